@@ -1,0 +1,3 @@
+#include "platform/HeadlessDriver.h"
+
+int main(int argc, char** argv) { return eng::runGame(argc, argv); }

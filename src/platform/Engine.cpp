@@ -1,0 +1,735 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/SceneFile.h"
+#include "platform/SettingsStore.h"
+
+namespace eng {
+
+// A pending timed call. Due times are computed from the start, not accumulated, so a call every
+// 0.01 s falls due exactly as often as the clock says.
+struct TimedCall {
+    Component* comp = nullptr;
+    ObjectRef obj;
+    std::string name;
+    const MethodEntry* method = nullptr;
+    double origin = 0;    // game time when scheduled plus the first delay
+    double interval = 0;  // repeating calls only
+    uint64_t count = 0;   // repeats already run
+    double due = 0;
+    uint64_t seq = 0;
+    bool repeat = false;
+    bool cancelled = false;
+};
+
+struct RoutineState {
+    Engine* engine = nullptr;
+    uint64_t id = 0;
+    Component* owner = nullptr;
+    GameObject* ownerObj = nullptr;
+    ObjectRef obj;
+    std::string name;
+    std::coroutine_handle<Routine::promise_type> h;
+    WaitKind wait = WaitKind::None;
+    double until = 0;
+    uint64_t waitFrame = 0;
+    std::function<bool()> cond;
+    bool running = false;
+    bool stopped = false;
+    bool dead = false;
+};
+
+Engine* Engine::current_ = nullptr;
+
+namespace {
+constexpr double kEps = 1e-9;
+
+void insertBySeq(std::vector<GameObject*>& v, GameObject* o) {
+    auto it = std::upper_bound(v.begin(), v.end(), o, [](const GameObject* a, const GameObject* b) {
+        return a->creationSeq() < b->creationSeq();
+    });
+    v.insert(it, o);
+}
+
+void eraseFrom(std::unordered_map<std::string, std::vector<GameObject*>>& index, const std::string& key,
+               GameObject* o) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    if (v.empty()) index.erase(it);
+}
+}  // namespace
+
+void beginWait(RoutineState* s, WaitKind kind, double seconds, std::function<bool()> until) {
+    if (!s) return;
+    Engine& e = *s->engine;
+    s->wait = kind;
+    s->waitFrame = e.frameCount();
+    if (!(seconds >= 0) || !std::isfinite(seconds)) seconds = 0;
+    if (kind == WaitKind::Scaled) s->until = e.time() + seconds;
+    if (kind == WaitKind::Real) s->until = e.unscaledTime() + seconds;
+    s->cond = std::move(until);
+}
+
+bool RoutineHandle::running() const {
+    Engine* e = Engine::currentOrNull();
+    return e && id_ != 0 && e->routineRunning(id_);
+}
+
+// ---- Construction ---------------------------------------------------------------------------
+
+Engine::Engine() {
+    if (current_) Log::warn("a second engine replaces the current one");
+    current_ = this;
+}
+
+Engine::~Engine() {
+    for (auto& r : routines_)
+        if (!r->dead) {
+            r->dead = true;
+            r->h.destroy();
+        }
+    routines_.clear();
+    callHeap_.clear();
+    callsByComponent_.clear();
+    if (store_) store_->Commit();
+    // Children first is not required: components never touch other objects while freed here.
+    for (auto& o : objects_) o->life_->object = nullptr;
+    objects_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!current_) throw std::logic_error("no engine is running");
+    return *current_;
+}
+
+Engine* Engine::currentOrNull() { return current_; }
+
+// ---- Objects --------------------------------------------------------------------------------
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    if (parent && parent->destroyed()) parent = nullptr;
+    auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), nextSeq_++));
+    GameObject* o = obj.get();
+    objects_.push_back(std::move(obj));
+    insertBySeq(byName_[o->name_], o);
+    insertBySeq(byTag_[o->tag_], o);
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+        o->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(o);
+    }
+    return o;
+}
+
+void Engine::Destroy(GameObject* obj) {
+    if (!obj || obj->destroyed_) return;
+    std::vector<GameObject*> all;
+    std::vector<GameObject*> stack{obj};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed_) continue;
+        all.push_back(o);
+        for (auto* c : o->children_) stack.push_back(c);
+    }
+    std::unordered_set<const GameObject*> set(all.begin(), all.end());
+    for (GameObject* o : all) {
+        o->destroyed_ = true;
+        o->life_->object = nullptr;
+        eraseFrom(byName_, o->name_, o);
+        eraseFrom(byTag_, o->tag_, o);
+        for (auto& c : o->components_) cancelInvoke(c.get(), nullptr);
+    }
+    stopRoutinesWhere([&](const RoutineState& r) { return set.count(r.ownerObj) > 0; });
+    if (obj->parent_) {
+        auto& sib = obj->parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
+    } else {
+        detachRoot(obj);
+    }
+    anyDestroyed_ = true;
+}
+
+void Engine::DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    while (obj->parent_) obj = obj->parent_;
+    obj->persistent_ = true;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it == byName_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+GameObject* Engine::FindPath(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    size_t slash = path.find('/');
+    std::string first(path.substr(0, slash));
+    GameObject* head = Find(first);
+    if (!head) {
+        for (GameObject* r : roots_)
+            if (r->name_ == first) {
+                head = r;
+                break;
+            }
+    }
+    if (!head) {
+        auto it = byName_.find(first);
+        if (it != byName_.end() && !it->second.empty()) head = it->second.front();
+    }
+    if (!head || slash == std::string_view::npos) return head;
+    return head->Find(path.substr(slash + 1));
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_) out.push_back(o);
+    return out;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy_) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::roots() const { return roots_; }
+
+void Engine::detachRoot(GameObject* o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end()); }
+void Engine::attachRoot(GameObject* o) { roots_.push_back(o); }
+
+void Engine::objectRenamed(GameObject* o, const std::string& oldName) {
+    eraseFrom(byName_, oldName, o);
+    insertBySeq(byName_[o->name_], o);
+}
+
+void Engine::objectRetagged(GameObject* o, const std::string& oldTag) {
+    eraseFrom(byTag_, oldTag, o);
+    insertBySeq(byTag_[o->tag_], o);
+}
+
+GameObject* Engine::Instantiate(std::string_view templatePath, GameObject* parent) {
+    GameObject* root = nullptr;
+    {
+        BuildScope scope(*this);
+        root = SceneFile::buildTemplate(*this, templatePath, parent);
+    }
+    if (!root) return nullptr;
+    wakeTree(root);
+    return root;
+}
+
+// ---- Lifecycle ------------------------------------------------------------------------------
+
+void Engine::componentAttached(Component* c) {
+    if (c->scriptClass().updates) updaters_.push_back(c);
+    GameObject* o = c->owner_;
+    if (building() || !o->activeInHierarchy_ || o->destroyed_) return;
+    c->awoken_ = true;
+    guard(o, c->typeName() + ".Awake", [&] { c->Awake(); });
+    if (!o->destroyed_ && o->activeInHierarchy_) {
+        guard(o, c->typeName() + ".OnEnable", [&] { c->OnEnable(); });
+        queueStart(c);
+    }
+}
+
+void Engine::wakeTree(GameObject* root) {
+    if (!root || root->destroyed_ || !root->activeInHierarchy_) return;
+    std::vector<GameObject*> order;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    for (GameObject* o : order) {
+        if (o->destroyed_ || !o->activeInHierarchy_) continue;
+        // Index-based: an Awake may add components to its own object.
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_) continue;
+            c->awoken_ = true;
+            guard(o, c->typeName() + ".Awake", [&] { c->Awake(); });
+            if (o->destroyed_ || !o->activeInHierarchy_) break;
+            guard(o, c->typeName() + ".OnEnable", [&] { c->OnEnable(); });
+            queueStart(c);
+        }
+    }
+}
+
+void Engine::activationChanged(const std::vector<GameObject*>& changed, bool nowActive) {
+    if (nowActive) {
+        for (GameObject* o : changed) {
+            if (o->destroyed_ || !o->activeInHierarchy_ || building()) continue;
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (!c->awoken_) {
+                    c->awoken_ = true;
+                    guard(o, c->typeName() + ".Awake", [&] { c->Awake(); });
+                }
+                if (o->destroyed_ || !o->activeInHierarchy_) break;
+                guard(o, c->typeName() + ".OnEnable", [&] { c->OnEnable(); });
+                queueStart(c);
+            }
+        }
+        return;
+    }
+    std::unordered_set<const GameObject*> set(changed.begin(), changed.end());
+    stopRoutinesWhere([&](const RoutineState& r) { return set.count(r.ownerObj) > 0; });
+    for (GameObject* o : changed) {
+        if (o->destroyed_) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->awoken_) guard(o, c->typeName() + ".OnDisable", [&] { c->OnDisable(); });
+        }
+    }
+}
+
+void Engine::queueStart(Component* c) {
+    if (c->started_ || c->startQueued_) return;
+    c->startQueued_ = true;
+    startQueue_.push_back(c);
+}
+
+void Engine::flushStarts() {
+    while (!startQueue_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(startQueue_);
+        for (Component* c : batch) {
+            c->startQueued_ = false;
+            GameObject* o = c->owner_;
+            if (c->started_ || o->destroyed_ || !o->activeInHierarchy_) continue;
+            c->started_ = true;
+            guard(o, c->typeName() + ".Start", [&] { c->Start(); });
+        }
+    }
+}
+
+// ---- Scenes ---------------------------------------------------------------------------------
+
+void Engine::LoadScene(const std::string& name) { pendingScene_ = name.empty() ? std::string(" ") : name; }
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    pendingScene_.clear();
+    teardownScene();
+    sceneName_ = name;
+    bool ok;
+    {
+        BuildScope scope(*this);
+        ok = SceneFile::buildScene(*this, name);
+    }
+    for (GameObject* r : roots())
+        if (!r->persistent_) wakeTree(r);
+    flushStarts();
+    return ok;
+}
+
+void Engine::teardownScene() {
+    commitStore();
+    for (GameObject* r : roots())
+        if (!r->persistent_) Destroy(r);
+    // Timed calls and routines of the old scene go with it, persistent objects keep theirs.
+    for (auto& hook : unloadHooks_) guard(nullptr, "scene unload", hook);
+    freeDestroyed();
+    if (routinesDirty_) {
+        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->dead; }),
+                        routines_.end());
+        routinesDirty_ = false;
+    }
+}
+
+// ---- Messages -------------------------------------------------------------------------------
+
+bool Engine::SendMessage(GameObject* obj, const std::string& message, const Value& arg) {
+    if (!obj || obj->destroyed_) {
+        Log::warn("message \"" + message + "\" sent to an object that no longer exists");
+        return false;
+    }
+    if (!obj->activeInHierarchy_) {
+        Log::warn("message \"" + message + "\" to inactive object \"" + obj->path() + "\" not delivered");
+        return false;
+    }
+    bool handled = false;
+    ObjectRef keep = obj->ref();
+    std::vector<Component*> targets;
+    targets.reserve(obj->components_.size());
+    for (auto& c : obj->components_) targets.push_back(c.get());
+    for (Component* c : targets) {
+        if (!keep.alive()) break;
+        const MethodEntry* m = c->scriptClass().findMethod(message);
+        if (!m) continue;
+        handled = true;
+        Value copy(arg);
+        guard(obj, c->typeName() + "." + message, [&] { m->call(*c, copy); });
+    }
+    if (!handled) Log::warn("no script on \"" + obj->path() + "\" handles message \"" + message + "\"");
+    return handled;
+}
+
+// ---- Timed calls ----------------------------------------------------------------------------
+
+bool Engine::CallOrder::operator()(const std::shared_ptr<TimedCall>& a, const std::shared_ptr<TimedCall>& b) const {
+    // std heap functions keep the largest first; "larger" here means later.
+    if (a->due != b->due) return a->due > b->due;
+    return a->seq > b->seq;
+}
+
+void Engine::invoke(Component* c, const std::string& method, double delay, double interval, bool repeat) {
+    if (!c || !c->owner_ || c->owner_->destroyed_) return;
+    const MethodEntry* m = c->scriptClass().findMethod(method);
+    if (!m || m->arity != 0) {
+        Log::error("cannot schedule \"" + method + "\" on \"" + c->owner_->path() + "\": " + c->typeName() +
+                   (m ? " takes an argument there" : " has no such method"));
+        return;
+    }
+    if (!std::isfinite(delay) || delay < 0) delay = 0;
+    if (repeat && !(interval > 0 && std::isfinite(interval))) {
+        Log::error("repeating call \"" + method + "\" needs an interval above 0; it runs once");
+        repeat = false;
+    }
+    auto call = std::make_shared<TimedCall>();
+    call->comp = c;
+    call->obj = c->owner_->ref();
+    call->name = method;
+    call->method = m;
+    call->origin = time_ + delay;
+    call->interval = interval;
+    call->due = call->origin;
+    call->seq = nextCallSeq_++;
+    call->repeat = repeat;
+    callHeap_.push_back(call);
+    std::push_heap(callHeap_.begin(), callHeap_.end(), CallOrder());
+    callsByComponent_[c].push_back(std::move(call));
+}
+
+void Engine::cancelInvoke(Component* c, const std::string* method) {
+    auto it = callsByComponent_.find(c);
+    if (it == callsByComponent_.end()) return;
+    auto& v = it->second;
+    for (auto& call : v)
+        if (!method || call->name == *method) call->cancelled = true;
+    v.erase(std::remove_if(v.begin(), v.end(), [](const auto& call) { return call->cancelled; }), v.end());
+    if (v.empty()) callsByComponent_.erase(it);
+}
+
+void Engine::dropCall(const std::shared_ptr<TimedCall>& call) {
+    auto it = callsByComponent_.find(call->comp);
+    if (it == callsByComponent_.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), call), v.end());
+    if (v.empty()) callsByComponent_.erase(it);
+}
+
+bool Engine::isInvoking(const Component* c, const std::string* method) const {
+    auto it = callsByComponent_.find(c);
+    if (it == callsByComponent_.end()) return false;
+    for (const auto& call : it->second)
+        if (!call->cancelled && (!method || call->name == *method)) return true;
+    return false;
+}
+
+size_t Engine::pendingCallCount() const {
+    size_t n = 0;
+    for (const auto& [c, v] : callsByComponent_) n += v.size();
+    return n;
+}
+
+void Engine::runTimedCalls() {
+    const double now = time_ + kEps;
+    const uint64_t firstNew = nextCallSeq_;  // calls scheduled during this pass wait for the next frame
+    std::vector<std::shared_ptr<TimedCall>> deferred;
+    while (!callHeap_.empty()) {
+        std::shared_ptr<TimedCall> call = callHeap_.front();
+        if (!call->cancelled && call->due > now) break;
+        std::pop_heap(callHeap_.begin(), callHeap_.end(), CallOrder());
+        callHeap_.pop_back();
+        if (call->cancelled) continue;
+        if (call->seq >= firstNew) {
+            deferred.push_back(std::move(call));
+            continue;
+        }
+        GameObject* o = call->obj.get();
+        if (!o) {
+            call->cancelled = true;
+            continue;
+        }
+        if (call->repeat) {
+            ++call->count;
+            call->due = call->origin + static_cast<double>(call->count) * call->interval;
+            callHeap_.push_back(call);
+            std::push_heap(callHeap_.begin(), callHeap_.end(), CallOrder());
+        } else {
+            call->cancelled = true;  // done
+            dropCall(call);
+        }
+        Component* c = call->comp;
+        guard(o, c->typeName() + "." + call->name + " (timed call)", [&] { call->method->call(*c, Value()); });
+    }
+    for (auto& d : deferred) {
+        callHeap_.push_back(std::move(d));
+        std::push_heap(callHeap_.begin(), callHeap_.end(), CallOrder());
+    }
+}
+
+// ---- Routines -------------------------------------------------------------------------------
+
+RoutineHandle Engine::startRoutine(Component* c, const std::string& name, const Value& arg) {
+    const RoutineEntry* r = c->scriptClass().findRoutine(name);
+    if (!r) throw BindingError(c->typeName() + " has no routine " + name);
+    if (r->arity == 1 && arg.isNone()) throw BindingError("routine " + name + " needs an argument");
+    return startRoutine(c, r->make(*c, arg), name);
+}
+
+RoutineHandle Engine::startRoutine(Component* c, Routine routine, const std::string& name) {
+    if (!routine.valid()) return {};
+    GameObject* o = c->owner_;
+    if (o->destroyed_ || !o->activeInHierarchy_) {
+        Log::error("routine " + name + " not started: \"" + o->path() + "\" is inactive");
+        return {};  // the Routine's destructor frees the coroutine
+    }
+    auto st = std::make_unique<RoutineState>();
+    st->engine = this;
+    st->id = nextRoutineId_++;
+    st->owner = c;
+    st->ownerObj = o;
+    st->obj = o->ref();
+    st->name = name;
+    st->h = routine.release();
+    st->h.promise().state = st.get();
+    RoutineState& ref = *st;
+    routines_.push_back(std::move(st));
+    resumeRoutine(ref);
+    return RoutineHandle(ref.id);
+}
+
+void Engine::resumeRoutine(RoutineState& r) {
+    r.running = true;
+    r.wait = WaitKind::None;
+    r.cond = nullptr;
+    r.h.resume();
+    r.running = false;
+    if (r.h.promise().error) {
+        try {
+            std::rethrow_exception(r.h.promise().error);
+        } catch (const std::exception& e) {
+            reportError(r.ownerObj, r.owner->typeName() + "." + r.name + " (routine)", e.what());
+        } catch (...) {
+            reportError(r.ownerObj, r.owner->typeName() + "." + r.name + " (routine)", "unknown error");
+        }
+        r.h.promise().error = nullptr;
+    }
+    if (r.h.done() || r.stopped) finishRoutine(r);
+}
+
+void Engine::finishRoutine(RoutineState& r) {
+    if (r.dead) return;
+    r.dead = true;
+    r.h.destroy();
+    routinesDirty_ = true;
+}
+
+void Engine::stopRoutinesWhere(const std::function<bool(const RoutineState&)>& pred) {
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineState& r = *routines_[i];
+        if (r.dead || !pred(r)) continue;
+        if (r.running) r.stopped = true;  // freed when it next suspends
+        else finishRoutine(r);
+    }
+}
+
+void Engine::stopRoutines(Component* c, const std::string* name) {
+    stopRoutinesWhere([&](const RoutineState& r) { return r.owner == c && (!name || r.name == *name); });
+}
+
+void Engine::stopRoutine(uint64_t id) {
+    stopRoutinesWhere([&](const RoutineState& r) { return r.id == id; });
+}
+
+bool Engine::routineRunning(uint64_t id) const {
+    for (const auto& r : routines_)
+        if (r->id == id) return !r->dead && !r->stopped;
+    return false;
+}
+
+size_t Engine::routineCount() const {
+    size_t n = 0;
+    for (const auto& r : routines_)
+        if (!r->dead && !r->stopped) ++n;
+    return n;
+}
+
+void Engine::runRoutines() {
+    const size_t n = routines_.size();  // routines started during this pass wait for the next frame
+    for (size_t i = 0; i < n; ++i) {
+        RoutineState& r = *routines_[i];
+        if (r.dead || r.stopped || r.running || r.waitFrame >= frame_) continue;
+        bool ready = false;
+        switch (r.wait) {
+            case WaitKind::None:
+            case WaitKind::Frame: ready = true; break;
+            case WaitKind::Scaled: ready = time_ + kEps >= r.until; break;
+            case WaitKind::Real: ready = unscaledTime_ + kEps >= r.until; break;
+            case WaitKind::Until: {
+                bool failed = !guard(r.ownerObj, r.name + " (wait condition)", [&] { ready = !r.cond || r.cond(); });
+                if (failed) {
+                    finishRoutine(r);
+                    continue;
+                }
+                break;
+            }
+        }
+        if (ready && !r.dead) resumeRoutine(r);
+    }
+}
+
+// ---- Frames ---------------------------------------------------------------------------------
+
+void Engine::setTimeScale(float s) {
+    if (!std::isfinite(s) || s < 0) {
+        Log::error("time scale " + formatFloatForPrint(s) + " refused");
+        return;
+    }
+    timeScale_ = s;
+}
+
+void Engine::addSystem(Phase phase, std::function<void()> fn) {
+    (phase == Phase::Input ? inputSystems_ : lateSystems_).push_back(std::move(fn));
+}
+
+void Engine::step(double realDt) {
+    if (inFrame_) {
+        Log::error("a frame was asked for inside a frame; ignored");
+        return;
+    }
+    inFrame_ = true;
+    if (!std::isfinite(realDt) || realDt < 0) realDt = 0;
+    double dt = std::min(realDt, kMaxFrame);
+    ++frame_;
+    unscaledDelta_ = dt;
+    unscaledTime_ += dt;
+    deltaTime_ = dt * static_cast<double>(timeScale_);
+    time_ += deltaTime_;
+
+    flushStarts();
+    for (auto& s : inputSystems_) guard(nullptr, "input", s);
+    runTimedCalls();
+    flushStarts();
+    runUpdates();
+    runRoutines();
+    for (auto& s : lateSystems_) guard(nullptr, "late update", s);
+    endOfFrame();
+    inFrame_ = false;
+}
+
+void Engine::runFrames(int frames) {
+    for (int i = 0; i < frames && !quit_; ++i) step(kFixedFrame);
+}
+
+void Engine::advance(double seconds) {
+    if (!(seconds > 0)) return;
+    const double target = time_ + seconds;
+    const long long budget = static_cast<long long>(std::ceil(seconds / kFixedFrame - kEps));
+    long long stalled = 0;
+    long long total = 0;
+    while (time_ + kEps < target && !quit_) {
+        if (timeScale_ <= 0 && stalled >= budget) break;
+        if (++total > budget * 10000 + 60) break;  // a vanishing time scale must not hang a run
+        if (timeScale_ <= 0) ++stalled;
+        step(kFixedFrame);
+    }
+}
+
+void Engine::runUpdates() {
+    const size_t n = updaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        GameObject* o = c->owner_;
+        if (o->destroyed_ || !o->activeInHierarchy_ || !c->enabled_ || !c->started_) continue;
+        guard(o, c->typeName() + ".Update", [&] { c->Update(); });
+    }
+}
+
+void Engine::endOfFrame() {
+    freeDestroyed();
+    if (routinesDirty_) {
+        routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& r) { return r->dead; }),
+                        routines_.end());
+        routinesDirty_ = false;
+    }
+    commitStore();
+    if (!pendingScene_.empty()) {
+        std::string name = pendingScene_ == " " ? std::string() : pendingScene_;
+        LoadSceneNow(name);
+    }
+}
+
+void Engine::freeDestroyed() {
+    for (int pass = 0; anyDestroyed_ && pass < 8; ++pass) {
+        anyDestroyed_ = false;
+        std::vector<GameObject*> dying;
+        for (auto& o : objects_)
+            if (o->destroyed_) dying.push_back(o.get());
+        for (GameObject* o : dying) {
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (!c->awoken_) continue;
+                if (o->activeInHierarchy_) guard(o, c->typeName() + ".OnDisable", [&] { c->OnDisable(); });
+                guard(o, c->typeName() + ".OnDestroy", [&] { c->OnDestroy(); });
+            }
+        }
+        std::unordered_set<const GameObject*> set(dying.begin(), dying.end());
+        auto gone = [&](Component* c) { return set.count(c->owner_) > 0; };
+        updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
+        startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), gone), startQueue_.end());
+        for (GameObject* o : dying)
+            for (auto& c : o->components_) callsByComponent_.erase(c.get());
+        // A routine's frame must never outlive its script.
+        stopRoutinesWhere([&](const RoutineState& r) { return set.count(r.ownerObj) > 0; });
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                      [&](const auto& o) { return set.count(o.get()) > 0; }),
+                       objects_.end());
+    }
+}
+
+// ---- Store and errors -----------------------------------------------------------------------
+
+SettingsStore& Engine::store() {
+    if (!store_) store_ = SettingsStore::OpenInMemory();
+    return *store_;
+}
+
+void Engine::setStore(std::unique_ptr<SettingsStore> store) {
+    if (store_) store_->Commit();
+    store_ = std::move(store);
+}
+
+void Engine::commitStore() {
+    if (store_) store_->Commit();
+}
+
+void Engine::reportError(const GameObject* obj, std::string_view what, std::string_view message) {
+    ++errors_;
+    std::string where = obj ? " on \"" + obj->path() + "\"" : std::string();
+    Log::error("error in " + std::string(what) + where + ": " + std::string(message));
+}
+
+SettingsStore& Prefs() { return Engine::current().store(); }
+
+}  // namespace eng

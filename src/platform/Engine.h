@@ -1,0 +1,250 @@
+#pragma once
+// The engine: the current scene's objects, the frame loop, game time, timed calls, routines,
+// named messages, scene loading, and the services every script reaches (store, resources).
+//
+// One Engine exists at a time; game code reaches it through the free functions at the end of
+// this header (Find, SendMessage, Time::..., Prefs()). Tests create one per test.
+//
+// Frame order (see docs/ENGINE.md):
+//   1. clock: real dt (clamped to 1/3 s) times the time scale gives game dt
+//   2. pending Start calls
+//   3. input systems
+//   4. timed calls that fall due, in time order (a repeating call runs once per interval passed)
+//   5. pending Start calls (objects made by timed calls), then Update of every active script
+//   6. routines whose wait is over, in the order they were started
+//   7. late systems (tweens, animators)
+//   8. end of frame: destroyed objects are freed, the store commits, a requested scene loads
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+#include "platform/Script.h"
+#include "platform/Value.h"
+
+namespace eng {
+
+class SettingsStore;
+struct TimedCall;
+struct RoutineState;
+
+class Engine {
+public:
+    static constexpr double kFixedFrame = 1.0 / 60.0;
+    static constexpr double kMaxFrame = 1.0 / 3.0;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    // ---- Objects --------------------------------------------------------------------------
+    // A new empty object, active, at the root or under a parent.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Takes the object and its descendants out of every query at once (handles read as gone,
+    // timed calls and routines stop); frees them at the end of the frame.
+    void Destroy(GameObject* obj);
+    // Keeps a root object across scene loads.
+    void DontDestroyOnLoad(GameObject* obj);
+
+    // Global find by name: active objects only, the earliest created match.
+    GameObject* Find(std::string_view name) const;
+    // A path "A/B/C": the first name is found globally (an active object first, else any root
+    // or object of that name), the rest as a child path, inactive objects included.
+    GameObject* FindPath(std::string_view path) const;
+    // All active objects with a tag, in creation order.
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    // Root objects of the scene in order.
+    std::vector<GameObject*> roots() const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_) {
+            if (o->destroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+            if (auto* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+
+    // Creates an object tree from a template file ("Prefab/Item/Item"), named after the
+    // template with "(Clone)" appended. It loads at once (if active) and starts before the next
+    // update. Null, logged, when the template is missing or malformed.
+    GameObject* Instantiate(std::string_view templatePath, GameObject* parent = nullptr);
+
+    // ---- Scenes -----------------------------------------------------------------------------
+    // Requests a scene; it replaces the current one at the end of the frame.
+    void LoadScene(const std::string& name);
+    // Replaces the scene now (used by the driver and tests between frames). False, logged,
+    // when the scene file is missing; the old scene is gone either way.
+    bool LoadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // Called when a scene is torn down (pools and caches of engine systems reset).
+    void onSceneUnload(std::function<void()> fn) { unloadHooks_.push_back(std::move(fn)); }
+
+    // Builds an object tree while suppressing Awake; then wakeTree() loads it.
+    struct BuildScope {
+        Engine& e;
+        explicit BuildScope(Engine& en) : e(en) { ++e.building_; }
+        ~BuildScope() { --e.building_; }
+    };
+    void wakeTree(GameObject* root);
+
+    // ---- Messages ---------------------------------------------------------------------------
+    // Runs the handler of that name on every script of the object, now, each with its own copy of
+    // the argument. An inactive or missing object receives nothing; an unhandled message is
+    // logged. Returns true if some script handled it.
+    bool SendMessage(GameObject* obj, const std::string& message, const Value& arg = Value());
+
+    // ---- Frames and time --------------------------------------------------------------------
+    void step(double realDt = kFixedFrame);
+    void runFrames(int frames);
+    // Runs fixed frames until game time has advanced by at least `seconds`; at time scale 0 it
+    // stops after the same number of frames as at scale 1 (so it always ends).
+    void advance(double seconds);
+    double time() const { return time_; }
+    double deltaTime() const { return deltaTime_; }
+    double unscaledTime() const { return unscaledTime_; }
+    double unscaledDeltaTime() const { return unscaledDelta_; }
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float s);
+    uint64_t frameCount() const { return frame_; }
+    bool inFrame() const { return inFrame_; }
+
+    // ---- Systems and services ---------------------------------------------------------------
+    enum class Phase { Input, Late };
+    void addSystem(Phase phase, std::function<void()> fn);
+    SettingsStore& store();
+    void setStore(std::unique_ptr<SettingsStore> store);
+    // Commits the store now (scene change, quit, going to the background).
+    void commitStore();
+    bool quitRequested() const { return quit_; }
+    void requestQuit() { quit_ = true; }
+
+    // ---- Error boundary ---------------------------------------------------------------------
+    // Runs game code; an exception ends that one operation and is logged with the object and
+    // the method. Returns false when it failed.
+    template <class F>
+    bool guard(const GameObject* obj, std::string_view what, F&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            reportError(obj, what, e.what());
+        } catch (...) {
+            reportError(obj, what, "unknown error");
+        }
+        return false;
+    }
+    void reportError(const GameObject* obj, std::string_view what, std::string_view message);
+    size_t errorCount() const { return errors_; }
+
+    // ---- Timed calls and routines (used through Component) ----------------------------------
+    void invoke(Component* c, const std::string& method, double delay, double interval, bool repeat);
+    void cancelInvoke(Component* c, const std::string* method);
+    bool isInvoking(const Component* c, const std::string* method) const;
+    size_t pendingCallCount() const;
+    RoutineHandle startRoutine(Component* c, Routine r, const std::string& name);
+    RoutineHandle startRoutine(Component* c, const std::string& name, const Value& arg);
+    void stopRoutines(Component* c, const std::string* name);
+    void stopRoutine(uint64_t id);
+    bool routineRunning(uint64_t id) const;
+    size_t routineCount() const;
+
+    // ---- Internal bookkeeping ---------------------------------------------------------------
+    void objectRenamed(GameObject* o, const std::string& oldName);
+    void objectRetagged(GameObject* o, const std::string& oldTag);
+    void componentAttached(Component* c);
+    void activationChanged(const std::vector<GameObject*>& changed, bool nowActive);
+    bool building() const { return building_ > 0; }
+    void queueStart(Component* c);
+    void detachRoot(GameObject* o);
+    void attachRoot(GameObject* o);
+
+private:
+    void flushStarts();
+    void runTimedCalls();
+    void dropCall(const std::shared_ptr<TimedCall>& call);
+    void runUpdates();
+    void runRoutines();
+    void endOfFrame();
+    void freeDestroyed();
+    void teardownScene();
+    void resumeRoutine(RoutineState& r);
+    void finishRoutine(RoutineState& r);
+    void stopRoutinesWhere(const std::function<bool(const RoutineState&)>& pred);
+
+    static Engine* current_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order, until freed
+    std::vector<GameObject*> roots_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> startQueue_;
+    bool anyDestroyed_ = false;
+    uint64_t nextSeq_ = 1;
+    int building_ = 0;
+
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::vector<std::function<void()>> unloadHooks_;
+    std::vector<std::function<void()>> inputSystems_;
+    std::vector<std::function<void()>> lateSystems_;
+
+    double time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDelta_ = 0;
+    float timeScale_ = 1.0f;
+    uint64_t frame_ = 0;
+    bool inFrame_ = false;
+    bool quit_ = false;
+    size_t errors_ = 0;
+
+    struct CallOrder {
+        bool operator()(const std::shared_ptr<TimedCall>& a, const std::shared_ptr<TimedCall>& b) const;
+    };
+    std::vector<std::shared_ptr<TimedCall>> callHeap_;
+    std::unordered_map<const Component*, std::vector<std::shared_ptr<TimedCall>>> callsByComponent_;
+    uint64_t nextCallSeq_ = 1;
+
+    std::vector<std::unique_ptr<RoutineState>> routines_;
+    uint64_t nextRoutineId_ = 1;
+    bool routinesDirty_ = false;
+
+    std::unique_ptr<SettingsStore> store_;
+};
+
+// ---- Free functions for game code ----------------------------------------------------------
+inline GameObject* Find(std::string_view name) { return Engine::current().Find(name); }
+inline std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
+    return Engine::current().FindGameObjectsWithTag(tag);
+}
+inline bool SendMessage(GameObject* obj, const std::string& message, const Value& arg = Value()) {
+    return Engine::current().SendMessage(obj, message, arg);
+}
+inline void Destroy(GameObject* obj) { Engine::current().Destroy(obj); }
+inline GameObject* Instantiate(std::string_view templatePath, GameObject* parent = nullptr) {
+    return Engine::current().Instantiate(templatePath, parent);
+}
+inline void LoadScene(const std::string& name) { Engine::current().LoadScene(name); }
+inline const std::string& SceneName() { return Engine::current().sceneName(); }
+SettingsStore& Prefs();
+
+namespace Time {
+inline double time() { return Engine::current().time(); }
+inline double deltaTime() { return Engine::current().deltaTime(); }
+inline double unscaledDeltaTime() { return Engine::current().unscaledDeltaTime(); }
+inline float timeScale() { return Engine::current().timeScale(); }
+inline void setTimeScale(float s) { Engine::current().setTimeScale(s); }
+inline uint64_t frameCount() { return Engine::current().frameCount(); }
+}  // namespace Time
+
+}  // namespace eng

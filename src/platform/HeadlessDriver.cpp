@@ -1,0 +1,443 @@
+#include "platform/HeadlessDriver.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SettingsStore.h"
+#include "platform/SystemInfo.h"
+#include "platform/Text.h"
+#include "platform/Widgets.h"
+
+namespace eng {
+
+// ---- Options --------------------------------------------------------------------------------
+
+GameOptions parseOptions(int argc, char** argv) {
+    GameOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&](const char* what) -> std::string {
+            if (i + 1 >= argc) {
+                o.error = a + " needs " + what;
+                return "";
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--store") o.storePath = next("a file");
+        else if (a == "--script") o.script = next("a file or -");
+        else if (a == "--lang") o.lang = next("a language code");
+        else if (a == "--assets") o.assets = next("a folder");
+        else if (a == "--seed") {
+            std::string s = next("a number");
+            uint64_t v = 0;
+            auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+            if (res.ec != std::errc() || res.ptr != s.data() + s.size()) o.error = "--seed needs a whole number";
+            else o.seed = v;
+        } else if (a == "--help" || a == "-h") o.help = true;
+        else o.error = "unknown option " + a;
+        if (!o.error.empty()) break;
+    }
+    return o;
+}
+
+// ---- Literals -------------------------------------------------------------------------------
+
+namespace {
+
+struct LiteralParser {
+    std::string_view s;
+    size_t i = 0;
+
+    void skip() {
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    }
+    [[noreturn]] void bad(const std::string& why) {
+        throw ValueError("bad literal at " + std::to_string(i) + ": " + why);
+    }
+    std::string quoted() {
+        ++i;  // opening quote
+        std::string out;
+        while (i < s.size() && s[i] != '"') {
+            char c = s[i++];
+            if (c == '\\' && i < s.size()) {
+                char e = s[i++];
+                switch (e) {
+                    case 'n': out += '\n'; break;
+                    case 't': out += '\t'; break;
+                    case 'r': out += '\r'; break;
+                    default: out += e; break;
+                }
+            } else {
+                out += c;
+            }
+        }
+        if (i >= s.size()) bad("unterminated string");
+        ++i;
+        return out;
+    }
+    Value word(std::string_view w) {
+        if (w == "true") return Value(true);
+        if (w == "false") return Value(false);
+        if (w == "none" || w == "null") return Value();
+        if (auto n = parseInt32(w)) return Value(*n);
+        if (auto f = parseFloat(w)) return Value(*f);
+        return Value(std::string(w));
+    }
+    Value value(bool nested) {
+        skip();
+        if (i >= s.size()) bad("value expected");
+        char c = s[i];
+        if (c == '"') return Value(quoted());
+        if (c == '[') {
+            ++i;
+            ValueList list;
+            skip();
+            if (i < s.size() && s[i] == ']') {
+                ++i;
+                return Value(std::move(list));
+            }
+            while (true) {
+                list.push_back(value(true));
+                skip();
+                if (i < s.size() && s[i] == ',') { ++i; continue; }
+                if (i < s.size() && s[i] == ']') { ++i; break; }
+                bad("',' or ']' expected");
+            }
+            return Value(std::move(list));
+        }
+        if (c == '{') {
+            ++i;
+            ValueTable table;
+            skip();
+            if (i < s.size() && s[i] == '}') {
+                ++i;
+                return Value(std::move(table));
+            }
+            while (true) {
+                skip();
+                if (i >= s.size() || s[i] != '"') bad("a quoted key expected");
+                std::string key = quoted();
+                skip();
+                if (i >= s.size() || s[i] != ':') bad("':' expected");
+                ++i;
+                table.set(key, value(true));
+                skip();
+                if (i < s.size() && s[i] == ',') { ++i; continue; }
+                if (i < s.size() && s[i] == '}') { ++i; break; }
+                bad("',' or '}' expected");
+            }
+            return Value(std::move(table));
+        }
+        if (c == '(') {
+            ++i;
+            float v[3] = {0, 0, 0};
+            for (int k = 0; k < 3; ++k) {
+                Value n = value(true);
+                if (!n.isNumber()) bad("a number expected in a vector");
+                v[k] = n.asFloat();
+                skip();
+                if (k < 2) {
+                    if (i >= s.size() || s[i] != ',') bad("',' expected in a vector");
+                    ++i;
+                }
+            }
+            if (i >= s.size() || s[i] != ')') bad("')' expected");
+            ++i;
+            return Value(Vec3{v[0], v[1], v[2]});
+        }
+        size_t start = i;
+        if (nested) {
+            while (i < s.size() && s[i] != ',' && s[i] != ']' && s[i] != '}' && s[i] != ')') ++i;
+            std::string_view w = s.substr(start, i - start);
+            while (!w.empty() && (w.back() == ' ' || w.back() == '\t')) w.remove_suffix(1);
+            return word(w);
+        }
+        return word(s.substr(start));
+    }
+};
+
+std::string_view trimView(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first token (a "quoted" token may hold spaces); returns the rest.
+std::string_view token(std::string_view s, std::string& out) {
+    s = trimView(s);
+    out.clear();
+    if (s.empty()) return s;
+    if (s.front() == '"') {
+        LiteralParser p{s};
+        out = p.quoted();
+        return s.substr(p.i);
+    }
+    size_t end = s.find_first_of(" \t");
+    out = std::string(s.substr(0, end));
+    return end == std::string_view::npos ? std::string_view() : s.substr(end);
+}
+
+std::string unquotePath(std::string_view s) {
+    s = trimView(s);
+    if (s.size() >= 2 && s.front() == '"') {
+        std::string out;
+        token(s, out);
+        return out;
+    }
+    return std::string(s);
+}
+
+void printTree(std::ostream& out, const GameObject* o, int depth) {
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << o->name();
+    if (!o->activeSelf()) out << " [inactive]";
+    for (const auto& c : o->components()) {
+        std::string text;
+        if (c->describe(text)) {
+            out << " " << Value(text).toQuoted();
+            break;
+        }
+    }
+    out << "\n";
+    for (const GameObject* c : o->children()) printTree(out, c, depth + 1);
+}
+
+}  // namespace
+
+Value parseLiteral(std::string_view text) {
+    text = trimView(text);
+    if (text.empty()) return Value();
+    LiteralParser p{text};
+    Value v = p.value(false);
+    p.skip();
+    if (p.i != text.size()) throw ValueError("unexpected text after the value: \"" + std::string(text.substr(p.i)) + "\"");
+    return v;
+}
+
+// ---- Driver ---------------------------------------------------------------------------------
+
+Driver::Driver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
+
+bool Driver::fail(const std::string& message) {
+    ++failures_;
+    err_ << "error: line " << line_ << ": " << message << "\n";
+    return false;
+}
+
+void Driver::runAll(std::istream& in) {
+    std::string line;
+    while (!quit_ && std::getline(in, line)) {
+        run(line);
+        out_.flush();
+    }
+}
+
+bool Driver::run(const std::string& raw) {
+    ++line_;
+    std::string_view line = trimView(raw);
+    if (line.empty() || line.front() == '#') return true;
+    std::string cmd;
+    std::string_view rest = token(line, cmd);
+    rest = trimView(rest);
+    try {
+        if (cmd == "quit") {
+            quit_ = true;
+            return true;
+        }
+        if (cmd == "scene") {
+            if (rest.empty()) return fail("scene needs a name");
+            if (!engine_.LoadSceneNow(std::string(rest))) return fail("scene \"" + std::string(rest) + "\" is missing");
+            return true;
+        }
+        if (cmd == "wait") {
+            auto s = parseFloat(rest);
+            if (!s || *s < 0) return fail("wait needs a number of seconds");
+            engine_.advance(*s);
+            return true;
+        }
+        if (cmd == "frames") {
+            auto n = parseInt32(rest);
+            if (!n || *n < 0) return fail("frames needs a whole number");
+            engine_.runFrames(*n);
+            return true;
+        }
+        if (cmd == "timescale") {
+            if (!rest.empty()) {
+                auto s = parseFloat(rest);
+                if (!s || *s < 0) return fail("timescale needs a number of 0 or more");
+                engine_.setTimeScale(*s);
+                return true;
+            }
+            out_ << Value(engine_.timeScale()).toString() << "\n";
+            return true;
+        }
+        if (cmd == "get") {
+            std::string key = unquotePath(rest);
+            SettingsStore& st = engine_.store();
+            auto type = st.typeOf(key);
+            if (!type) out_ << "\n";
+            else if (*type == StoreType::Int) out_ << st.GetInt(key) << "\n";
+            else if (*type == StoreType::Float) out_ << formatFloatShortest(st.GetFloat(key)) << "\n";
+            else out_ << st.GetString(key) << "\n";
+            return true;
+        }
+        if (cmd == "set") {
+            std::string type, key;
+            rest = token(rest, type);
+            rest = token(rest, key);
+            if (key.empty()) return fail("set needs a type, a key and a value");
+            std::string value(trimView(rest));
+            SettingsStore& st = engine_.store();
+            if (type == "int") {
+                auto v = parseInt32(value);
+                if (!v) return fail("not a 32-bit whole number: \"" + value + "\"");
+                st.SetInt(key, *v);
+            } else if (type == "float") {
+                auto v = parseFloat(value);
+                if (!v) return fail("not a number: \"" + value + "\"");
+                st.SetFloat(key, *v);
+            } else if (type == "string") {
+                if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = unquotePath(value);
+                st.SetString(key, value);
+            } else {
+                return fail("set needs int, float or string");
+            }
+            engine_.commitStore();
+            return true;
+        }
+        if (cmd == "delete") {
+            std::string key = unquotePath(rest);
+            if (key.empty()) return fail("delete needs a key");
+            engine_.store().DeleteKey(key);
+            engine_.commitStore();
+            return true;
+        }
+        if (cmd == "dump") {
+            for (const auto& e : engine_.store().entries())
+                out_ << storeTypeName(e.type) << "\t" << e.key << "\t" << e.text << "\n";
+            return true;
+        }
+        if (cmd == "tree") {
+            if (rest.empty()) {
+                for (GameObject* r : engine_.roots()) printTree(out_, r, 0);
+                return true;
+            }
+            GameObject* o = engine_.FindPath(unquotePath(rest));
+            if (!o) return fail("no object \"" + std::string(rest) + "\"");
+            printTree(out_, o, 0);
+            return true;
+        }
+        if (cmd == "text") {
+            GameObject* o = engine_.FindPath(unquotePath(rest));
+            if (!o) return fail("no object \"" + std::string(rest) + "\"");
+            for (const auto& c : o->components()) {
+                std::string text;
+                if (c->describe(text)) {
+                    out_ << text << "\n";
+                    return true;
+                }
+            }
+            return fail("\"" + std::string(rest) + "\" shows no text");
+        }
+        if (cmd == "active") {
+            GameObject* o = engine_.FindPath(unquotePath(rest));
+            if (!o) return fail("no object \"" + std::string(rest) + "\"");
+            out_ << (o->activeInHierarchy() ? "true" : "false") << "\n";
+            return true;
+        }
+        if (cmd == "tap") {
+            std::string path = unquotePath(rest);
+            GameObject* o = engine_.FindPath(path);
+            if (!o) return fail("tap: no object \"" + path + "\"");
+            if (!o->activeInHierarchy()) return fail("tap: \"" + path + "\" is not shown");
+            auto* b = o->GetComponent<Button>();
+            if (!b) return fail("tap: \"" + path + "\" is not a button");
+            if (!b->interactable || !b->enabled()) return fail("tap: \"" + path + "\" is not interactable");
+            b->press();
+            return true;
+        }
+        if (cmd == "send" || cmd == "call") {
+            std::string path, name;
+            rest = token(rest, path);
+            rest = token(rest, name);
+            if (name.empty()) return fail(cmd + " needs a path and a name");
+            Value arg = parseLiteral(rest);
+            GameObject* o = engine_.FindPath(path);
+            if (!o) return fail(cmd + ": no object \"" + path + "\"");
+            if (cmd == "send") {
+                if (!o->activeInHierarchy()) return fail("send: \"" + path + "\" is inactive");
+                if (!engine_.SendMessage(o, name, arg)) return fail("send: nothing on \"" + path + "\" handles " + name);
+                return true;
+            }
+            for (const auto& c : o->components()) {
+                const MethodEntry* m = c->scriptClass().findMethod(name);
+                if (!m) continue;
+                Value result;
+                Component* comp = c.get();
+                bool ok = engine_.guard(o, comp->typeName() + "." + name, [&] { result = m->call(*comp, arg); });
+                if (!ok) return fail("call: " + name + " failed (see the log)");
+                out_ << result.toString() << "\n";
+                return true;
+            }
+            return fail("call: no script on \"" + path + "\" has the method " + name);
+        }
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return fail("unknown command \"" + cmd + "\"");
+}
+
+// ---- Entry point ----------------------------------------------------------------------------
+
+namespace {
+const char* kUsage =
+    "usage: princess_rpg --headless [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n";
+}
+
+int runGame(int argc, char** argv) {
+    GameOptions opt = parseOptions(argc, argv);
+    if (!opt.error.empty()) {
+        std::cerr << opt.error << "\n" << kUsage;
+        return 2;
+    }
+    if (opt.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!opt.headless) {
+        std::cerr << "This build has no window yet; play headless: princess_rpg --headless --script FILE (or - for "
+                     "standard input)\n";
+        return 2;
+    }
+    if (!opt.assets.empty()) Resources::setRoot(opt.assets);
+    if (opt.seed) Random::seed(*opt.seed);
+    if (!opt.lang.empty()) SystemInfo::overrideLanguage(opt.lang);
+
+    Engine engine;
+    auto store = SettingsStore::Open(opt.storePath.empty() ? SettingsStore::DefaultPath() : opt.storePath);
+    if (!store->openProblem().empty()) std::cerr << store->openProblem() << "\n";
+    engine.setStore(std::move(store));
+    engine.LoadSceneNow("Main");
+
+    Driver driver(engine, std::cout, std::cerr);
+    if (opt.script == "-") {
+        driver.runAll(std::cin);
+    } else if (!opt.script.empty()) {
+        std::ifstream in(opt.script);
+        if (!in) {
+            std::cerr << "cannot read the script " << opt.script << "\n";
+            return 2;
+        }
+        driver.runAll(in);
+    }
+    engine.commitStore();
+    return driver.failures() > 0 ? 1 : 0;
+}
+
+}  // namespace eng

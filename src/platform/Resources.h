@@ -1,0 +1,53 @@
+#pragma once
+// Game data by path relative to the asset root, the way the game names it: "Sound/Effect/28"
+// or "Data/Enemy/Slime", without the file ending. The loader finds the ending from a list.
+// Paths never leave the root: anything that could (.., absolute paths, symlinks pointing
+// outside) is refused.
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// File endings tried, in order, by the loaders of each kind of resource.
+inline constexpr std::initializer_list<const char*> kSpriteExtensions{".png", ".jpg"};
+inline constexpr std::initializer_list<const char*> kAudioExtensions{".ogg", ".wav", ".mp3"};
+inline constexpr std::initializer_list<const char*> kXmlExtensions{".xml"};
+
+class Resources {
+public:
+    // The asset root. Defaults to the build's assets/ folder (PRINCESS_ASSET_DIR); the game's
+    // --assets option replaces it. Changing the root empties the cache.
+    static void setRoot(std::filesystem::path root);
+    static std::filesystem::path root();
+
+    // The file for `path`: `path + ext` for each ending in order, then `path` itself; only
+    // regular files count (symlinks are followed). nullopt when the path is refused or nothing
+    // exists; both are logged once per path. Refused: "", absolute paths, backslashes, NUL
+    // bytes, empty, "." or ".." segments, and anything whose real location is outside the root.
+    static std::optional<std::filesystem::path> resolve(std::string_view path,
+                                                        std::initializer_list<const char*> exts);
+    static std::optional<std::filesystem::path> resolve(std::string_view path,
+                                                        std::span<const char* const> exts);
+
+    // An XML document (ending ".xml"), parsed once and cached by path. Comments stay in the
+    // tree in document order. Null when missing or malformed (logged with file, offset and
+    // the parser's reason).
+    static std::shared_ptr<const pugi::xml_document> loadXml(std::string_view path);
+
+    // A whole file as bytes, not cached.
+    static std::optional<std::string> loadText(std::string_view path, std::initializer_list<const char*> exts);
+
+    static void clearCache();
+};
+
+// An attribute's value, or nullopt when the attribute is absent (an empty value is "").
+std::optional<std::string> attr(const pugi::xml_node& node, const char* name);
+
+}  // namespace eng

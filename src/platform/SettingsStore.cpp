@@ -1,0 +1,659 @@
+#include "platform/SettingsStore.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+
+#include "platform/Log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+static_assert(sizeof(int) == sizeof(int32_t), "settings ints are 32-bit");
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings ("
+    "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+// Files that SQLite keeps next to the database and that belong to it.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Owns a statement that lives for one query.
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { sqlite3_finalize(s); }
+};
+
+// The file itself is at fault (as opposed to locks, permissions, I/O or memory).
+bool isFileFault(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB || rc == SQLITE_FORMAT;
+}
+
+// A key as it may appear in a log line: quoted, control bytes escaped, long keys cut.
+std::string printable(const std::string& key) {
+    std::string out = "'";
+    size_t n = 0;
+    for (unsigned char c : key) {
+        if (++n > 80) {
+            out += "...";
+            break;
+        }
+        if (c < 0x20 || c == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "'";
+}
+
+// SQLite messages (an integrity report in particular) can span lines; the game shows one.
+std::string oneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+std::string valueText(const SettingsStore::Value& v) {
+    switch (v.index()) {
+        case 0: return std::to_string(std::get<0>(v));
+        case 1: {
+            char buf[64];
+            auto res = std::to_chars(buf, buf + sizeof buf, std::get<1>(v));
+            return std::string(buf, res.ptr);
+        }
+        default: return std::get<2>(v);
+    }
+}
+
+std::optional<StoreType> typeFromTag(std::string_view tag) {
+    if (tag == "int") return StoreType::Int;
+    if (tag == "float") return StoreType::Float;
+    if (tag == "string") return StoreType::String;
+    return std::nullopt;
+}
+
+std::string columnText(sqlite3_stmt* s, int col) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    int n = sqlite3_column_bytes(s, col);
+    return p ? std::string(p, static_cast<size_t>(n)) : std::string();
+}
+
+bool exists(const std::string& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+std::string timeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// Renames the file at `path` and whichever companions exist to "<path>.broken-<time>[-N]".
+// Returns the new main name, or "" with `error` set. Never overwrites anything.
+std::string moveAside(const std::string& path, std::string& error) {
+    const std::string base = path + ".broken-" + timeStamp();
+    std::string target;
+    for (int n = 1; n < 10000 && target.empty(); ++n) {
+        std::string cand = n == 1 ? base : base + "-" + std::to_string(n);
+        bool taken = exists(cand);
+        for (const char* c : kCompanions) taken = taken || exists(cand + c);
+        if (!taken) target = cand;
+    }
+    if (target.empty()) {
+        error = "no free name to move it aside";
+        return "";
+    }
+    std::error_code ec;
+    if (exists(path)) {
+        fs::rename(path, target, ec);
+        if (ec) {
+            error = "could not rename it to " + target + ": " + ec.message();
+            return "";
+        }
+    }
+    for (const char* c : kCompanions) {
+        if (!exists(path + c)) continue;
+        fs::rename(path + c, target + c, ec);
+        if (ec) {
+            // A stale -wal left next to a fresh file would be replayed into it: stop here.
+            error = "moved to " + target + " but could not move " + path + c + ": " + ec.message();
+            return "";
+        }
+    }
+    return target;
+}
+
+// Runs a statement that returns at most one row and gives the first column as text.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    Stmt st;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st.s, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(st.s);
+    if (rc == SQLITE_ROW) {
+        out = columnText(st.s, 0);
+        return SQLITE_OK;
+    }
+    out.clear();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+}  // namespace
+
+const char* storeTypeName(StoreType type) {
+    switch (type) {
+        case StoreType::Int: return "int";
+        case StoreType::Float: return "float";
+        case StoreType::String: return "string";
+    }
+    return "int";
+}
+
+// ---------------------------------------------------------------------------------- opening
+
+std::string SettingsStore::DefaultPath() {
+    fs::path base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // Relative XDG paths are invalid by the XDG rules and ignored.
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        std::string home;
+        if (const char* h = std::getenv("HOME"); h && *h) {
+            home = h;
+        } else {
+            struct passwd pw {};
+            struct passwd* found = nullptr;
+            char buf[4096];
+            if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
+                home = found->pw_dir;
+        }
+        base = home.empty() ? fs::path(".") : fs::path(home) / ".local" / "share";
+    }
+    return (base / "princess_rpg" / "settings.db").string();
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
+    std::unique_ptr<SettingsStore> store(new SettingsStore());
+    if (sqlite3_open_v2(":memory:", &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        Log::error("settings: cannot open an in-memory database: " +
+                   std::string(store->db_ ? sqlite3_errmsg(store->db_) : "out of memory"));
+        store->closeDb();
+        return store;
+    }
+    OpenResult r = store->finishOpen();
+    if (r.outcome != OpenOutcome::Ok) {
+        Log::error("settings: in-memory database failed: " + r.reason);
+        store->closeDb();
+    }
+    return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
+    std::unique_ptr<SettingsStore> store(new SettingsStore());
+    if (path.empty()) {
+        store->fallBackToMemory("no settings file path given; settings will not be saved");
+        return store;
+    }
+
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ec);
+        if (ec) {
+            store->fallBackToMemory("cannot create settings folder " + parent.string() + " (" +
+                                    ec.message() + "); settings will not be saved");
+            return store;
+        }
+    }
+
+    auto st = fs::status(path, ec);
+    if (fs::exists(st)) {
+        if (!fs::is_regular_file(st)) {
+            store->fallBackToMemory("settings path " + path +
+                                    " is not a regular file; settings will not be saved");
+            return store;
+        }
+        OpenResult r = store->openExisting(path);
+        if (r.outcome == OpenOutcome::Ok) {
+            store->path_ = path;
+            return store;
+        }
+        store->closeDb();
+        if (r.outcome == OpenOutcome::Unavailable) {
+            store->fallBackToMemory("cannot open settings file " + path + " (" + r.reason +
+                                    "); settings will not be saved this session");
+            return store;
+        }
+        std::string error;
+        std::string moved = moveAside(path, error);
+        if (moved.empty()) {
+            store->fallBackToMemory("settings file " + path + " is not a valid store (" +
+                                    r.reason + ") and " + error +
+                                    "; settings will not be saved this session");
+            return store;
+        }
+        store->problem_ = oneLine("settings file was not a valid store (" + r.reason +
+                                  "); moved to " + moved + ", starting with default settings");
+        Log::error("settings: " + store->problem_);
+    } else {
+        // Journal files with no database next to them must not be replayed into a new file.
+        bool stray = false;
+        for (const char* c : kCompanions) stray = stray || exists(path + c);
+        if (stray) {
+            std::string error;
+            std::string moved = moveAside(path, error);
+            if (moved.empty()) {
+                store->fallBackToMemory("stray journal files next to " + path + ": " + error +
+                                        "; settings will not be saved this session");
+                return store;
+            }
+            Log::warn("settings: journal files with no settings file next to them moved to " +
+                      moved);
+        }
+    }
+
+    OpenResult r = store->createFresh(path);
+    if (r.outcome != OpenOutcome::Ok) {
+        store->closeDb();
+        std::string msg = "cannot create settings file " + path + " (" + r.reason +
+                          "); settings will not be saved this session";
+        if (!store->problem_.empty()) msg = store->problem_ + "; then " + msg;
+        store->fallBackToMemory(msg);
+        return store;
+    }
+    store->path_ = path;
+    return store;
+}
+
+SettingsStore::OpenResult SettingsStore::openExisting(const std::string& path) {
+    auto fault = [this](int rc, const std::string& what) {
+        return OpenResult{isFileFault(rc) ? OpenOutcome::Broken : OpenOutcome::Unavailable,
+                          what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc))};
+    };
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) return fault(rc, "open failed");
+    sqlite3_extended_result_codes(db_, 1);
+    // Until the file has passed every check, closing it must not write to it (a checkpoint
+    // would fold a foreign -wal into the main file): a file moved aside keeps its own bytes.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    std::string check;
+    rc = queryText(db_, "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) return fault(rc, "cannot read it");
+    if (check != "ok") return {OpenOutcome::Broken, "integrity check failed: " + check};
+
+    std::string text;
+    rc = queryText(db_, "PRAGMA user_version", text);
+    if (rc != SQLITE_OK) return fault(rc, "cannot read schema version");
+    long version = std::strtol(text.c_str(), nullptr, 10);
+    if (version > kSchemaVersion)
+        return {OpenOutcome::Broken, "schema version " + text + " is newer than this game knows"};
+
+    rc = queryText(db_, "SELECT count(*) FROM sqlite_master", text);
+    if (rc != SQLITE_OK) return fault(rc, "cannot read schema");
+    if (text == "0" && version == 0) {
+        // An empty database (e.g. a 0-byte file): nothing to keep, just set it up.
+        Log::info("settings: " + path + " is empty; initialising it");
+        return finishOpen();
+    }
+
+    {
+        Stmt info;
+        rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(settings)", -1, &info.s, nullptr);
+        if (rc != SQLITE_OK) return fault(rc, "cannot read schema");
+        std::map<std::string, int> columns;  // name -> position in primary key
+        while ((rc = sqlite3_step(info.s)) == SQLITE_ROW)
+            columns[columnText(info.s, 1)] = sqlite3_column_int(info.s, 5);
+        if (rc != SQLITE_DONE) return fault(rc, "cannot read schema");
+        if (columns.empty()) return {OpenOutcome::Broken, "it has no settings table"};
+        bool ours = columns.size() == 3 && columns.count("key") && columns.count("type") &&
+                    columns.count("value") && columns["key"] == 1 && columns["type"] == 0 &&
+                    columns["value"] == 0;
+        if (!ours) return {OpenOutcome::Broken, "its settings table has other columns"};
+    }
+
+    {
+        Stmt select;
+        rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select.s,
+                                nullptr);
+        if (rc != SQLITE_OK) return fault(rc, "cannot read settings");
+        rc = loadRows(select.s);
+        if (rc != SQLITE_DONE) {
+            values_.clear();
+            return fault(rc, "settings rows unreadable");
+        }
+    }
+    return finishOpen();
+}
+
+int SettingsStore::loadRows(sqlite3_stmt* select) {
+    int rc;
+    size_t skipped = 0;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        auto skip = [&](const std::string& key, const std::string& why) {
+            Log::warn("settings: skipped row " + key + ": " + why + " (left in the file)");
+            ++skipped;
+        };
+        if (sqlite3_column_type(select, 0) != SQLITE_TEXT) {
+            skip("with a non-text key", "key is not text");
+            continue;
+        }
+        std::string key = columnText(select, 0);
+        std::string tag = sqlite3_column_type(select, 1) == SQLITE_TEXT ? columnText(select, 1)
+                                                                         : std::string();
+        std::optional<StoreType> type = typeFromTag(tag);
+        if (!type) {
+            skip(printable(key), "unknown type " + printable(tag));
+            continue;
+        }
+        if (key.size() > kMaxKeyBytes) {
+            skip(printable(key), "key too long");
+            continue;
+        }
+        int storage = sqlite3_column_type(select, 2);
+        switch (*type) {
+            case StoreType::Int: {
+                if (storage != SQLITE_INTEGER) {
+                    skip(printable(key), "int value is not an integer");
+                    continue;
+                }
+                sqlite3_int64 v = sqlite3_column_int64(select, 2);
+                if (v < std::numeric_limits<int32_t>::min() ||
+                    v > std::numeric_limits<int32_t>::max()) {
+                    skip(printable(key), "int value " + std::to_string(v) + " does not fit 32 bits");
+                    continue;
+                }
+                values_[key] = static_cast<int32_t>(v);
+                break;
+            }
+            case StoreType::Float: {
+                if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) {
+                    skip(printable(key), "float value is not a number");
+                    continue;
+                }
+                double d = sqlite3_column_double(select, 2);
+                if (std::isnan(d) ||
+                    (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())) {
+                    skip(printable(key), "float value does not fit a float");
+                    continue;
+                }
+                values_[key] = static_cast<float>(d);
+                break;
+            }
+            case StoreType::String: {
+                if (storage != SQLITE_TEXT) {
+                    skip(printable(key), "string value is not text");
+                    continue;
+                }
+                std::string v = columnText(select, 2);
+                if (v.size() > kMaxValueBytes) {
+                    skip(printable(key), "string value too long");
+                    continue;
+                }
+                values_[key] = std::move(v);
+                break;
+            }
+        }
+    }
+    if (skipped)
+        Log::warn("settings: " + std::to_string(skipped) + " unreadable row(s) skipped, " +
+                  std::to_string(values_.size()) + " loaded");
+    return rc;
+}
+
+SettingsStore::OpenResult SettingsStore::createFresh(const std::string& path) {
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK)
+        return {OpenOutcome::Unavailable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+    sqlite3_extended_result_codes(db_, 1);
+    return finishOpen();
+}
+
+SettingsStore::OpenResult SettingsStore::finishOpen() {
+    auto fail = [this](const std::string& what) {
+        return OpenResult{OpenOutcome::Unavailable, what + ": " + sqlite3_errmsg(db_)};
+    };
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    std::string mode;
+    if (queryText(db_, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK) return fail("journal mode");
+    if (mode != "wal" && mode != "memory")
+        Log::warn("settings: WAL journal not available here, using " + mode);
+    // WAL + NORMAL: a commit is safe against the process dying; see the header comment.
+    if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("synchronous mode");
+    if (sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("cannot create settings table");
+    std::string version;
+    if (queryText(db_, "PRAGMA user_version", version) != SQLITE_OK)
+        return fail("cannot read schema version");
+    if (version == "0") {
+        std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
+        if (sqlite3_exec(db_, setVersion.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail("cannot write schema version");
+    }
+    struct {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    } prepared[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&upsert_, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)"},
+        {&delete_, "DELETE FROM settings WHERE key = ?1"},
+        {&clear_, "DELETE FROM settings"},
+    };
+    for (auto& p : prepared) {
+        if (sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr) !=
+            SQLITE_OK)
+            return fail(std::string("cannot prepare ") + p.sql);
+    }
+    return {};
+}
+
+void SettingsStore::fallBackToMemory(const std::string& problem) {
+    closeDb();
+    values_.clear();
+    path_.clear();
+    problem_ = oneLine(problem);
+    Log::error("settings: " + problem_);
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
+        finishOpen().outcome != OpenOutcome::Ok) {
+        Log::error("settings: cannot open an in-memory database either");
+        closeDb();
+    }
+}
+
+void SettingsStore::closeDb() {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &upsert_, &delete_, &clear_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+SettingsStore::~SettingsStore() {
+    if (hasPendingChanges()) Commit();
+    closeDb();
+}
+
+// ---------------------------------------------------------------------------------- values
+
+int SettingsStore::GetInt(const std::string& key, int def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const auto* v = std::get_if<int32_t>(&it->second);
+    return v ? *v : def;
+}
+
+float SettingsStore::GetFloat(const std::string& key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const auto* v = std::get_if<float>(&it->second);
+    return v ? *v : def;
+}
+
+std::string SettingsStore::GetString(const std::string& key, std::string def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : def;
+}
+
+bool SettingsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+std::optional<StoreType> SettingsStore::typeOf(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return static_cast<StoreType>(it->second.index());
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::entries() const {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, value] : values_)
+        out.push_back({key, static_cast<StoreType>(value.index()), value, valueText(value)});
+    return out;
+}
+
+bool SettingsStore::checkKey(const std::string& key, const char* what) const {
+    if (key.size() <= kMaxKeyBytes) return true;
+    Log::error(std::string("settings: refused ") + what + " for a key of " +
+               std::to_string(key.size()) + " bytes (limit " + std::to_string(kMaxKeyBytes) +
+               "): " + printable(key));
+    return false;
+}
+
+void SettingsStore::put(const std::string& key, Value value) {
+    values_[key] = std::move(value);
+    dirty_.insert(key);
+}
+
+void SettingsStore::SetInt(const std::string& key, int value) {
+    if (checkKey(key, "SetInt")) put(key, static_cast<int32_t>(value));
+}
+
+void SettingsStore::SetFloat(const std::string& key, float value) {
+    if (!checkKey(key, "SetFloat")) return;
+    if (std::isnan(value)) {
+        Log::warn("settings: refused NaN for " + printable(key) + "; kept the previous value");
+        return;
+    }
+    put(key, value);
+}
+
+void SettingsStore::SetString(const std::string& key, std::string value) {
+    if (!checkKey(key, "SetString")) return;
+    if (value.size() > kMaxValueBytes) {
+        Log::error("settings: refused a string of " + std::to_string(value.size()) +
+                   " bytes for " + printable(key) + " (limit " + std::to_string(kMaxValueBytes) +
+                   ")");
+        return;
+    }
+    put(key, std::move(value));
+}
+
+void SettingsStore::DeleteKey(const std::string& key) {
+    if (!checkKey(key, "DeleteKey")) return;
+    values_.erase(key);
+    // Always written, even for a key not in memory: it may be a row that was skipped at load.
+    dirty_.insert(key);
+}
+
+void SettingsStore::DeleteAll() {
+    values_.clear();
+    dirty_.clear();
+    clearPending_ = true;
+}
+
+// ---------------------------------------------------------------------------------- commit
+
+void SettingsStore::reportCommitFailure(const std::string& what) {
+    ++failedCommitsInARow_;
+    // One line per run of failures: a full disk would otherwise log every frame.
+    if (failedCommitsInARow_ == 1)
+        Log::error("settings: commit failed (" + what +
+                   "); values kept in memory, retrying on the next commit");
+}
+
+bool SettingsStore::Commit() {
+    if (!hasPendingChanges()) return true;
+    if (!db_) return false;
+
+    std::vector<WriteRecord> written;
+    auto run = [&](sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return rc == SQLITE_DONE;
+    };
+    auto fail = [&](const char* step) {
+        std::string msg = std::string(step) + ": " + sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        reportCommitFailure(msg);
+        return false;
+    };
+
+    if (!run(begin_)) return fail("begin");
+    if (clearPending_) {
+        if (!run(clear_)) return fail("clear");
+        written.push_back({"deleteAll", ""});
+    }
+    for (const std::string& key : dirty_) {
+        auto it = values_.find(key);
+        if (it == values_.end()) {
+            if (clearPending_) continue;  // already gone with the clear
+            sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (!run(delete_)) return fail("delete");
+            written.push_back({"delete", key});
+            continue;
+        }
+        const Value& v = it->second;
+        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(upsert_, 2, storeTypeName(static_cast<StoreType>(v.index())), -1,
+                          SQLITE_STATIC);
+        switch (v.index()) {
+            case 0: sqlite3_bind_int64(upsert_, 3, std::get<0>(v)); break;
+            case 1: sqlite3_bind_double(upsert_, 3, static_cast<double>(std::get<1>(v))); break;
+            default: {
+                const std::string& s = std::get<2>(v);
+                sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            }
+        }
+        if (!run(upsert_)) return fail("write");
+        written.push_back({"set", key});
+    }
+    if (!run(commit_)) return fail("commit");
+
+    if (failedCommitsInARow_ > 0)
+        Log::info("settings: commit succeeded after " + std::to_string(failedCommitsInARow_) +
+                  " failed attempt(s)");
+    failedCommitsInARow_ = 0;
+    dirty_.clear();
+    clearPending_ = false;
+    ++commits_;
+    if (logWrites_) writeLog_.insert(writeLog_.end(), written.begin(), written.end());
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,179 @@
+#pragma once
+// The game's settings store: typed values (int, float, string) under string keys, kept in one
+// SQLite file.
+//
+// How it works
+// - The whole table is loaded into memory when the store opens; every Get reads memory only.
+// - Set/Delete change memory and mark the key dirty. Commit() writes every dirty key in ONE
+//   transaction (insert-or-replace, delete, and DeleteAll as one table clear). The engine calls
+//   Commit once per frame and at scene change, quit and when the game goes to the background,
+//   so a frame's worth of writes costs one transaction. Commit with nothing dirty runs no SQL.
+//   The destructor commits whatever is still pending.
+// - Keys are exact byte strings (case-sensitive; quotes, unicode, embedded NULs and the empty
+//   key are all fine). One type per key: setting a key with another type replaces it. Reading a
+//   key as the wrong type returns the default given (no conversion); a missing key reads the
+//   default (0, 0.0f, ""). HasKey tells an absent key from an empty string.
+// - Values and keys only ever reach SQL as bound parameters of prepared statements.
+//
+// Durability
+// - The file runs in WAL mode with synchronous=NORMAL: a committed frame survives the game
+//   process being killed at any point (the WAL write has reached the OS before Commit returns);
+//   only a power cut or OS crash can lose the last few commits, and even then the file stays
+//   consistent. That is the right trade for a per-frame commit.
+// - A Commit that fails (disk full, I/O error, file locked by another copy of the game) is
+//   rolled back and logged; memory keeps the new values, the keys stay dirty and the next Commit
+//   retries them. A commit never waits on a lock, so a frame never stalls.
+//
+// Opening a file that is not a valid store
+// - Not SQLite, corrupt (integrity check fails or rows cannot be read), a schema that is not
+//   ours, or a schema version newer than this build knows: the file (and its -wal/-shm/-journal
+//   companions) is renamed to "<path>.broken-YYYYMMDD-HHMMSS" (plus "-N" if that name is taken),
+//   the reason goes to Log::error and openProblem(), and the store starts empty in a fresh file.
+//   Nothing is ever deleted. An empty (0-byte) file is simply initialised.
+// - Trouble that is not the file's fault (locked, I/O error, path is a directory, folder cannot
+//   be created, rename refused) leaves the file alone: the store runs in memory for this session
+//   and openProblem() says that settings will not be saved.
+// - Single bad rows are not a broken store: a row with an unknown type, an int outside 32 bits,
+//   a float that is NaN or outside float range, a string that is not text, or a key that is not
+//   text is skipped with a Log::warn line, the rest loads, and the file is left as it was (the
+//   skipped row stays on disk until the key is set, deleted or DeleteAll runs). A float row
+//   holding an integer or a double that is not exactly a float (hand-edited) is accepted,
+//   rounded to the nearest float.
+//
+// Floats and limits
+// - Floats are stored as REAL: a float widened to double round-trips exactly, -0.0f included.
+// - SetFloat refuses NaN (SQLite would store it as NULL) with a log line and keeps the old
+//   value; +inf and -inf are stored as given and round-trip.
+// - Keys longer than kMaxKeyBytes and strings longer than kMaxValueBytes are refused with a log
+//   line, so that one oversized value can never block every later commit.
+//
+// Not thread-safe: use from the main thread.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+enum class StoreType { Int, Float, String };
+
+// "int", "float" or "string" (also the type tag written to the file).
+const char* storeTypeName(StoreType type);
+
+class SettingsStore {
+public:
+    // Alternative index matches StoreType.
+    using Value = std::variant<int32_t, float, std::string>;
+
+    struct Entry {
+        std::string key;
+        StoreType type = StoreType::Int;
+        Value value;
+        // The value as text: decimal int, shortest float text that reads back exactly
+        // ("0.1", "-0", "inf"), or the string itself.
+        std::string text;
+    };
+
+    // One row written by a commit: op is "set", "delete" or "deleteAll" (key "" for deleteAll).
+    struct WriteRecord {
+        std::string op;
+        std::string key;
+        bool operator==(const WriteRecord&) const = default;
+    };
+
+    static constexpr size_t kMaxKeyBytes = 64 * 1024;
+    static constexpr size_t kMaxValueBytes = 64 * 1024 * 1024;
+
+    // Opens (or creates, with its folder) the store file. Never fails: see the header comment
+    // for what happens to a broken or unusable file.
+    static std::unique_ptr<SettingsStore> Open(const std::string& path);
+    // A store with no file behind it (same commit behaviour, nothing persists).
+    static std::unique_ptr<SettingsStore> OpenInMemory();
+    // $XDG_DATA_HOME/princess_rpg/settings.db, else $HOME/.local/share/princess_rpg/settings.db.
+    static std::string DefaultPath();
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    int GetInt(const std::string& key, int def = 0) const;
+    float GetFloat(const std::string& key, float def = 0) const;
+    std::string GetString(const std::string& key, std::string def = "") const;
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, std::string value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    std::optional<StoreType> typeOf(const std::string& key) const;
+    // Every entry, sorted by key (byte order).
+    std::vector<Entry> entries() const;
+    size_t size() const { return values_.size(); }
+
+    // Writes all dirty keys in one transaction. Returns true when there was nothing to do or the
+    // write succeeded; false when it failed (logged; the changes stay pending for the next call).
+    bool Commit();
+    bool hasPendingChanges() const { return clearPending_ || !dirty_.empty(); }
+
+    // The file behind the store; "" when it runs in memory.
+    const std::string& path() const { return path_; }
+    bool isPersistent() const { return !path_.empty(); }
+    // One line for the game to show when the file could not be used as it was; "" when fine.
+    std::string openProblem() const { return problem_; }
+
+    // Test support: records each row a successful commit wrote, and counts the commits that
+    // wrote something.
+    void enableWriteLog(bool on) { logWrites_ = on; }
+    const std::vector<WriteRecord>& writeLog() const { return writeLog_; }
+    void clearWriteLog() { writeLog_.clear(); }
+    uint64_t commitCount() const { return commits_; }
+
+private:
+    enum class OpenOutcome { Ok, Broken, Unavailable };
+    struct OpenResult {
+        OpenOutcome outcome = OpenOutcome::Ok;
+        std::string reason;
+    };
+
+    SettingsStore() = default;
+
+    OpenResult openExisting(const std::string& path);
+    OpenResult createFresh(const std::string& path);
+    OpenResult finishOpen();  // pragmas, schema, prepared statements
+    int loadRows(sqlite3_stmt* select);  // last sqlite3_step result
+    void fallBackToMemory(const std::string& problem);
+    void closeDb();
+
+    bool checkKey(const std::string& key, const char* what) const;
+    void put(const std::string& key, Value value);
+    void reportCommitFailure(const std::string& what);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
+
+    std::map<std::string, Value> values_;
+    std::set<std::string> dirty_;  // set if present in values_, delete if not
+    bool clearPending_ = false;
+
+    std::string path_;
+    std::string problem_;
+
+    bool logWrites_ = false;
+    std::vector<WriteRecord> writeLog_;
+    uint64_t commits_ = 0;
+    uint64_t failedCommitsInARow_ = 0;
+};
+
+}  // namespace eng

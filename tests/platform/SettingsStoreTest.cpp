@@ -1,0 +1,833 @@
+#include "platform/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <random>
+#include <regex>
+#include <set>
+
+#include "platform/Log.h"
+
+namespace eng {
+void PrintTo(const SettingsStore::WriteRecord& r, std::ostream* os) { *os << r.op << "(" << r.key << ")"; }
+}  // namespace eng
+
+namespace {
+namespace fs = std::filesystem;
+using eng::Log;
+using eng::SettingsStore;
+using eng::StoreType;
+using Rec = SettingsStore::WriteRecord;
+
+// A fresh folder under the system temp dir, removed at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::random_device rd;
+        path_ = fs::temp_directory_path() /
+                ("settings-store-" + std::string(info ? info->name() : "x") + "-" +
+                 std::to_string(getpid()) + "-" + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Names in `dir` of moved-aside main files (companions excluded).
+std::vector<std::string> brokenFiles(const fs::path& dir, const std::string& base) {
+    static const std::regex kName(R"(.*\.broken-\d{8}-\d{6}(-\d+)?)");
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind(base + ".broken-", 0) == 0 && std::regex_match(name, kName))
+            out.push_back(e.path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Runs SQL on a file with a plain connection (to build files the store did not write).
+void rawExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << msg;
+}
+
+int64_t rawCount(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    int64_t n = -1;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+uint32_t bits(float f) { return std::bit_cast<uint32_t>(f); }
+
+// ------------------------------------------------------------------------- typed values
+
+struct ValueCase {
+    const char* name;
+    std::function<void(SettingsStore&)> act;
+    std::string key;
+    std::optional<StoreType> type;  // nullopt: key must be absent
+    int i = 0;
+    float f = 0;
+    std::string s = {};
+};
+
+// Checks one key against the expected type/value: the matching getter returns the value, the
+// other two return the default passed in.
+void expectValue(const SettingsStore& st, const ValueCase& c, const char* where) {
+    SCOPED_TRACE(std::string(c.name) + " (" + where + ")");
+    EXPECT_EQ(st.HasKey(c.key), c.type.has_value());
+    EXPECT_EQ(st.typeOf(c.key), c.type);
+    EXPECT_EQ(st.GetInt(c.key, -7), c.type == StoreType::Int ? c.i : -7);
+    EXPECT_EQ(bits(st.GetFloat(c.key, -7.5f)), bits(c.type == StoreType::Float ? c.f : -7.5f));
+    EXPECT_EQ(st.GetString(c.key, "dflt"), c.type == StoreType::String ? c.s : "dflt");
+    if (!c.type) {  // no default given
+        EXPECT_EQ(st.GetInt(c.key), 0);
+        EXPECT_EQ(bits(st.GetFloat(c.key)), bits(0.0f));
+        EXPECT_EQ(st.GetString(c.key), "");
+    }
+}
+
+const std::vector<ValueCase>& valueCases() {
+    using S = SettingsStore;
+    const float inf = std::numeric_limits<float>::infinity();
+    static const std::vector<ValueCase> cases = {
+        {"int", [](S& s) { s.SetInt("a", 42); }, "a", StoreType::Int, 42},
+        {"int min", [](S& s) { s.SetInt("a", INT32_MIN); }, "a", StoreType::Int, INT32_MIN},
+        {"int max", [](S& s) { s.SetInt("a", INT32_MAX); }, "a", StoreType::Int, INT32_MAX},
+        {"int past float precision", [](S& s) { s.SetInt("a", 16777217); }, "a", StoreType::Int,
+         16777217},
+        {"float 0.1", [](S& s) { s.SetFloat("f", 0.1f); }, "f", StoreType::Float, 0, 0.1f},
+        {"float subnormal 1e-38", [](S& s) { s.SetFloat("f", 1e-38f); }, "f", StoreType::Float, 0,
+         1e-38f},
+        {"float denorm min", [](S& s) { s.SetFloat("f", std::numeric_limits<float>::denorm_min()); },
+         "f", StoreType::Float, 0, std::numeric_limits<float>::denorm_min()},
+        {"float -0", [](S& s) { s.SetFloat("f", -0.0f); }, "f", StoreType::Float, 0, -0.0f},
+        {"float max", [](S& s) { s.SetFloat("f", std::numeric_limits<float>::max()); }, "f",
+         StoreType::Float, 0, std::numeric_limits<float>::max()},
+        {"float 16777217 rounds like a float", [](S& s) { s.SetFloat("f", 16777217.0f); }, "f",
+         StoreType::Float, 0, 16777216.0f},
+        {"float +inf", [inf](S& s) { s.SetFloat("f", inf); }, "f", StoreType::Float, 0, inf},
+        {"float -inf", [inf](S& s) { s.SetFloat("f", -inf); }, "f", StoreType::Float, 0, -inf},
+        {"NaN refused, old value kept",
+         [](S& s) {
+             s.SetFloat("f", 2.5f);
+             s.SetFloat("f", std::nanf(""));
+         },
+         "f", StoreType::Float, 0, 2.5f},
+        {"NaN on absent key stays absent", [](S& s) { s.SetFloat("f", std::nanf("")); }, "f",
+         std::nullopt},
+        {"string", [](S& s) { s.SetString("s", "hello"); }, "s", StoreType::String, 0, 0, "hello"},
+        {"empty string is present", [](S& s) { s.SetString("s", ""); }, "s", StoreType::String, 0, 0,
+         ""},
+        {"string with NUL and newline", [](S& s) { s.SetString("s", std::string("a\0b\nc", 5)); },
+         "s", StoreType::String, 0, 0, std::string("a\0b\nc", 5)},
+        {"absent key", [](S&) {}, "nothing", std::nullopt},
+        {"keys are case-sensitive", [](S& s) { s.SetInt("Volume", 3); }, "volume", std::nullopt},
+        {"int replaced by string",
+         [](S& s) {
+             s.SetInt("k", 5);
+             s.SetString("k", "five");
+         },
+         "k", StoreType::String, 0, 0, "five"},
+        {"string replaced by float",
+         [](S& s) {
+             s.SetString("k", "x");
+             s.SetFloat("k", 1.5f);
+         },
+         "k", StoreType::Float, 0, 1.5f},
+        {"float replaced by int",
+         [](S& s) {
+             s.SetFloat("k", 1.5f);
+             s.SetInt("k", 0);
+         },
+         "k", StoreType::Int, 0},
+        {"deleted key",
+         [](S& s) {
+             s.SetString("k", "x");
+             s.DeleteKey("k");
+         },
+         "k", std::nullopt},
+        {"delete leaves other keys",
+         [](S& s) {
+             s.SetInt("k", 9);
+             s.SetInt("other", 1);
+             s.DeleteKey("other");
+         },
+         "k", StoreType::Int, 9},
+        {"delete all",
+         [](S& s) {
+             s.SetInt("k", 1);
+             s.SetString("j", "x");
+             s.DeleteAll();
+         },
+         "k", std::nullopt},
+        {"set after delete all",
+         [](S& s) {
+             s.SetInt("k", 1);
+             s.DeleteAll();
+             s.SetInt("k", 2);
+         },
+         "k", StoreType::Int, 2},
+    };
+    return cases;
+}
+
+TEST(SettingsStoreValues, TypedGetSetTable) {
+    for (const auto& c : valueCases()) {
+        auto st = SettingsStore::OpenInMemory();
+        c.act(*st);
+        expectValue(*st, c, "in memory");
+    }
+}
+
+TEST(SettingsStoreValues, TypedGetSetTableSurvivesReopen) {
+    TempDir dir;
+    int n = 0;
+    for (const auto& c : valueCases()) {
+        std::string path = dir.file("case" + std::to_string(n++) + ".db");
+        {
+            auto st = SettingsStore::Open(path);
+            ASSERT_EQ(st->openProblem(), "");
+            // What was already in the file before the case ran must not matter.
+            st->SetInt(c.key, 123);
+            st->SetString("z", "z");
+            st->Commit();
+            st->DeleteAll();
+            st->Commit();
+            c.act(*st);
+            ASSERT_TRUE(st->Commit());
+        }
+        auto st = SettingsStore::Open(path);
+        EXPECT_EQ(st->openProblem(), "");
+        expectValue(*st, c, "after reopen");
+    }
+}
+
+TEST(SettingsStoreValues, EntriesAreSortedWithTypedValueAndText) {
+    auto st = SettingsStore::OpenInMemory();
+    st->SetString("name", "Ada");
+    st->SetFloat("b.vol", 0.1f);
+    st->SetInt("a.level", -3);
+    st->SetFloat("c.neg0", -0.0f);
+    st->SetFloat("c.inf", std::numeric_limits<float>::infinity());
+    auto e = st->entries();
+    ASSERT_EQ(e.size(), 5u);
+    EXPECT_EQ(e[0].key, "a.level");
+    EXPECT_EQ(e[0].type, StoreType::Int);
+    EXPECT_EQ(std::get<int32_t>(e[0].value), -3);
+    EXPECT_EQ(e[0].text, "-3");
+    EXPECT_EQ(e[1].key, "b.vol");
+    EXPECT_EQ(e[1].text, "0.1");
+    EXPECT_EQ(bits(std::get<float>(e[1].value)), bits(0.1f));
+    EXPECT_EQ(e[2].key, "c.inf");
+    EXPECT_EQ(e[2].text, "inf");
+    EXPECT_EQ(e[3].key, "c.neg0");
+    EXPECT_EQ(e[3].text, "-0");
+    EXPECT_EQ(e[4].key, "name");
+    EXPECT_EQ(e[4].type, StoreType::String);
+    EXPECT_EQ(e[4].text, "Ada");
+    EXPECT_STREQ(eng::storeTypeName(StoreType::Float), "float");
+}
+
+TEST(SettingsStoreValues, OversizedKeyIsRefusedAndDoesNotBlockCommits) {
+    auto st = SettingsStore::OpenInMemory();
+    std::string huge(SettingsStore::kMaxKeyBytes + 1, 'k');
+    st->SetInt(huge, 1);
+    st->SetString(huge, "x");
+    EXPECT_FALSE(st->HasKey(huge));
+    EXPECT_FALSE(st->hasPendingChanges());
+    st->SetInt("ok", 1);
+    EXPECT_TRUE(st->Commit());
+}
+
+// ------------------------------------------------------------------------- odd keys
+
+TEST(SettingsStoreKeys, OddKeysAndValuesStoredVerbatim) {
+    const std::vector<std::string> keys = {
+        "it's",
+        "say \"hi\"",
+        "a;b;c",
+        "'; DROP TABLE settings; --",
+        "\"); DELETE FROM settings; --",
+        "?1",
+        "%s %n",
+        "ключ",
+        "日本語のキー",
+        "emoji \xF0\x9F\x8E\xAE",
+        "",
+        " padded ",
+        "line\nbreak\ttab",
+        std::string("nul\0inside", 10),
+        "\xFF\xFE not utf-8",
+        "Case",
+        "case",
+    };
+    TempDir dir;
+    std::string path = dir.file("settings.db");
+    {
+        auto st = SettingsStore::Open(path);
+        for (const auto& k : keys) st->SetString(k, "v:" + k + "'; DROP TABLE settings; --");
+        ASSERT_TRUE(st->Commit());
+    }
+    auto st = SettingsStore::Open(path);
+    EXPECT_EQ(st->openProblem(), "");
+    ASSERT_EQ(st->size(), keys.size());
+    for (const auto& k : keys) {
+        EXPECT_TRUE(st->HasKey(k)) << k;
+        EXPECT_EQ(st->GetString(k), "v:" + k + "'; DROP TABLE settings; --") << k;
+    }
+    EXPECT_FALSE(st->HasKey("nul"));  // the NUL does not cut the key short
+    auto e = st->entries();
+    EXPECT_TRUE(std::is_sorted(e.begin(), e.end(),
+                               [](const auto& a, const auto& b) { return a.key < b.key; }));
+    EXPECT_EQ(e.front().key, "");
+
+    // Deleting through an odd key removes only that key.
+    st->DeleteKey("'; DROP TABLE settings; --");
+    st->DeleteKey("");
+    ASSERT_TRUE(st->Commit());
+    st.reset();
+    st = SettingsStore::Open(path);
+    EXPECT_EQ(st->size(), keys.size() - 2);
+    EXPECT_FALSE(st->HasKey(""));
+    EXPECT_TRUE(st->HasKey("it's"));
+}
+
+// ------------------------------------------------------------------------- commit batching
+
+TEST(SettingsStoreCommit, OneTransactionPerCommitWithEachDirtyKeyOnce) {
+    auto st = SettingsStore::OpenInMemory();
+    st->enableWriteLog(true);
+
+    EXPECT_TRUE(st->Commit());  // nothing dirty: no write
+    EXPECT_EQ(st->commitCount(), 0u);
+    EXPECT_TRUE(st->writeLog().empty());
+
+    st->SetInt("b", 1);
+    st->SetInt("b", 2);
+    st->SetInt("b", 3);
+    st->SetString("a", "x");
+    st->SetFloat("c", 1.0f);
+    st->SetInt("gone", 1);
+    st->DeleteKey("gone");
+    EXPECT_TRUE(st->hasPendingChanges());
+    EXPECT_EQ(st->commitCount(), 0u);
+    EXPECT_TRUE(st->writeLog().empty());  // nothing written before Commit
+    ASSERT_TRUE(st->Commit());
+    EXPECT_EQ(st->commitCount(), 1u);
+    EXPECT_EQ(st->writeLog(),
+              (std::vector<Rec>{{"set", "a"}, {"set", "b"}, {"set", "c"}, {"delete", "gone"}}));
+    EXPECT_FALSE(st->hasPendingChanges());
+
+    // A frame with no changes.
+    st->clearWriteLog();
+    EXPECT_TRUE(st->Commit());
+    EXPECT_EQ(st->commitCount(), 1u);
+    EXPECT_TRUE(st->writeLog().empty());
+
+    // The same value again is still a write.
+    st->SetInt("b", 3);
+    ASSERT_TRUE(st->Commit());
+    EXPECT_EQ(st->commitCount(), 2u);
+    EXPECT_EQ(st->writeLog(), (std::vector<Rec>{{"set", "b"}}));
+
+    // DeleteAll is one clear; keys set after it in the same frame follow it; deletes of keys
+    // the clear already removed are not written.
+    st->clearWriteLog();
+    st->SetInt("a", 1);
+    st->DeleteAll();
+    st->SetInt("x", 1);
+    st->DeleteKey("c");
+    ASSERT_TRUE(st->Commit());
+    EXPECT_EQ(st->commitCount(), 3u);
+    EXPECT_EQ(st->writeLog(), (std::vector<Rec>{{"deleteAll", ""}, {"set", "x"}}));
+
+    // Logging off: commits still count, nothing recorded.
+    st->enableWriteLog(false);
+    st->clearWriteLog();
+    st->SetInt("y", 1);
+    ASSERT_TRUE(st->Commit());
+    EXPECT_EQ(st->commitCount(), 4u);
+    EXPECT_TRUE(st->writeLog().empty());
+}
+
+TEST(SettingsStoreCommit, FailedCommitKeepsValuesAndRetries) {
+    TempDir dir;
+    std::string path = dir.file("settings.db");
+    auto st = SettingsStore::Open(path);
+    st->enableWriteLog(true);
+    st->SetInt("kept", 1);
+    ASSERT_TRUE(st->Commit());
+
+    // Another connection holds the write lock: the commit cannot get in.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Log::clear();
+    st->clearWriteLog();
+    st->SetInt("a", 10);
+    st->DeleteKey("kept");
+    EXPECT_FALSE(st->Commit());
+    EXPECT_FALSE(st->Commit());
+    EXPECT_EQ(Log::errorCount(), 1u) << "one line per run of failures";
+    EXPECT_TRUE(Log::contains("commit failed"));
+    EXPECT_EQ(st->commitCount(), 1u);
+    EXPECT_TRUE(st->writeLog().empty());
+    EXPECT_TRUE(st->hasPendingChanges());
+    EXPECT_EQ(st->GetInt("a"), 10);
+    EXPECT_FALSE(st->HasKey("kept"));
+    st->SetString("b", "later");  // joins the pending batch
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    EXPECT_TRUE(st->Commit());
+    EXPECT_EQ(st->commitCount(), 2u);
+    EXPECT_EQ(st->writeLog(), (std::vector<Rec>{{"set", "a"}, {"set", "b"}, {"delete", "kept"}}));
+    st.reset();
+    st = SettingsStore::Open(path);
+    EXPECT_EQ(st->GetInt("a"), 10);
+    EXPECT_EQ(st->GetString("b"), "later");
+    EXPECT_FALSE(st->HasKey("kept"));
+}
+
+// ------------------------------------------------------------------------- file store
+
+TEST(SettingsStoreFile, PersistsAcrossReopenAndCreatesFolder) {
+    TempDir dir;
+    std::string path = dir.file("deep/er/settings.db");
+    {
+        auto st = SettingsStore::Open(path);
+        EXPECT_EQ(st->openProblem(), "");
+        EXPECT_TRUE(st->isPersistent());
+        EXPECT_EQ(st->path(), path);
+        st->SetInt("gfx.width", 1920);
+        st->SetFloat("audio.music", 0.7f);
+        st->SetString("player.name", "Rose");
+        st->SetString("gone", "x");
+        ASSERT_TRUE(st->Commit());
+        st->DeleteKey("gone");
+        st->SetInt("gfx.width", 1280);
+        ASSERT_TRUE(st->Commit());
+        st->SetInt("at.exit", 1);  // left pending: the destructor commits it
+    }
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_EQ(rawCount(path, "PRAGMA user_version"), 1);
+    auto st = SettingsStore::Open(path);
+    EXPECT_EQ(st->openProblem(), "");
+    EXPECT_EQ(st->size(), 4u);
+    EXPECT_EQ(st->GetInt("gfx.width"), 1280);
+    EXPECT_EQ(bits(st->GetFloat("audio.music")), bits(0.7f));
+    EXPECT_EQ(st->GetString("player.name"), "Rose");
+    EXPECT_EQ(st->GetInt("at.exit"), 1);
+    EXPECT_FALSE(st->HasKey("gone"));
+
+    st->DeleteAll();
+    st->SetInt("fresh", 1);
+    ASSERT_TRUE(st->Commit());
+    st.reset();
+    st = SettingsStore::Open(path);
+    ASSERT_EQ(st->size(), 1u);
+    EXPECT_EQ(st->GetInt("fresh"), 1);
+}
+
+TEST(SettingsStoreFile, EmptyFileIsInitialisedNotMovedAside) {
+    TempDir dir;
+    std::string path = dir.file("settings.db");
+    writeBytes(path, "");
+    auto st = SettingsStore::Open(path);
+    EXPECT_EQ(st->openProblem(), "");
+    EXPECT_TRUE(st->isPersistent());
+    EXPECT_TRUE(brokenFiles(dir.path(), "settings.db").empty());
+    st->SetInt("a", 1);
+    EXPECT_TRUE(st->Commit());
+}
+
+TEST(SettingsStoreFile, UnusablePathFallsBackToMemory) {
+    TempDir dir;
+    writeBytes(dir.file("plainfile"), "x");
+    fs::create_directories(dir.file("adir.db"));
+    for (std::string path : {dir.file("plainfile/settings.db"), dir.file("adir.db"), std::string()}) {
+        SCOPED_TRACE(path);
+        Log::clear();
+        auto st = SettingsStore::Open(path);
+        EXPECT_FALSE(st->isPersistent());
+        EXPECT_NE(st->openProblem(), "");
+        EXPECT_NE(st->openProblem().find("will not be saved"), std::string::npos);
+        EXPECT_EQ(st->openProblem().find('\n'), std::string::npos);
+        EXPECT_GE(Log::errorCount(), 1u);
+        st->SetInt("still.works", 5);
+        EXPECT_TRUE(st->Commit());
+        EXPECT_EQ(st->GetInt("still.works"), 5);
+    }
+    EXPECT_EQ(readBytes(dir.file("plainfile")), "x");
+    EXPECT_TRUE(fs::is_directory(dir.file("adir.db")));
+}
+
+TEST(SettingsStoreFile, BadRowsAreSkippedAndLeftInTheFile) {
+    TempDir dir;
+    std::string path = dir.file("settings.db");
+    {
+        auto st = SettingsStore::Open(path);
+        st->SetInt("good.int", 7);
+        st->SetString("good.str", "ok");
+        st->SetFloat("good.float", 0.25f);
+        ASSERT_TRUE(st->Commit());
+    }
+    rawExec(path,
+            "INSERT INTO settings VALUES ('big', 'int', 4294967296);"
+            "INSERT INTO settings VALUES ('small', 'int', -2147483649);"
+            "INSERT INTO settings VALUES ('real.as.int', 'int', 1.5);"
+            "INSERT INTO settings VALUES ('bogus', 'bool', 1);"
+            "INSERT INTO settings VALUES ('num.type', 7, 1);"
+            "INSERT INTO settings VALUES ('nan.float', 'float', NULL);"
+            "INSERT INTO settings VALUES ('huge.float', 'float', 1e300);"
+            "INSERT INTO settings VALUES ('text.float', 'float', 'abc');"
+            "INSERT INTO settings VALUES ('blob.str', 'string', x'00ff');"
+            "INSERT INTO settings VALUES ('int.str', 'string', 12);"
+            "INSERT INTO settings VALUES (x'6b6579', 'int', 1);"
+            // Hand-edited but readable: accepted.
+            "INSERT INTO settings VALUES ('int.as.float', 'float', 3);"
+            "INSERT INTO settings VALUES ('double.float', 'float', 0.1);"
+            "INSERT INTO settings VALUES ('edge.int', 'int', -2147483648);");
+    const int64_t rows = rawCount(path, "SELECT count(*) FROM settings");
+    Log::clear();
+    auto st = SettingsStore::Open(path);
+    EXPECT_EQ(st->openProblem(), "");
+    EXPECT_TRUE(st->isPersistent());
+    EXPECT_TRUE(brokenFiles(dir.path(), "settings.db").empty());
+    EXPECT_EQ(st->GetInt("good.int"), 7);
+    EXPECT_EQ(st->GetString("good.str"), "ok");
+    EXPECT_EQ(st->GetFloat("good.float"), 0.25f);
+    EXPECT_EQ(st->GetFloat("int.as.float"), 3.0f);
+    EXPECT_EQ(bits(st->GetFloat("double.float")), bits(0.1f));
+    EXPECT_EQ(st->GetInt("edge.int"), INT32_MIN);
+    EXPECT_EQ(st->size(), 6u);
+    for (const char* k : {"big", "small", "real.as.int", "bogus", "num.type", "nan.float",
+                          "huge.float", "text.float", "blob.str", "int.str"}) {
+        EXPECT_FALSE(st->HasKey(k)) << k;
+        EXPECT_TRUE(Log::contains(std::string("'") + k + "'")) << "no log line for " << k;
+    }
+    st.reset();
+    EXPECT_EQ(rawCount(path, "SELECT count(*) FROM settings"), rows) << "file left as it was";
+
+    // Setting or deleting a skipped key replaces its row.
+    st = SettingsStore::Open(path);
+    st->SetInt("big", 1);
+    st->DeleteKey("bogus");
+    ASSERT_TRUE(st->Commit());
+    st.reset();
+    EXPECT_EQ(rawCount(path, "SELECT count(*) FROM settings WHERE key='bogus'"), 0);
+    st = SettingsStore::Open(path);
+    EXPECT_EQ(st->GetInt("big"), 1);
+}
+
+TEST(SettingsStoreFile, DefaultPathFollowsXdgThenHome) {
+    struct EnvGuard {
+        std::optional<std::string> xdg, home;
+        EnvGuard() {
+            if (const char* v = std::getenv("XDG_DATA_HOME")) xdg = v;
+            if (const char* v = std::getenv("HOME")) home = v;
+        }
+        ~EnvGuard() {
+            xdg ? setenv("XDG_DATA_HOME", xdg->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+            home ? setenv("HOME", home->c_str(), 1) : unsetenv("HOME");
+        }
+    } guard;
+
+    setenv("HOME", "/home/rose", 1);
+    setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(SettingsStore::DefaultPath(), "/data/xdg/princess_rpg/settings.db");
+    setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(SettingsStore::DefaultPath(), "/home/rose/.local/share/princess_rpg/settings.db");
+    setenv("XDG_DATA_HOME", "relative/dir", 1);  // not absolute: ignored
+    EXPECT_EQ(SettingsStore::DefaultPath(), "/home/rose/.local/share/princess_rpg/settings.db");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(SettingsStore::DefaultPath(), "/home/rose/.local/share/princess_rpg/settings.db");
+
+    TempDir dir;
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    auto st = SettingsStore::Open(SettingsStore::DefaultPath());
+    EXPECT_EQ(st->openProblem(), "");
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "princess_rpg" / "settings.db"));
+}
+
+// ------------------------------------------------------------------------- broken files
+
+struct BrokenCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* reasonFragment;
+};
+
+TEST(SettingsStoreRecovery, InvalidFileIsMovedAsideWithItsBytesAndStoreStartsEmpty) {
+    const std::vector<BrokenCase> cases = {
+        {"random bytes",
+         [](const std::string& p) {
+             std::mt19937 rng(1234);
+             std::string bytes(8192, '\0');
+             for (auto& c : bytes) c = static_cast<char>(rng());
+             writeBytes(p, bytes);
+         },
+         "not a database"},
+        {"text file", [](const std::string& p) { writeBytes(p, "volume=3\nname=Rose\n"); },
+         "not a database"},
+        {"sqlite with another schema",
+         [](const std::string& p) {
+             rawExec(p, "CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('a', 1);");
+         },
+         "no settings table"},
+        {"settings table with other columns",
+         [](const std::string& p) {
+             rawExec(p, "CREATE TABLE settings(name TEXT, value TEXT); INSERT INTO settings VALUES('a','b');");
+         },
+         "other columns"},
+        {"newer schema version",
+         [](const std::string& p) {
+             auto st = SettingsStore::Open(p);
+             st->SetInt("a", 1);
+             st->Commit();
+             st.reset();
+             rawExec(p, "PRAGMA user_version=99");
+         },
+         "newer"},
+        {"corrupt table page",
+         [](const std::string& p) {
+             {
+                 auto st = SettingsStore::Open(p);
+                 for (int i = 0; i < 50; ++i) st->SetString("key" + std::to_string(i), "value");
+                 st->Commit();
+             }
+             // Page 2 is the settings table's root: overwrite it with garbage.
+             ASSERT_EQ(rawCount(p, "PRAGMA page_size"), 4096);
+             std::string bytes = readBytes(p);
+             ASSERT_GE(bytes.size(), 8192u);
+             std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xEE');
+             writeBytes(p, bytes);
+         },
+         "integrity check"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string path = dir.file("settings.db");
+        c.make(path);
+        const std::string original = readBytes(path);
+
+        Log::clear();
+        auto st = SettingsStore::Open(path);
+        EXPECT_TRUE(st->isPersistent());
+        EXPECT_EQ(st->size(), 0u);
+        std::string problem = st->openProblem();
+        EXPECT_NE(problem.find(c.reasonFragment), std::string::npos) << problem;
+        EXPECT_NE(problem.find(".broken-"), std::string::npos) << problem;
+        EXPECT_EQ(problem.find('\n'), std::string::npos);
+        EXPECT_TRUE(Log::contains(problem));
+
+        auto moved = brokenFiles(dir.path(), "settings.db");
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_TRUE(readBytes(moved[0]) == original) << "moved file must keep its bytes";
+        EXPECT_NE(problem.find(moved[0]), std::string::npos);
+
+        // The fresh file works and persists.
+        st->SetInt("after", 1);
+        ASSERT_TRUE(st->Commit());
+        st.reset();
+        st = SettingsStore::Open(path);
+        EXPECT_EQ(st->openProblem(), "");
+        EXPECT_EQ(st->GetInt("after"), 1);
+        EXPECT_EQ(st->size(), 1u);
+    }
+}
+
+TEST(SettingsStoreRecovery, RepeatedBreakageNeverOverwritesAnEarlierCopy) {
+    TempDir dir;
+    std::string path = dir.file("settings.db");
+    writeBytes(path, "first broken file");
+    SettingsStore::Open(path).reset();
+    writeBytes(path, "second broken file");
+    SettingsStore::Open(path).reset();
+    writeBytes(path, "third broken file");
+    auto st = SettingsStore::Open(path);
+    EXPECT_NE(st->openProblem(), "");
+    auto moved = brokenFiles(dir.path(), "settings.db");
+    ASSERT_EQ(moved.size(), 3u);
+    std::set<std::string> contents;
+    for (const auto& m : moved) contents.insert(readBytes(m));
+    EXPECT_EQ(contents, (std::set<std::string>{"first broken file", "second broken file",
+                                               "third broken file"}));
+}
+
+TEST(SettingsStoreRecovery, ForeignWalMovesWithItsFile) {
+    TempDir dir;
+    std::string path = dir.file("settings.db");
+    {
+        // A foreign WAL database whose data still sits in its -wal file.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA journal_mode=WAL; CREATE TABLE scores(points INT);"
+                               "INSERT INTO scores VALUES (41), (42);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    const std::string mainBytes = readBytes(path);
+    const std::string walBytes = readBytes(path + "-wal");
+
+    auto st = SettingsStore::Open(path);
+    EXPECT_NE(st->openProblem(), "");
+    EXPECT_EQ(st->size(), 0u);
+    auto moved = brokenFiles(dir.path(), "settings.db");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(readBytes(moved[0]) == mainBytes);
+    EXPECT_TRUE(readBytes(moved[0] + "-wal") == walBytes);
+    st.reset();
+    // The copy is whole: its data is readable from the moved pair.
+    EXPECT_EQ(rawCount(moved[0], "SELECT sum(points) FROM scores"), 83);
+    // And none of it leaked into the fresh file.
+    EXPECT_EQ(rawCount(path, "SELECT count(*) FROM sqlite_master WHERE name='scores'"), 0);
+}
+
+// ------------------------------------------------------------------------- killed writer
+
+std::string frameKey(int f) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "frame.%06d", f);
+    return buf;
+}
+
+// Child side: commits frame after frame, reporting each committed frame number on `fd`.
+[[noreturn]] void writeFrames(const std::string& path, int fd, int frames, bool leaveUncommitted) {
+    Log::setEcho(false);
+    auto st = SettingsStore::Open(path);
+    for (int f = 0; f < frames; ++f) {
+        st->SetInt("frame", f);
+        st->SetFloat("progress", static_cast<float>(f) * 0.5f);
+        st->SetString(frameKey(f), "payload " + std::to_string(f));
+        if (!st->Commit()) _exit(3);
+        if (write(fd, &f, sizeof f) != static_cast<ssize_t>(sizeof f)) _exit(4);
+    }
+    if (leaveUncommitted) {
+        st->SetInt("frame", 999999);
+        st->SetString("uncommitted", "lost");
+    }
+    _exit(0);  // no destructors: like a crash right after the last frame
+}
+
+// Checks that the store holds exactly frames 0..F with F in [lo, hi].
+void expectFrames(const std::string& path, int lo, int hi) {
+    auto st = SettingsStore::Open(path);
+    EXPECT_EQ(st->openProblem(), "");
+    EXPECT_EQ(rawCount(path, "SELECT count(*) FROM pragma_quick_check WHERE quick_check='ok'"), 1);
+    int last = st->GetInt("frame", -1);
+    EXPECT_GE(last, lo);
+    EXPECT_LE(last, hi);
+    EXPECT_EQ(st->GetFloat("progress"), static_cast<float>(last) * 0.5f);
+    for (int f = 0; f <= last; ++f)
+        ASSERT_EQ(st->GetString(frameKey(f)), "payload " + std::to_string(f)) << f;
+    EXPECT_FALSE(st->HasKey(frameKey(last + 1)));
+    EXPECT_FALSE(st->HasKey("uncommitted"));
+    EXPECT_EQ(st->size(), static_cast<size_t>(last) + 3);
+}
+
+TEST(SettingsStoreCrash, ExitWithoutCloseKeepsEveryCommittedFrame) {
+    TempDir dir;
+    std::string path = dir.file("settings.db");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        writeFrames(path, fds[1], 25, true);
+    }
+    close(fds[1]);
+    int f, reported = -1;
+    while (read(fds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f)) reported = f;
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(reported, 24);
+    expectFrames(path, 24, 24);
+}
+
+TEST(SettingsStoreCrash, SigkillMidWayKeepsEveryCommittedFrame) {
+    TempDir dir;
+    std::string path = dir.file("settings.db");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        writeFrames(path, fds[1], 1000000, false);
+    }
+    close(fds[1]);
+    int f, reported = -1;
+    // Let it run for a while, then kill it wherever it is.
+    while (reported < 200 && read(fds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f))
+        reported = f;
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    // Frames it reported before dying.
+    while (read(fds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f)) reported = f;
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_GE(reported, 200);
+    // The kill may land between a commit and its report: at most one frame more.
+    expectFrames(path, reported, reported + 1);
+}
+
+}  // namespace
