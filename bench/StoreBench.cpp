@@ -1,11 +1,16 @@
 // Settings store write cost: 100,000 SetInt/SetString writes spread over frames of 100 writes,
 // committed after each frame, against the same writes saved the way a plain key-value text file
 // would be (rewrite every key to a temp file and rename it over the old one after each frame).
-// Run with a small and a large key count: the rewrite's cost grows with the whole store, the
-// commit's only with what changed in the frame.
+// Arguments: keys in the store, and how many of them the writes go to. What to expect: with
+// 100 different keys per frame spread over the whole store, a commit touches about one page per
+// key and writes about as many bytes as the text file, so at 500 and 5,000 keys the two come out
+// about even (the rewrite often a little faster); the commit pulls far ahead once the store is
+// large (50,000 keys), since the rewrite pays for the whole store every frame. Neither side calls fsync per
+// frame (WAL with synchronous=NORMAL; rename without fsync): both survive a killed process.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -47,11 +52,12 @@ std::vector<std::string> makeKeys(int count) {
     return keys;
 }
 
-// The write sequence both stores see: key i*7919 mod count, ints and strings alternating.
+// The write sequence both stores see: key i*7919 mod `written` (the first `written` keys), ints
+// and strings alternating.
 template <typename SetInt, typename SetString, typename EndFrame>
-void runWrites(const std::vector<std::string>& keys, SetInt setInt, SetString setString,
-               EndFrame endFrame) {
-    const size_t n = keys.size();
+void runWrites(const std::vector<std::string>& keys, size_t written, SetInt setInt,
+               SetString setString, EndFrame endFrame) {
+    const size_t n = std::min(written, keys.size());
     for (int i = 0; i < kWrites; ++i) {
         const std::string& key = keys[(static_cast<size_t>(i) * 7919u) % n];
         if (i & 1)
@@ -96,16 +102,19 @@ void BM_SettingsStoreCommitPerFrame(benchmark::State& state) {
         state.SkipWithError(store->openProblem().c_str());
         return;
     }
-    bool ok = true;
+    for (const auto& k : keys) store->SetString(k, "initial");
+    bool ok = store->Commit();
+    const auto written = static_cast<size_t>(state.range(1));
     for (auto _ : state) {
         runWrites(
-            keys, [&](const std::string& k, int v) { store->SetInt(k, v); },
+            keys, written, [&](const std::string& k, int v) { store->SetInt(k, v); },
             [&](const std::string& k, std::string v) { store->SetString(k, std::move(v)); },
             [&] { ok = store->Commit() && ok; });
     }
     if (!ok) state.SkipWithError("a commit failed");
     state.SetItemsProcessed(state.iterations() * kWrites);
     state.counters["keys"] = static_cast<double>(keys.size());
+    state.counters["written_keys"] = static_cast<double>(written);
     state.counters["commits"] = static_cast<double>(store->commitCount());
 }
 
@@ -113,11 +122,13 @@ void BM_SettingsStoreWholeFileRewritePerFrame(benchmark::State& state) {
     const auto keys = makeKeys(static_cast<int>(state.range(0)));
     BenchDir dir;
     TextFileStore store(dir.file("settings.txt"));
-    bool ok = true;
+    for (const auto& k : keys) store.setString(k, "initial");
+    bool ok = store.save();
     int64_t saves = 0;
+    const auto written = static_cast<size_t>(state.range(1));
     for (auto _ : state) {
         runWrites(
-            keys, [&](const std::string& k, int v) { store.setInt(k, v); },
+            keys, written, [&](const std::string& k, int v) { store.setInt(k, v); },
             [&](const std::string& k, std::string v) { store.setString(k, std::move(v)); },
             [&] {
                 ok = store.save() && ok;
@@ -127,13 +138,20 @@ void BM_SettingsStoreWholeFileRewritePerFrame(benchmark::State& state) {
     if (!ok) state.SkipWithError("a save failed");
     state.SetItemsProcessed(state.iterations() * kWrites);
     state.counters["keys"] = static_cast<double>(keys.size());
+    state.counters["written_keys"] = static_cast<double>(written);
     state.counters["saves"] = static_cast<double>(saves);
 }
 
-BENCHMARK(BM_SettingsStoreCommitPerFrame)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SettingsStoreWholeFileRewritePerFrame)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond);
+void storeSizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"keys", "written"});
+    b->Args({500, 500});    // every write to a different key, spread over the whole store
+    b->Args({5000, 5000});
+    b->Args({5000, 50});    // frames touching the same few keys
+    b->Args({50000, 50});   // a large store
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_SettingsStoreCommitPerFrame)->Apply(storeSizes);
+BENCHMARK(BM_SettingsStoreWholeFileRewritePerFrame)->Apply(storeSizes);
 
 }  // namespace

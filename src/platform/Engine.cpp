@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "platform/Resources.h"
 #include "platform/SceneFile.h"
 #include "platform/SettingsStore.h"
 
@@ -327,6 +328,19 @@ void Engine::flushStarts() {
 void Engine::LoadScene(const std::string& name) { pendingScene_ = name.empty() ? std::string(" ") : name; }
 
 bool Engine::LoadSceneNow(const std::string& name) {
+    if (loadingScene_ || (inFrame_ && !endingFrame_)) {
+        // Tearing the scene down here would free the objects whose code is running (an Update,
+        // a routine step, an Awake of the scene being loaded).
+        Log::warn("scene \"" + name + "\" asked for at once " +
+                  (loadingScene_ ? "while a scene loads" : "inside a frame") + "; it loads at the end of the frame");
+        LoadScene(name);
+        return Resources::resolve("Scene/" + name, kXmlExtensions).has_value();
+    }
+    struct Loading {
+        bool& flag;
+        explicit Loading(bool& f) : flag(f) { flag = true; }
+        ~Loading() { flag = false; }
+    } loading(loadingScene_);
     pendingScene_.clear();
     teardownScene();
     sceneName_ = name;
@@ -587,7 +601,8 @@ void Engine::runRoutines() {
             case WaitKind::Scaled: ready = time_ + kEps >= r.until; break;
             case WaitKind::Real: ready = unscaledTime_ + kEps >= r.until; break;
             case WaitKind::Until: {
-                bool failed = !guard(r.ownerObj, r.name + " (wait condition)", [&] { ready = !r.cond || r.cond(); });
+                bool failed = !guard(r.ownerObj, r.owner->typeName() + "." + r.name + " (wait condition)",
+                                     [&] { ready = !r.cond || r.cond(); });
                 if (failed) {
                     finishRoutine(r);
                     continue;
@@ -639,10 +654,19 @@ void Engine::step(double realDt) {
 }
 
 void Engine::runFrames(int frames) {
+    if (inFrame_) {
+        Log::error("frames were asked for inside a frame; ignored");
+        return;
+    }
     for (int i = 0; i < frames && !quit_; ++i) step(kFixedFrame);
 }
 
 void Engine::advance(double seconds) {
+    if (inFrame_) {
+        // Each step would be refused and the loop below would spin through its whole budget.
+        Log::error("game time was asked to advance inside a frame; ignored");
+        return;
+    }
     if (!(seconds > 0)) return;
     const double target = time_ + seconds;
     const long long budget = static_cast<long long>(std::ceil(seconds / kFixedFrame - kEps));
@@ -676,6 +700,11 @@ void Engine::endOfFrame() {
     commitStore();
     if (!pendingScene_.empty()) {
         std::string name = pendingScene_ == " " ? std::string() : pendingScene_;
+        struct Ending {
+            bool& flag;
+            explicit Ending(bool& f) : flag(f) { flag = true; }
+            ~Ending() { flag = false; }
+        } ending(endingFrame_);
         LoadSceneNow(name);
     }
 }

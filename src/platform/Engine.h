@@ -85,7 +85,9 @@ public:
     // Requests a scene; it replaces the current one at the end of the frame.
     void LoadScene(const std::string& name);
     // Replaces the scene now (used by the driver and tests between frames). False, logged,
-    // when the scene file is missing; the old scene is gone either way.
+    // when the scene file is missing; the old scene is gone either way. Asked for while a frame
+    // runs or while a scene loads, it is taken as LoadScene (logged): the objects of the running
+    // code must not be freed under it.
     bool LoadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
@@ -107,6 +109,7 @@ public:
     bool SendMessage(GameObject* obj, const std::string& message, const Value& arg = Value());
 
     // ---- Frames and time --------------------------------------------------------------------
+    // One frame. Asked for inside a frame (by game code) it is refused, logged.
     void step(double realDt = kFixedFrame);
     void runFrames(int frames);
     // Runs fixed frames until game time has advanced by at least `seconds`; at time scale 0 it
@@ -205,6 +208,8 @@ private:
     float timeScale_ = 1.0f;
     uint64_t frame_ = 0;
     bool inFrame_ = false;
+    bool endingFrame_ = false;   // the end of a frame, where a requested scene loads
+    bool loadingScene_ = false;  // inside LoadSceneNow
     bool quit_ = false;
     size_t errors_ = 0;
 

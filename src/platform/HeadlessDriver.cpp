@@ -72,6 +72,9 @@ struct LiteralParser {
                     case 'n': out += '\n'; break;
                     case 't': out += '\t'; break;
                     case 'r': out += '\r'; break;
+                    case 'b': out += '\b'; break;
+                    case 'f': out += '\f'; break;
+                    case 'u': appendUtf8(out, codePoint()); break;
                     default: out += e; break;
                 }
             } else {
@@ -81,6 +84,45 @@ struct LiteralParser {
         if (i >= s.size()) bad("unterminated string");
         ++i;
         return out;
+    }
+    // The code point of a backslash-u escape: four hex digits, or a surrogate pair of two such
+    // escapes (the printed form writes control characters this way).
+    uint32_t hex4() {
+        if (s.size() - i < 4) bad("four hex digits expected after \\u");
+        uint32_t v = 0;
+        auto res = std::from_chars(s.data() + i, s.data() + i + 4, v, 16);
+        if (res.ec != std::errc() || res.ptr != s.data() + i + 4) bad("four hex digits expected after \\u");
+        i += 4;
+        return v;
+    }
+    uint32_t codePoint() {
+        uint32_t c = hex4();
+        if (c >= 0xD800 && c < 0xDC00 && s.substr(i, 2) == "\\u") {
+            size_t at = i;
+            i += 2;
+            uint32_t low = hex4();
+            if (low >= 0xDC00 && low < 0xE000) return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i = at;
+        }
+        if (c >= 0xD800 && c < 0xE000) return 0xFFFD;  // a lone surrogate
+        return c;
+    }
+    static void appendUtf8(std::string& out, uint32_t c) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
     Value word(std::string_view w) {
         if (w == "true") return Value(true);
@@ -157,8 +199,11 @@ struct LiteralParser {
             while (i < s.size() && s[i] != ',' && s[i] != ']' && s[i] != '}' && s[i] != ')') ++i;
             std::string_view w = s.substr(start, i - start);
             while (!w.empty() && (w.back() == ' ' || w.back() == '\t')) w.remove_suffix(1);
+            if (w.empty()) bad("value expected");  // "[1, ]" or "{"a": }"
             return word(w);
         }
+        // At the top level a bare word is the rest of the line ("bare words here").
+        i = s.size();
         return word(s.substr(start));
     }
 };
@@ -222,6 +267,10 @@ Value parseLiteral(std::string_view text) {
 
 // ---- Driver ---------------------------------------------------------------------------------
 
+namespace {
+constexpr double kMaxWaitSeconds = 24 * 60 * 60;
+}
+
 Driver::Driver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
 
 bool Driver::fail(const std::string& message) {
@@ -251,13 +300,18 @@ bool Driver::run(const std::string& raw) {
             return true;
         }
         if (cmd == "scene") {
-            if (rest.empty()) return fail("scene needs a name");
-            if (!engine_.LoadSceneNow(std::string(rest))) return fail("scene \"" + std::string(rest) + "\" is missing");
+            std::string name = unquotePath(rest);
+            if (name.empty()) return fail("scene needs a name");
+            if (!engine_.LoadSceneNow(name)) return fail("scene \"" + name + "\" is missing");
             return true;
         }
         if (cmd == "wait") {
-            auto s = parseFloat(rest);
+            // In double: "wait 0.1" read as a float is a hair over 0.1 s and would run a 7th frame.
+            auto s = parseDouble(rest);
             if (!s || *s < 0) return fail("wait needs a number of seconds");
+            // A day of game time is 5 million frames; more is a typo ("wait 1e14"), not a test.
+            if (*s > kMaxWaitSeconds)
+                return fail("wait: at most " + formatDoubleShortest(kMaxWaitSeconds) + " seconds at a time");
             engine_.advance(*s);
             return true;
         }
@@ -303,7 +357,12 @@ bool Driver::run(const std::string& raw) {
                 if (!v) return fail("not a number: \"" + value + "\"");
                 st.SetFloat(key, *v);
             } else if (type == "string") {
-                if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = unquotePath(value);
+                // A value in quotes keeps its outer blanks; "a" "b" is stored as written.
+                if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+                    LiteralParser p{value};
+                    std::string inner = p.quoted();
+                    if (p.i == value.size()) value = std::move(inner);
+                }
                 st.SetString(key, value);
             } else {
                 return fail("set needs int, float or string");
@@ -319,8 +378,12 @@ bool Driver::run(const std::string& raw) {
             return true;
         }
         if (cmd == "dump") {
-            for (const auto& e : engine_.store().entries())
-                out_ << storeTypeName(e.type) << "\t" << e.key << "\t" << e.text << "\n";
+            // Floats in the same plain decimal form as `get` prints them.
+            for (const auto& e : engine_.store().entries()) {
+                const bool isFloat = e.type == StoreType::Float;
+                out_ << storeTypeName(e.type) << "\t" << e.key << "\t"
+                     << (isFloat ? formatFloatShortest(std::get<float>(e.value)) : e.text) << "\n";
+            }
             return true;
         }
         if (cmd == "tree") {
@@ -328,14 +391,16 @@ bool Driver::run(const std::string& raw) {
                 for (GameObject* r : engine_.roots()) printTree(out_, r, 0);
                 return true;
             }
-            GameObject* o = engine_.FindPath(unquotePath(rest));
-            if (!o) return fail("no object \"" + std::string(rest) + "\"");
+            std::string path = unquotePath(rest);
+            GameObject* o = engine_.FindPath(path);
+            if (!o) return fail("no object \"" + path + "\"");
             printTree(out_, o, 0);
             return true;
         }
         if (cmd == "text") {
-            GameObject* o = engine_.FindPath(unquotePath(rest));
-            if (!o) return fail("no object \"" + std::string(rest) + "\"");
+            std::string path = unquotePath(rest);
+            GameObject* o = engine_.FindPath(path);
+            if (!o) return fail("no object \"" + path + "\"");
             for (const auto& c : o->components()) {
                 std::string text;
                 if (c->describe(text)) {
@@ -343,11 +408,12 @@ bool Driver::run(const std::string& raw) {
                     return true;
                 }
             }
-            return fail("\"" + std::string(rest) + "\" shows no text");
+            return fail("\"" + path + "\" shows no text");
         }
         if (cmd == "active") {
-            GameObject* o = engine_.FindPath(unquotePath(rest));
-            if (!o) return fail("no object \"" + std::string(rest) + "\"");
+            std::string path = unquotePath(rest);
+            GameObject* o = engine_.FindPath(path);
+            if (!o) return fail("no object \"" + path + "\"");
             out_ << (o->activeInHierarchy() ? "true" : "false") << "\n";
             return true;
         }
@@ -359,7 +425,12 @@ bool Driver::run(const std::string& raw) {
             auto* b = o->GetComponent<Button>();
             if (!b) return fail("tap: \"" + path + "\" is not a button");
             if (!b->interactable || !b->enabled()) return fail("tap: \"" + path + "\" is not interactable");
-            b->press();
+            // A binding that cannot run or throws fails the command, as a failed `call` does.
+            const size_t errorsBefore = engine_.errorCount();
+            int failed = 0;
+            b->press(&failed);
+            if (failed > 0 || engine_.errorCount() > errorsBefore)
+                return fail("tap: a click binding of \"" + path + "\" failed (see the log)");
             return true;
         }
         if (cmd == "send" || cmd == "call") {
@@ -372,7 +443,9 @@ bool Driver::run(const std::string& raw) {
             if (!o) return fail(cmd + ": no object \"" + path + "\"");
             if (cmd == "send") {
                 if (!o->activeInHierarchy()) return fail("send: \"" + path + "\" is inactive");
+                const size_t errorsBefore = engine_.errorCount();
                 if (!engine_.SendMessage(o, name, arg)) return fail("send: nothing on \"" + path + "\" handles " + name);
+                if (engine_.errorCount() > errorsBefore) return fail("send: " + name + " failed (see the log)");
                 return true;
             }
             for (const auto& c : o->components()) {

@@ -38,7 +38,12 @@ void loadComponent(const Context& ctx, GameObject* obj, const pugi::xml_node& no
         std::string field = a.name();
         if (field == "type") continue;
         if (field == "enabled") {
-            c->setEnabled(a.as_bool(true));
+            try {
+                c->setEnabled(parseFieldText(a.value(), Value::Kind::Bool).asBool());
+            } catch (const std::exception& e) {
+                Log::error(ctx.file + ": " + *type + ".enabled on \"" + obj->path() + "\": " + e.what() +
+                           "; kept enabled");
+            }
             continue;
         }
         const FieldEntry* f = c->scriptClass().findField(field);
@@ -98,7 +103,11 @@ bool buildScene(Engine& engine, const std::string& name) {
         return false;
     }
     Context ctx{path};
-    for (const pugi::xml_node& child : root.children("Object")) build(engine, ctx, child, nullptr);
+    for (const pugi::xml_node& child : root.children()) {
+        if (child.type() != pugi::node_element) continue;
+        if (std::string_view(child.name()) == "Object") build(engine, ctx, child, nullptr);
+        else Log::warn(path + ": unknown element <" + std::string(child.name()) + "> in the scene");
+    }
     return true;
 }
 

@@ -426,6 +426,11 @@ SettingsStore::OpenResult SettingsStore::createFresh(const std::string& path) {
     if (rc != SQLITE_OK)
         return {OpenOutcome::Unavailable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
     sqlite3_extended_result_codes(db_, 1);
+    // Small pages: a frame's commit rewrites every page it touches, and settings rows are tiny,
+    // so 1 KiB pages roughly halve the bytes a commit of scattered keys writes (bench/StoreBench).
+    // Only takes effect on a new file, before the first table exists.
+    if (sqlite3_exec(db_, "PRAGMA page_size=1024", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return {OpenOutcome::Unavailable, std::string("page size: ") + sqlite3_errmsg(db_)};
     return finishOpen();
 }
 
@@ -433,6 +438,9 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
     auto fail = [this](const std::string& what) {
         return OpenResult{OpenOutcome::Unavailable, what + ": " + sqlite3_errmsg(db_)};
     };
+    // SQLite quietly opens a write-protected file read-only; every commit would then fail.
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        return {OpenOutcome::Unavailable, "the file is read-only"};
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     std::string mode;
     if (queryText(db_, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK) return fail("journal mode");
@@ -469,9 +477,9 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
     return {};
 }
 
+// Values already loaded stay readable; from here on nothing reaches the file.
 void SettingsStore::fallBackToMemory(const std::string& problem) {
     closeDb();
-    values_.clear();
     path_.clear();
     problem_ = oneLine(problem);
     Log::error("settings: " + problem_);

@@ -30,9 +30,10 @@
 //   companions) is renamed to "<path>.broken-YYYYMMDD-HHMMSS" (plus "-N" if that name is taken),
 //   the reason goes to Log::error and openProblem(), and the store starts empty in a fresh file.
 //   Nothing is ever deleted. An empty (0-byte) file is simply initialised.
-// - Trouble that is not the file's fault (locked, I/O error, path is a directory, folder cannot
-//   be created, rename refused) leaves the file alone: the store runs in memory for this session
-//   and openProblem() says that settings will not be saved.
+// - Trouble that is not the file's fault (locked by another copy of the game, read-only, I/O
+//   error, path is a directory, folder cannot be created, rename refused) leaves the file alone:
+//   the store runs in memory for this session (whatever was already read stays readable) and
+//   openProblem() says that settings will not be saved.
 // - Single bad rows are not a broken store: a row with an unknown type, an int outside 32 bits,
 //   a float that is NaN or outside float range, a string that is not text, or a key that is not
 //   text is skipped with a Log::warn line, the rest loads, and the file is left as it was (the

@@ -76,8 +76,15 @@ public:
 
     Value(const Value& o);
     Value& operator=(const Value& o);
-    Value(Value&&) noexcept = default;
-    Value& operator=(Value&&) noexcept = default;
+    // A value moved from is none (never a list or table without storage).
+    Value(Value&& o) noexcept : v_(std::move(o.v_)) { o.v_ = std::monostate{}; }
+    Value& operator=(Value&& o) noexcept {
+        // Through a temporary: `o` may live inside this value's own list.
+        auto taken = std::move(o.v_);
+        o.v_ = std::monostate{};
+        v_ = std::move(taken);
+        return *this;
+    }
 
     Kind kind() const { return static_cast<Kind>(v_.index()); }
     bool isNone() const { return kind() == Kind::None; }

@@ -16,9 +16,11 @@ struct MethodBinding {
     std::string method;
     Value arg;
     // Runs the method on the first script of the target that has it, inside the error boundary.
-    // False (logged) when the target or the method is missing.
+    // False (logged) when the target or the method is missing or the method threw.
     bool invoke(GameObject* self) const;
-    static MethodBinding fromXml(const pugi::xml_node& node, const std::string& file);
+    // Reads one <OnClick>; `where` names the file or object in log lines. Throws ValueError when
+    // the method is missing or the argument does not read as its argType.
+    static MethodBinding fromXml(const pugi::xml_node& node, const std::string& where);
 };
 
 class Text : public Component {
@@ -38,8 +40,9 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::vector<MethodBinding> onClick;
-    // Presses the button as a player would; false when it cannot be pressed.
-    bool press();
+    // Presses the button as a player would; false when it cannot be pressed. When `failed` is
+    // given it receives the number of bindings that could not run (see MethodBinding::invoke).
+    bool press(int* failed = nullptr);
     void loadFromXml(const pugi::xml_node& node) override;
     static void Reflect(ClassBuilder<Button>& c) { c.field("interactable", &Button::interactable); }
 };

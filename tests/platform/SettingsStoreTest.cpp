@@ -511,6 +511,39 @@ TEST(SettingsStoreFile, UnusablePathFallsBackToMemory) {
     EXPECT_TRUE(fs::is_directory(dir.file("adir.db")));
 }
 
+TEST(SettingsStoreFile, FileLockedByAnotherCopyIsLeftAlone) {
+    TempDir dir;
+    std::string path = dir.file("settings.db");
+    {
+        auto st = SettingsStore::Open(path);
+        st->SetInt("a", 1);
+        ASSERT_TRUE(st->Commit());
+    }
+    // Another copy of the game holds the file exclusively.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE;"
+                           "INSERT INTO settings VALUES ('b', 'int', 2);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        auto st = SettingsStore::Open(path);
+        EXPECT_FALSE(st->isPersistent());
+        EXPECT_NE(st->openProblem().find("will not be saved"), std::string::npos)
+            << st->openProblem();
+        st->SetInt("c", 3);
+        EXPECT_TRUE(st->Commit());
+    }
+    sqlite3_close(other);
+    EXPECT_TRUE(brokenFiles(dir.path(), "settings.db").empty()) << "a locked file is not broken";
+    auto st = SettingsStore::Open(path);
+    EXPECT_EQ(st->openProblem(), "");
+    EXPECT_EQ(st->GetInt("a"), 1);
+    EXPECT_EQ(st->GetInt("b"), 2);
+    EXPECT_FALSE(st->HasKey("c"));
+}
+
 TEST(SettingsStoreFile, BadRowsAreSkippedAndLeftInTheFile) {
     TempDir dir;
     std::string path = dir.file("settings.db");
@@ -646,10 +679,11 @@ TEST(SettingsStoreRecovery, InvalidFileIsMovedAsideWithItsBytesAndStoreStartsEmp
                  st->Commit();
              }
              // Page 2 is the settings table's root: overwrite it with garbage.
-             ASSERT_EQ(rawCount(p, "PRAGMA page_size"), 4096);
+             const auto page = static_cast<size_t>(rawCount(p, "PRAGMA page_size"));
+             ASSERT_GE(page, 512u);
              std::string bytes = readBytes(p);
-             ASSERT_GE(bytes.size(), 8192u);
-             std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xEE');
+             ASSERT_GE(bytes.size(), 2 * page);
+             std::fill(bytes.begin() + page, bytes.begin() + 2 * page, '\xEE');
              writeBytes(p, bytes);
          },
          "integrity check"},

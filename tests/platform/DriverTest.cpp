@@ -1,0 +1,680 @@
+// The headless driver: each command against a small menu scene, then the game binary itself.
+#include "platform/HeadlessDriver.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/SettingsStore.h"
+#include "platform/Text.h"
+#include "platform/Widgets.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+// The stand-in for a scene manager in Scene/Other.xml: shows what it is asked on the label
+// Canvas/Label, writes to the store, counts frames and answers calls.
+class DriverProbe : public eng::Component {
+    ENG_SCRIPT(DriverProbe)
+public:
+    int frames = 0;
+    int pings = 0;
+    int total = 0;
+    bool startedOnce = false;
+    std::string last;  // kind and quoted form of the last Record argument
+
+    void Start() override {
+        startedOnce = true;
+        Show("Started");
+    }
+    void Update() override { ++frames; }
+
+    void Show(std::string text) {
+        eng::GameObject* label = gameObject()->engine().FindPath("Canvas/Label");
+        if (!label) throw std::runtime_error("no label");
+        label->GetComponent<eng::Text>()->text = std::move(text);
+    }
+    void Add(int n) {
+        total += n;
+        Show("Added " + std::to_string(n));
+        eng::Prefs().SetInt("total", total);
+    }
+    void Scale(float f) {
+        Show("Scaled " + eng::formatFloatShortest(f));
+        eng::Prefs().SetFloat("scale", f);
+    }
+    void Greet(std::string who) {
+        Show("Hello " + who);
+        eng::Prefs().SetString("greeted", who);
+    }
+    void Ping() { ++pings; }
+    void Fail() { throw std::runtime_error("the probe fails on purpose"); }
+    void Record(eng::Value v) { last = std::string(eng::Value::kindName(v.kind())) + " " + v.toQuoted(); }
+    void ShowPanel() { gameObject()->engine().FindPath("Canvas/Panel")->SetActive(true); }
+    void Unlock() {
+        gameObject()->engine().FindPath("Canvas/Button_Locked")->GetComponent<eng::Button>()->interactable = true;
+    }
+    // A timed call one second of game time from now, and a routine that waits half a second.
+    void Arm() { Invoke("Ring", 1.0); }
+    void Ring() { Show("Rang"); }
+    void Blink() { StartCoroutine("IE_Blink"); }
+    eng::Routine IE_Blink() {
+        co_await eng::WaitForSeconds(0.5);
+        Show("Blinked");
+    }
+
+    std::string Last() { return last; }
+    int Frames() { return frames; }
+    int Pings() { return pings; }
+    bool IsStarted() { return startedOnce; }
+    eng::Value Echo(eng::Value v) { return v; }
+    std::string Nothing() { return ""; }
+    float Third() { return 1.0f / 3.0f; }
+
+    static void Reflect(eng::ClassBuilder<DriverProbe>& c) {
+        c.method("Show", &DriverProbe::Show)
+            .method("Add", &DriverProbe::Add)
+            .method("Scale", &DriverProbe::Scale)
+            .method("Greet", &DriverProbe::Greet)
+            .method("Ping", &DriverProbe::Ping)
+            .method("Fail", &DriverProbe::Fail)
+            .method("Record", &DriverProbe::Record)
+            .method("ShowPanel", &DriverProbe::ShowPanel)
+            .method("Unlock", &DriverProbe::Unlock)
+            .method("Arm", &DriverProbe::Arm)
+            .method("Ring", &DriverProbe::Ring)
+            .method("Blink", &DriverProbe::Blink)
+            .method("Last", &DriverProbe::Last)
+            .method("Frames", &DriverProbe::Frames)
+            .method("Pings", &DriverProbe::Pings)
+            .method("IsStarted", &DriverProbe::IsStarted)
+            .method("Echo", &DriverProbe::Echo)
+            .method("Nothing", &DriverProbe::Nothing)
+            .method("Third", &DriverProbe::Third);
+        c.routine("IE_Blink", &DriverProbe::IE_Blink);
+    }
+};
+ENG_REGISTER_SCRIPT(DriverProbe)
+
+namespace {
+
+const fs::path kFixture = fs::path(PRINCESS_TEST_DATA) / "assets_driver";
+
+// The whole tree of Scene/Other.xml right after it has started.
+const char* kOtherTree =
+    "Game\n"
+    "Canvas\n"
+    "  Label \"Started\"\n"
+    "  Button_Add\n"
+    "  Button_Scale\n"
+    "  Button Greet\n"
+    "  Button_Locked\n"
+    "  Button_Off\n"
+    "  Button_Lost\n"
+    "  Button_Fail\n"
+    "  Button_Bad\n"
+    "  Panel [inactive]\n"
+    "    Button_Hidden\n";
+
+const char* kMainTree =
+    "Canvas\n"
+    "  Title \"Princess\"\n"
+    "  Button_Start\n"
+    "  Button_Broken\n"
+    "  Credits [inactive] \"Made with \\\"love\\\"\"\n";
+
+class DriverTest : public ::testing::Test {
+protected:
+    struct Result {
+        bool ok;
+        std::string out, err;
+    };
+    // A command and the exact standard output it must give.
+    struct Step {
+        std::string command;
+        std::string out;
+    };
+    // A command that must fail, and a fragment of its error line.
+    struct Refusal {
+        std::string command;
+        std::string error;
+    };
+
+    void SetUp() override {
+        previousRoot_ = eng::Resources::root();
+        eng::Resources::setRoot(kFixture);
+        eng::Log::setEcho(false);
+        eng::Log::clear();
+        engine_ = std::make_unique<eng::Engine>();
+        engine_->setStore(eng::SettingsStore::OpenInMemory());
+        driver_ = std::make_unique<eng::Driver>(*engine_, out_, err_);
+    }
+    void TearDown() override {
+        driver_.reset();
+        engine_.reset();
+        eng::Resources::setRoot(previousRoot_);
+        eng::Log::setEcho(true);
+        eng::Log::clear();
+    }
+
+    Result run(const std::string& line) {
+        out_.str("");
+        err_.str("");
+        bool ok = driver_->run(line);
+        return {ok, out_.str(), err_.str()};
+    }
+    void startIn(const std::string& scene) {
+        Result r = run("scene " + scene);
+        ASSERT_TRUE(r.ok) << r.err;
+    }
+    void expectSteps(const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            Result r = run(s.command);
+            EXPECT_TRUE(r.ok) << s.command << "\n" << r.err;
+            EXPECT_EQ(r.out, s.out) << s.command;
+            EXPECT_EQ(r.err, "") << s.command;
+        }
+    }
+    void expectRefusals(const std::vector<Refusal>& refusals) {
+        for (const Refusal& f : refusals) {
+            const int before = driver_->failures();
+            Result r = run(f.command);
+            EXPECT_FALSE(r.ok) << f.command;
+            EXPECT_EQ(driver_->failures(), before + 1) << f.command;
+            EXPECT_EQ(r.out, "") << f.command;
+            EXPECT_THAT(r.err, StartsWith("error: line ")) << f.command;
+            EXPECT_THAT(r.err, HasSubstr(f.error)) << f.command;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line for " << f.command;
+        }
+    }
+    DriverProbe& probe() {
+        eng::GameObject* game = engine_->FindPath("Game");
+        if (!game || !game->GetComponent<DriverProbe>()) throw std::logic_error("the probe is not loaded");
+        return *game->GetComponent<DriverProbe>();
+    }
+
+    fs::path previousRoot_;
+    std::ostringstream out_, err_;
+    std::unique_ptr<eng::Engine> engine_;
+    std::unique_ptr<eng::Driver> driver_;
+};
+
+TEST_F(DriverTest, SceneLoadsAndStartsBeforeAnyFrame) {
+    expectSteps({
+        {"scene Other", ""},
+        // Start has run (it wrote the label), no frame has.
+        {"text Canvas/Label", "Started\n"},
+        {"call Game IsStarted", "true\n"},
+        {"call Game Frames", "0\n"},
+        {"tree", kOtherTree},
+        // The next scene replaces every object of this one.
+        {"scene Main", ""},
+        {"tree", kMainTree},
+        {"scene \"Other\"", ""},
+        {"call Game Frames", "0\n"},
+    });
+    EXPECT_EQ(engine_->sceneName(), "Other");
+    EXPECT_EQ(engine_->frameCount(), 0u);
+    expectRefusals({
+        {"scene", "scene needs a name"},
+        {"scene Nowhere", "scene \"Nowhere\" is missing"},
+    });
+    // The old scene is gone even when the new one is missing.
+    expectSteps({{"tree", ""}});
+}
+
+TEST_F(DriverTest, WaitRunsGameTimeAndFramesRunFrames) {
+    startIn("Other");
+    expectSteps({
+        {"frames 3", ""},
+        {"frames 0", ""},
+        {"call Game Frames", "3\n"},
+        // A timed call due in 1 s and a routine waiting 0.5 s, both in game time.
+        {"send Game Arm", ""},
+        {"send Game Blink", ""},
+        {"wait 0.4", ""},
+        {"text Canvas/Label", "Started\n"},
+        {"wait 0.2", ""},
+        {"text Canvas/Label", "Blinked\n"},
+        {"wait 0.3", ""},
+        {"text Canvas/Label", "Blinked\n"},
+        {"wait 0.1", ""},
+        {"text Canvas/Label", "Rang\n"},
+        {"call Game Frames", "63\n"},  // 1 s of 1/60 s frames
+        // At half speed a second of game time takes twice the frames.
+        {"timescale 0.5", ""},
+        {"wait 1", ""},
+        {"call Game Frames", "183\n"},
+        // At time scale 0 game time stands still, and wait still ends after as many frames as
+        // the same wait at full speed.
+        {"timescale 0", ""},
+        {"send Game Show Armed", ""},
+        {"send Game Arm", ""},
+        {"wait 2", ""},
+        {"call Game Frames", "303\n"},
+        {"text Canvas/Label", "Armed\n"},
+        {"timescale 1", ""},
+        {"wait 1", ""},
+        {"text Canvas/Label", "Rang\n"},
+    });
+    expectRefusals({
+        {"wait", "wait needs a number of seconds"},
+        {"wait -1", "wait needs a number of seconds"},
+        {"wait soon", "wait needs a number of seconds"},
+        {"wait 1e14", "wait: at most 86400 seconds at a time"},
+        {"frames", "frames needs a whole number"},
+        {"frames -2", "frames needs a whole number"},
+        {"frames 1.5", "frames needs a whole number"},
+    });
+}
+
+TEST_F(DriverTest, TapRunsTheBoundMethodWithItsArgument) {
+    startIn("Other");
+    expectSteps({
+        {"tap Canvas/Button_Add", ""},
+        {"text Canvas/Label", "Added 5\n"},
+        {"get total", "5\n"},
+        {"tap Canvas/Button_Add", ""},
+        {"get total", "10\n"},
+        // Both bindings of a button run, in order.
+        {"tap Canvas/Button_Scale", ""},
+        {"text Canvas/Label", "Scaled 0.25\n"},
+        {"get scale", "0.25\n"},
+        {"call Game Pings", "1\n"},
+        // A name with a space, quoted; a string argument is the default.
+        {"tap \"Canvas/Button Greet\"", ""},
+        {"text Canvas/Label", "Hello Princess Rose\n"},
+        {"get greeted", "Princess Rose\n"},
+        // The binding whose argument did not read was left out when the scene loaded.
+        {"tap Canvas/Button_Bad", ""},
+        {"call Game Pings", "2\n"},
+        {"get total", "10\n"},
+    });
+    EXPECT_TRUE(eng::Log::contains("a click binding is left out: not a whole number: \"five\""));
+}
+
+TEST_F(DriverTest, TapIsRefusedWhenThePlayerCouldNotPress) {
+    startIn("Other");
+    expectRefusals({
+        {"tap Canvas/Button_Nowhere", "tap: no object \"Canvas/Button_Nowhere\""},
+        {"tap", "tap: no object \"\""},
+        {"tap Canvas/Panel/Button_Hidden", "tap: \"Canvas/Panel/Button_Hidden\" is not shown"},
+        {"tap Canvas/Button_Locked", "tap: \"Canvas/Button_Locked\" is not interactable"},
+        {"tap Canvas/Button_Off", "tap: \"Canvas/Button_Off\" is not interactable"},
+        {"tap Canvas/Label", "tap: \"Canvas/Label\" is not a button"},
+        // Pressed, but the binding could not run: that is a failure too.
+        {"tap Canvas/Button_Lost", "tap: a click binding of \"Canvas/Button_Lost\" failed"},
+        {"tap Canvas/Button_Fail", "tap: a click binding of \"Canvas/Button_Fail\" failed"},
+    });
+    // No refused tap ran its method.
+    expectSteps({
+        {"text Canvas/Label", "Started\n"},
+        {"get total", "\n"},
+    });
+    EXPECT_TRUE(eng::Log::contains("bound to a missing object \"Nowhere\""));
+    EXPECT_TRUE(eng::Log::contains("error in DriverProbe.Fail on \"Game\": the probe fails on purpose"));
+
+    // Once shown or unlocked, the same buttons press.
+    expectSteps({
+        {"send Game ShowPanel", ""},
+        {"active Canvas/Panel/Button_Hidden", "true\n"},
+        {"tap Canvas/Panel/Button_Hidden", ""},
+        {"send Game Unlock", ""},
+        {"tap Canvas/Button_Locked", ""},
+        {"get total", "200\n"},
+    });
+}
+
+TEST_F(DriverTest, SendPassesLiteralArguments) {
+    startIn("Other");
+    const std::vector<Step> cases = {
+        {"", "none none"},
+        {"none", "none none"},
+        {"7", "int 7"},
+        {"-3", "int -3"},
+        {"2.5", "float 2.5"},
+        {"0.1", "float 0.1"},
+        {"1e3", "float 1000"},
+        {"true", "bool true"},
+        {"false", "bool false"},
+        {"\"two words\"", "string \"two words\""},
+        {"bare words here", "string \"bare words here\""},
+        {"\"\"", "string \"\""},
+        // Escapes as the printed form writes them read back to the same text.
+        {"\"tab\\there \\\"q\\\" \\u0001\"", "string \"tab\\there \\\"q\\\" \\u0001\""},
+        {"\"caf\\u00e9 \\ud83d\\ude00\"", "string \"caf\u00e9 \U0001F600\""},  // UTF-8 out
+        {"(1, 2.5, -3)", "vector (1, 2.5, -3)"},
+        {"[]", "list []"},
+        {"[1, 2.5, \"a\", [true], none]", "list [1, 2.5, \"a\", [true], none]"},
+        {"{\"hp\": 10, \"name\": \"Rose\", \"tags\": [1]}", "table {\"hp\": 10, \"name\": \"Rose\", \"tags\": [1]}"},
+        {"{\"b\": 1, \"a\": 2}", "table {\"b\": 1, \"a\": 2}"},  // the order given
+        {"{}", "table {}"},
+    };
+    for (const Step& c : cases) {
+        Result r = run("send Game Record " + c.command);
+        EXPECT_TRUE(r.ok) << c.command << "\n" << r.err;
+        EXPECT_EQ(probe().last, c.out) << c.command;
+    }
+    // A handler without a parameter ignores the argument; a typed one receives it.
+    expectSteps({
+        {"send Game Ping 42", ""},
+        {"call Game Pings", "1\n"},
+        {"send Game Add 3", ""},
+        {"text Canvas/Label", "Added 3\n"},
+    });
+}
+
+TEST_F(DriverTest, SendIsRefusedWhenNothingCanHandleIt) {
+    startIn("Other");
+    expectRefusals({
+        {"send Game Nope", "send: nothing on \"Game\" handles Nope"},
+        {"send Nowhere Ping", "send: no object \"Nowhere\""},
+        {"send Canvas/Panel/Button_Hidden Ping", "send: \"Canvas/Panel/Button_Hidden\" is inactive"},
+        {"send Game", "send needs a path and a name"},
+        // A handler that throws, or cannot take the argument, fails the send as it fails a call.
+        {"send Game Fail", "send: Fail failed"},
+        {"send Game Add \"x\"", "send: Add failed"},
+        {"send Game Add", "send: Add failed"},
+        // Malformed literals.
+        {"send Game Record [1, 2", "bad literal"},
+        {"send Game Record [1, ]", "value expected"},
+        {"send Game Record {\"a\": }", "value expected"},
+        {"send Game Record {\"a\" 1}", "':' expected"},
+        {"send Game Record {a: 1}", "a quoted key expected"},
+        {"send Game Record (1, 2)", "',' expected in a vector"},
+        {"send Game Record (1, 2, 3", "')' expected"},
+        {"send Game Record \"open", "unterminated string"},
+        {"send Game Record \"a\" b", "unexpected text after the value"},
+        {"send Game Record \"\\u00zz\"", "four hex digits expected"},
+    });
+    EXPECT_EQ(probe().last, "");
+}
+
+TEST_F(DriverTest, CallPrintsTheReturnedValue) {
+    startIn("Other");
+    expectSteps({
+        {"call Game Echo \"a string\"", "a string\n"},
+        {"call Game Echo bare words", "bare words\n"},
+        {"call Game Echo \"say \\\"hi\\\"\"", "say \"hi\"\n"},  // a bare string is printed as is
+        {"call Game Echo 42", "42\n"},
+        {"call Game Echo -7", "-7\n"},
+        {"call Game Echo 0.1", "0.1\n"},
+        {"call Game Echo 2.50", "2.5\n"},
+        {"call Game Third", "0.33333334\n"},  // shortest text that reads back to the same float
+        {"call Game Echo true", "true\n"},
+        {"call Game IsStarted", "true\n"},
+        {"call Game Echo (0.5, 0, -1)", "(0.5, 0, -1)\n"},
+        {"call Game Echo [1, \"a\", 2.5, none]", "[1, \"a\", 2.5, none]\n"},
+        {"call Game Echo {\"k\": 1, \"n\": \"x\"}", "{\"k\": 1, \"n\": \"x\"}\n"},
+        {"call Game Nothing", "\n"},
+        {"call Game Echo", "\n"},
+        {"call Game Echo \"\"", "\n"},
+        {"call Game Ping", "\n"},  // no return value
+        {"call Game Pings", "1\n"},
+    });
+    expectRefusals({
+        {"call Game Nope", "call: no script on \"Game\" has the method Nope"},
+        {"call Nowhere Echo", "call: no object \"Nowhere\""},
+        {"call Game", "call needs a path and a name"},
+        {"call Game Fail", "call: Fail failed"},
+        {"call Game Add \"x\"", "call: Add failed"},
+    });
+}
+
+TEST_F(DriverTest, StoreCommands) {
+    expectSteps({
+        {"get lives", "\n"},
+        {"set int lives 3", ""},
+        {"get lives", "3\n"},
+        {"set int low -2147483648", ""},
+        {"get low", "-2147483648\n"},
+        {"set float speed 0.1", ""},
+        {"get speed", "0.1\n"},
+        {"set float max 3.4028235e38", ""},
+        {"get max", "340282350000000000000000000000000000000\n"},
+        {"set string name Princess Rose", ""},
+        {"get name", "Princess Rose\n"},
+        {"set string padded \"  two  spaces  \"", ""},
+        {"get padded", "  two  spaces  \n"},
+        {"set string pair \"a\" \"b\"", ""},  // not one quoted string: kept as written
+        {"get pair", "\"a\" \"b\"\n"},
+        {"set string empty \"\"", ""},
+        {"get empty", "\n"},
+        {"set string \"key with space\" yes", ""},
+        {"get \"key with space\"", "yes\n"},
+        // One type a key: setting another type replaces it.
+        {"set float low 1.5", ""},
+        {"dump",
+         "string\tempty\t\n"
+         "string\tkey with space\tyes\n"
+         "int\tlives\t3\n"
+         "float\tlow\t1.5\n"
+         "float\tmax\t340282350000000000000000000000000000000\n"
+         "string\tname\tPrincess Rose\n"
+         "string\tpadded\t  two  spaces  \n"
+         "string\tpair\t\"a\" \"b\"\n"
+         "float\tspeed\t0.1\n"},
+        {"delete speed", ""},
+        {"delete never-set", ""},
+        {"get speed", "\n"},
+    });
+    // Every change is committed at once.
+    EXPECT_FALSE(engine_->store().hasPendingChanges());
+    EXPECT_FALSE(engine_->store().HasKey("speed"));
+    EXPECT_EQ(engine_->store().GetFloat("low"), 1.5f);
+    expectRefusals({
+        {"set int x 1.5", "not a 32-bit whole number: \"1.5\""},
+        {"set int x 2147483648", "not a 32-bit whole number"},
+        {"set int x", "not a 32-bit whole number: \"\""},
+        {"set float x abc", "not a number: \"abc\""},
+        {"set float x nan", "not a number"},
+        {"set bool x 1", "set needs int, float or string"},
+        {"set int", "set needs a type, a key and a value"},
+        {"delete", "delete needs a key"},
+    });
+    EXPECT_FALSE(engine_->store().HasKey("x"));
+}
+
+TEST_F(DriverTest, TreeTextAndActive) {
+    startIn("Main");
+    expectSteps({
+        {"tree Canvas/Credits", "Credits [inactive] \"Made with \\\"love\\\"\"\n"},
+        {"text Canvas/Title", "Princess\n"},
+        {"text Canvas/Credits", "Made with \"love\"\n"},  // inactive objects still read
+        {"active Canvas", "true\n"},
+        {"active Canvas/Credits", "false\n"},
+    });
+    expectRefusals({
+        {"tree Nowhere", "no object \"Nowhere\""},
+        {"text Canvas/Nowhere", "no object \"Canvas/Nowhere\""},
+        {"text Canvas/Button_Start", "\"Canvas/Button_Start\" shows no text"},
+        {"active \"Canvas/No Such\"", "no object \"Canvas/No Such\""},
+    });
+    startIn("Other");
+    expectSteps({
+        {"tree Canvas/Panel", "Panel [inactive]\n  Button_Hidden\n"},
+        // Active in the hierarchy: the parent is hidden.
+        {"active Canvas/Panel/Button_Hidden", "false\n"},
+        {"send Game Show \"line \\\"two\\\"\"", ""},
+        {"tree Canvas/Label", "Label \"line \\\"two\\\"\"\n"},
+        {"send Game ShowPanel", ""},
+        {"tree Canvas/Panel", "Panel\n  Button_Hidden\n"},
+        {"active Canvas/Panel/Button_Hidden", "true\n"},
+    });
+}
+
+TEST_F(DriverTest, Timescale) {
+    expectSteps({
+        {"timescale", "1\n"},
+        {"timescale 0.5", ""},
+        {"timescale", "0.5\n"},
+        {"timescale 0", ""},
+        {"timescale", "0\n"},
+    });
+    expectRefusals({
+        {"timescale -1", "timescale needs a number of 0 or more"},
+        {"timescale fast", "timescale needs a number of 0 or more"},
+    });
+    EXPECT_EQ(engine_->timeScale(), 0.0f);
+}
+
+TEST_F(DriverTest, AScriptRunsToTheEndAndCountsItsFailures) {
+    std::istringstream script(
+        "# a comment\n"
+        "\n"
+        "set int a 1\n"
+        "jump high\n"
+        "get a\r\n"
+        "   \t\n"
+        "get\n"
+        "tap Canvas/Nowhere\n");
+    driver_->runAll(script);
+    EXPECT_EQ(out_.str(), "1\n\n");
+    EXPECT_EQ(err_.str(),
+              "error: line 4: unknown command \"jump\"\n"
+              "error: line 8: tap: no object \"Canvas/Nowhere\"\n");
+    EXPECT_EQ(driver_->failures(), 2);
+    EXPECT_FALSE(driver_->quit());
+}
+
+TEST_F(DriverTest, QuitStopsReading) {
+    std::istringstream script(
+        "set int a 1\n"
+        "quit\n"
+        "set int b 2\n"
+        "jump\n");
+    driver_->runAll(script);
+    EXPECT_TRUE(driver_->quit());
+    EXPECT_EQ(driver_->failures(), 0);
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_TRUE(engine_->store().HasKey("a"));
+    EXPECT_FALSE(engine_->store().HasKey("b"));
+}
+
+// ---- The game binary ----------------------------------------------------------------------------
+
+// A fresh folder for one test's store, scripts and captured output; removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        path_ = fs::temp_directory_path() /
+                ("princess-driver-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path file(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+std::string shellQuote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct GameRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs the game binary headless on the fixture assets and a store file, with a script.
+GameRun playGame(const TempDir& dir, const std::string& script, const std::vector<std::string>& extraArgs = {}) {
+    const fs::path scriptFile = dir.file("script.txt");
+    const fs::path errFile = dir.file("stderr.txt");
+    std::ofstream(scriptFile, std::ios::binary) << script;
+    std::string cmd = shellQuote(PRINCESS_BINARY);
+    if (extraArgs.empty()) {
+        cmd += " --headless --store " + shellQuote(dir.file("settings.db").string()) + " --assets " +
+               shellQuote(kFixture.string()) + " --script " + shellQuote(scriptFile.string());
+    } else {
+        for (const auto& a : extraArgs) cmd += " " + shellQuote(a);
+    }
+    cmd += " 2>" + shellQuote(errFile.string()) + " </dev/null";
+    GameRun run;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return run;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
+    int status = pclose(p);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = readFile(errFile);
+    return run;
+}
+
+TEST(DriverBinaryTest, PlaysAScriptAndKeepsTheStoreBetweenRuns) {
+    TempDir dir;
+    GameRun first = playGame(dir,
+                            "# starts in Main\n"
+                            "text Canvas/Title\n"
+                            "tap Canvas/Button_Start\n"
+                            "active Canvas/Credits\n"
+                            "set int score 42\n"
+                            "set float speed 0.1\n"
+                            "set string name Princess Rose\n"
+                            "wait 0.5\n"
+                            "get score\n");
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, "Princess\nfalse\n42\n");
+    EXPECT_THAT(first.err, ::testing::Not(HasSubstr("error: line")));
+
+    // A second run reads what the first one stored.
+    GameRun second = playGame(dir, "get score\nget speed\nget name\ndump\n");
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out,
+              "42\n0.1\nPrincess Rose\n"
+              "string\tname\tPrincess Rose\n"
+              "int\tscore\t42\n"
+              "float\tspeed\t0.1\n");
+
+    // A failed command makes the exit code non-zero; the rest of the script still runs.
+    GameRun third = playGame(dir, "get score\ntap Canvas/Nowhere\ntap Canvas/Button_Broken\nget score\n");
+    EXPECT_NE(third.exitCode, 0);
+    EXPECT_EQ(third.out, "42\n42\n");
+    EXPECT_THAT(third.err, HasSubstr("error: line 2: tap: no object \"Canvas/Nowhere\""));
+    EXPECT_THAT(third.err, HasSubstr("error: line 3: tap: a click binding of \"Canvas/Button_Broken\" failed"));
+
+    // quit ends the script before a bad line; the run is clean.
+    GameRun fourth = playGame(dir, "get score\nquit\njump\n");
+    EXPECT_EQ(fourth.exitCode, 0) << fourth.err;
+    EXPECT_EQ(fourth.out, "42\n");
+}
+
+TEST(DriverBinaryTest, RefusesABadCommandLine) {
+    TempDir dir;
+    GameRun unknown = playGame(dir, "", {"--headless", "--bogus"});
+    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_THAT(unknown.err, HasSubstr("unknown option --bogus"));
+    GameRun missing = playGame(dir, "", {"--headless", "--store", dir.file("s.db").string(), "--assets",
+                                        kFixture.string(), "--script", dir.file("none.txt").string()});
+    EXPECT_NE(missing.exitCode, 0);
+    EXPECT_THAT(missing.err, HasSubstr("cannot read the script"));
+}
+
+}  // namespace
