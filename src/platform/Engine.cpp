@@ -391,7 +391,7 @@ bool Engine::SendMessage(GameObject* obj, const std::string& message, const Valu
         if (!m) continue;
         handled = true;
         Value copy(arg);
-        guard(obj, c->typeName() + "." + message, [&] { m->call(*c, copy); });
+        guardCall(obj, c, message, "", [&] { m->call(*c, copy); });
     }
     if (!handled) Log::warn("no script on \"" + obj->path() + "\" handles message \"" + message + "\"");
     return handled;
@@ -399,10 +399,10 @@ bool Engine::SendMessage(GameObject* obj, const std::string& message, const Valu
 
 // ---- Timed calls ----------------------------------------------------------------------------
 
-bool Engine::CallOrder::operator()(const std::shared_ptr<TimedCall>& a, const std::shared_ptr<TimedCall>& b) const {
+bool Engine::CallOrder::operator()(const CallEntry& a, const CallEntry& b) const {
     // std heap functions keep the largest first; "larger" here means later.
-    if (a->due != b->due) return a->due > b->due;
-    return a->seq > b->seq;
+    if (a.due != b.due) return a.due > b.due;
+    return a.seq > b.seq;
 }
 
 void Engine::invoke(Component* c, const std::string& method, double delay, double interval, bool repeat) {
@@ -428,7 +428,7 @@ void Engine::invoke(Component* c, const std::string& method, double delay, doubl
     call->due = call->origin;
     call->seq = nextCallSeq_++;
     call->repeat = repeat;
-    callHeap_.push_back(call);
+    callHeap_.push_back(CallEntry{call->due, call->seq, call});
     std::push_heap(callHeap_.begin(), callHeap_.end(), CallOrder());
     callsByComponent_[c].push_back(std::move(call));
 }
@@ -468,33 +468,38 @@ size_t Engine::pendingCallCount() const {
 void Engine::runTimedCalls() {
     const double now = time_ + kEps;
     const uint64_t firstNew = nextCallSeq_;  // calls scheduled during this pass wait for the next frame
-    std::vector<std::shared_ptr<TimedCall>> deferred;
+    std::vector<CallEntry> deferred;
     while (!callHeap_.empty()) {
-        std::shared_ptr<TimedCall> call = callHeap_.front();
-        if (!call->cancelled && call->due > now) break;
+        CallEntry& top = callHeap_.front();
+        if (!top.call->cancelled && top.due > now) break;
         std::pop_heap(callHeap_.begin(), callHeap_.end(), CallOrder());
+        CallEntry entry = std::move(callHeap_.back());
         callHeap_.pop_back();
-        if (call->cancelled) continue;
-        if (call->seq >= firstNew) {
-            deferred.push_back(std::move(call));
+        TimedCall& call = *entry.call;
+        if (call.cancelled) continue;
+        if (entry.seq >= firstNew) {
+            deferred.push_back(std::move(entry));
             continue;
         }
-        GameObject* o = call->obj.get();
+        GameObject* o = call.obj.get();
         if (!o) {
-            call->cancelled = true;
+            call.cancelled = true;
             continue;
         }
-        if (call->repeat) {
-            ++call->count;
-            call->due = call->origin + static_cast<double>(call->count) * call->interval;
-            callHeap_.push_back(call);
+        Component* c = call.comp;
+        const MethodEntry* m = call.method;
+        std::shared_ptr<TimedCall> keep = entry.call;  // the callback may cancel and drop it
+        if (call.repeat) {
+            ++call.count;
+            call.due = call.origin + static_cast<double>(call.count) * call.interval;
+            entry.due = call.due;
+            callHeap_.push_back(std::move(entry));
             std::push_heap(callHeap_.begin(), callHeap_.end(), CallOrder());
         } else {
-            call->cancelled = true;  // done
-            dropCall(call);
+            call.cancelled = true;  // done
+            dropCall(keep);
         }
-        Component* c = call->comp;
-        guard(o, c->typeName() + "." + call->name + " (timed call)", [&] { call->method->call(*c, Value()); });
+        guardCall(o, c, call.name, " (timed call)", [&] { m->call(*c, Value()); });
     }
     for (auto& d : deferred) {
         callHeap_.push_back(std::move(d));
@@ -601,9 +606,13 @@ void Engine::runRoutines() {
             case WaitKind::Scaled: ready = time_ + kEps >= r.until; break;
             case WaitKind::Real: ready = unscaledTime_ + kEps >= r.until; break;
             case WaitKind::Until: {
+                // Counted as running: a condition that stops its routine or deactivates or
+                // destroys its object must not free the frame whose locals it is still reading.
+                r.running = true;
                 bool failed = !guard(r.ownerObj, r.owner->typeName() + "." + r.name + " (wait condition)",
                                      [&] { ready = !r.cond || r.cond(); });
-                if (failed) {
+                r.running = false;
+                if (failed || r.stopped) {
                     finishRoutine(r);
                     continue;
                 }
@@ -643,12 +652,20 @@ void Engine::step(double realDt) {
     time_ += deltaTime_;
 
     flushStarts();
-    for (auto& s : inputSystems_) guard(nullptr, "input", s);
+    // By index over copies: a system may register another one (the first animator or sound
+    // shown from inside a system) without invalidating what runs.
+    for (size_t i = 0; i < inputSystems_.size(); ++i) {
+        auto fn = inputSystems_[i];
+        guard(nullptr, "input", fn);
+    }
     runTimedCalls();
     flushStarts();
     runUpdates();
     runRoutines();
-    for (auto& s : lateSystems_) guard(nullptr, "late update", s);
+    for (size_t i = 0; i < lateSystems_.size(); ++i) {
+        auto fn = lateSystems_[i];
+        guard(nullptr, "late update", fn);
+    }
     endOfFrame();
     inFrame_ = false;
 }
@@ -668,10 +685,14 @@ void Engine::advance(double seconds) {
         return;
     }
     if (!(seconds > 0)) return;
+    if (seconds > kMaxAdvance) {
+        Log::error("advance of " + formatFloatForPrint(static_cast<float>(seconds)) + " s cut to one day");
+        seconds = kMaxAdvance;
+    }
     const double target = time_ + seconds;
-    const long long budget = static_cast<long long>(std::ceil(seconds / kFixedFrame - kEps));
-    long long stalled = 0;
-    long long total = 0;
+    const double budget = std::ceil(seconds / kFixedFrame - kEps);
+    double stalled = 0;
+    double total = 0;
     while (time_ + kEps < target && !quit_) {
         if (timeScale_ <= 0 && stalled >= budget) break;
         if (++total > budget * 10000 + 60) break;  // a vanishing time scale must not hang a run
@@ -751,6 +772,11 @@ void Engine::setStore(std::unique_ptr<SettingsStore> store) {
 
 void Engine::commitStore() {
     if (store_) store_->Commit();
+}
+
+void Engine::reportCallError(const GameObject* obj, const Component* c, const std::string& method,
+                             const char* suffix, std::string_view message) {
+    reportError(obj, c->typeName() + "." + method + suffix, message);
 }
 
 void Engine::reportError(const GameObject* obj, std::string_view what, std::string_view message) {

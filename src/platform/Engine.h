@@ -39,6 +39,7 @@ class Engine {
 public:
     static constexpr double kFixedFrame = 1.0 / 60.0;
     static constexpr double kMaxFrame = 1.0 / 3.0;
+    static constexpr double kMaxAdvance = 86400.0;  // one advance() runs at most a day of game time
 
     Engine();
     ~Engine();
@@ -150,6 +151,23 @@ public:
         return false;
     }
     void reportError(const GameObject* obj, std::string_view what, std::string_view message);
+    // The same for a method of a script; the label "<Class>.<method><suffix>" is only built
+    // when something went wrong (this runs for every message and timed call).
+    template <class F>
+    bool guardCall(const GameObject* obj, const Component* c, const std::string& method, const char* suffix,
+                   F&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            reportCallError(obj, c, method, suffix, e.what());
+        } catch (...) {
+            reportCallError(obj, c, method, suffix, "unknown error");
+        }
+        return false;
+    }
+    void reportCallError(const GameObject* obj, const Component* c, const std::string& method, const char* suffix,
+                         std::string_view message);
     size_t errorCount() const { return errors_; }
 
     // ---- Timed calls and routines (used through Component) ----------------------------------
@@ -213,10 +231,16 @@ private:
     bool quit_ = false;
     size_t errors_ = 0;
 
-    struct CallOrder {
-        bool operator()(const std::shared_ptr<TimedCall>& a, const std::shared_ptr<TimedCall>& b) const;
+    // Heap entries carry their due time and order inline, so the heap never chases pointers.
+    struct CallEntry {
+        double due;
+        uint64_t seq;
+        std::shared_ptr<TimedCall> call;
     };
-    std::vector<std::shared_ptr<TimedCall>> callHeap_;
+    struct CallOrder {
+        bool operator()(const CallEntry& a, const CallEntry& b) const;
+    };
+    std::vector<CallEntry> callHeap_;
     std::unordered_map<const Component*, std::vector<std::shared_ptr<TimedCall>>> callsByComponent_;
     uint64_t nextCallSeq_ = 1;
 

@@ -75,7 +75,7 @@ inline Vec3 Quat::eulerAngles() const {
     if (sx < -1.0f) sx = -1.0f;
     float ax = std::asin(sx);
     float ay, az;
-    if (std::fabs(sx) < 0.9999f) {
+    if (std::fabs(sx) < 0.999999f) {
         float m02 = 2.0f * (q.x * q.z + q.w * q.y);
         float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
         float m10 = 2.0f * (q.x * q.y + q.w * q.z);
@@ -92,7 +92,7 @@ inline Vec3 Quat::eulerAngles() const {
         float d = r * 180.0f / 3.14159265358979f;
         if (d < 0) d += 360.0f;
         if (d >= 360.0f) d -= 360.0f;
-        return d;
+        return d + 0.0f;  // never -0
     };
     return {deg(ax), deg(ay), deg(az)};
 }

@@ -26,13 +26,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Object.h"  // a script class derives from Component: this header is all it needs
 #include "platform/Routine.h"
 #include "platform/Value.h"
 
 namespace eng {
-
-class Component;
-class GameObject;
 
 // Raised when a call by name cannot be made (unknown method, wrong argument).
 class BindingError : public std::runtime_error {
@@ -184,6 +182,18 @@ public:
         e.kind = kindOf<F>();
         e.get = [member](const Component& self) -> Value { return Value(static_cast<const T&>(self).*member); };
         e.set = [member](Component& self, const Value& v) { assignField(static_cast<T&>(self).*member, v); };
+        c_.fields[n] = std::move(e);
+        return *this;
+    }
+
+    // A named value kept in another form than a plain member (a colour read from "#RRGGBB", a
+    // clamped fraction): files parse their text as `kind`, then `set` receives the value.
+    ClassBuilder& property(const std::string& n, Value::Kind kind, std::function<Value(const T&)> get,
+                           std::function<void(T&, const Value&)> set) {
+        FieldEntry e;
+        e.kind = kind;
+        e.get = [get](const Component& self) -> Value { return get(static_cast<const T&>(self)); };
+        e.set = [set](Component& self, const Value& v) { set(static_cast<T&>(self), v); };
         c_.fields[n] = std::move(e);
         return *this;
     }

@@ -210,6 +210,31 @@ TEST_F(EngineObjectTest, HandlesReadAsGoneAndObjectsAreFreedAtTheEndOfTheFrame) 
     EXPECT_TRUE(engine().roots().empty());
 }
 
+TEST_F(EngineObjectTest, OnDestroyMayDestroyAndCreateObjects) {
+    Probe* p = probe("First");
+    Probe* q = probe("Second");
+    Probe* born = nullptr;
+    p->on["OnDestroy"] = [&] {
+        eng::Destroy(q->gameObject());  // freed in the same end of frame
+        born = probe("Born");
+        born->Invoke("Tick", 0.05);
+        born->StartCoroutine("IE_Wait", 0.1f);
+        EXPECT_NE(eng::Instantiate("Prefab/Enemy"), nullptr);
+    };
+    eng::Destroy(p->gameObject());
+    engine().step();
+    EXPECT_TRUE(has("First.freed"));
+    EXPECT_TRUE(has("Second.OnDestroy"));
+    EXPECT_TRUE(has("Second.freed"));
+    ASSERT_NE(born, nullptr);
+    engine().advance(0.2);
+    EXPECT_TRUE(has("Born.Start"));
+    EXPECT_TRUE(has("Born.Tick"));
+    EXPECT_TRUE(has("Born.IE_Wait end"));
+    EXPECT_TRUE(has("Enemy(Clone).Update"));
+    EXPECT_EQ(engine().roots().size(), 2u);
+}
+
 TEST_F(EngineObjectTest, WorldPositionThroughParentsWithNegativeAndZeroScale) {
     struct Case {
         const char* what;

@@ -96,8 +96,9 @@ TEST_F(EngineTimingTest, CatchUpRunsCallsInTimeOrderAcrossScripts) {
     b->InvokeRepeating("Tick", 0.07, 0.07);  // 0.07 0.14 0.21 0.28
     b->Invoke("Ping", 0.15);
     a->InvokeRepeating("Tock", 0.25, 1.0);  // 0.25
+    b->Invoke("Tock", 0.2);                  // due with A's second Tick: scheduled later, runs later
     engine().step(1.0 / 3.0);                // one frame covers all of them
-    const std::vector<std::string> expected = {"B.Tick", "A.Tick", "B.Tick", "B.Ping", "A.Tick",
+    const std::vector<std::string> expected = {"B.Tick", "A.Tick", "B.Tick", "B.Ping", "A.Tick", "B.Tock",
                                                "B.Tick", "A.Tock", "B.Tick", "A.Tick"};
     std::vector<std::string> got;
     for (const auto& e : trace())
@@ -349,6 +350,16 @@ TEST_F(EngineTimingTest, RoutineRunsUpToItsFirstWaitInsideTheStartingCall) {
     EXPECT_TRUE(has("~Runner.IE_Wait"));
     EXPECT_FALSE(h.running());
     EXPECT_EQ(engine().routineCount(), 0u);
+    // Refused on an inactive object, logged; the routine never runs.
+    p->gameObject()->SetActive(false);
+    eng::Log::clear();
+    eng::RoutineHandle refused = p->StartCoroutine("IE_Wait", 1.0f);
+    EXPECT_FALSE(refused);
+    EXPECT_FALSE(refused.running());
+    EXPECT_EQ(count("Runner.IE_Wait begin"), 1u);
+    EXPECT_TRUE(Log::contains("IE_Wait")) << logDump();
+    EXPECT_EQ(engine().routineCount(), 0u);
+    p->gameObject()->SetActive(true);
     // Unknown routines and a missing argument are refused by name.
     EXPECT_THROW(p->StartCoroutine("IE_Nothing"), eng::BindingError);
     EXPECT_THROW(p->StartCoroutine("IE_Wait"), eng::BindingError);
@@ -604,6 +615,40 @@ TEST_F(EngineTimingTest, RoutineMayEndItselfFromInsideItsOwnStep) {
             EXPECT_FALSE(h.running());
             EXPECT_EQ(has("Self.freed"), c.objectGone);
         }
+    }
+}
+
+// The same from inside a WaitUntil condition, which then still reads a local of its routine.
+TEST_F(EngineTimingTest, WaitConditionMayEndItsOwnRoutine) {
+    struct Case {
+        const char* what;
+        std::function<void(Probe*)> act;
+    };
+    const Case cases[] = {
+        {"StopCoroutine", [](Probe* p) { p->StopCoroutine("cond"); }},
+        {"deactivate own object", [](Probe* p) { p->gameObject()->SetActive(false); }},
+        {"destroy own object", [](Probe* p) { eng::Destroy(p->gameObject()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshEngine();
+        Probe* p = probe("Cond");
+        auto routine = [](Probe* self, std::function<void(Probe*)> act) -> eng::Routine {
+            Mark m("cond.local");
+            std::string local = "still here";
+            co_await eng::WaitUntil([&] {
+                act(self);
+                record("cond read " + local);
+                return true;
+            });
+            record("cond resumed");
+        };
+        p->StartCoroutine(routine(p, c.act), "cond");
+        engine().runFrames(3);
+        EXPECT_EQ(count("cond read still here"), 1u);
+        EXPECT_TRUE(has("~cond.local"));
+        EXPECT_FALSE(has("cond resumed"));
+        EXPECT_EQ(engine().routineCount(), 0u);
     }
 }
 

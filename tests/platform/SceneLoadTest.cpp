@@ -150,7 +150,7 @@ TEST_F(SceneLoadTest, InstantiateWakesInsideTheCallAndStartsBeforeTheNextUpdate)
     EXPECT_TRUE(near(e->position(), {1, 2, 0}));
     ASSERT_EQ(e->childCount(), 2u);
     EXPECT_EQ(e->child(0)->name(), "Eye");
-    // Inside the call: the active part woke, with the file's fields already set.
+    // Inside the call: the active objects woke, with the file's fields already set.
     EXPECT_EQ(lifecycle(), (std::vector<std::string>{"Enemy(Clone).Awake", "Eye.Awake"}));
     Probe* p = e->GetComponent<Probe>();
     EXPECT_EQ(p->countAtAwake, 7);
