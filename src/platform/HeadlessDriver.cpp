@@ -6,12 +6,15 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/Application.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
+#include "platform/Ui.h"
 #include "platform/Widgets.h"
 
 namespace eng {
@@ -269,7 +272,50 @@ Value parseLiteral(std::string_view text) {
 
 namespace {
 constexpr double kMaxWaitSeconds = 24 * 60 * 60;
+constexpr int kDragSteps = 10;
+
+bool onScreen(const Vec3& p) {
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(Application::screenWidth()) &&
+           p.y < static_cast<float>(Application::screenHeight());
 }
+
+// Why a player could not press the object ("" when they could).
+std::string whyNotClickable(GameObject* o) {
+    bool any = false;
+    for (const auto& c : o->components()) {
+        bool locked = false;
+        if (auto* b = dynamic_cast<Button*>(c.get())) locked = !b->interactable;
+        else if (auto* t = dynamic_cast<Toggle*>(c.get())) locked = !t->interactable;
+        else if (auto* h = dynamic_cast<TouchHandler*>(c.get())) {
+            if (h->bindings(TouchEvent::Click).empty()) continue;
+            locked = !h->interactable;
+        } else if (auto* r = dynamic_cast<PointerReceiver*>(c.get())) {
+            if (!r->handles(TouchEvent::Click)) continue;
+        } else {
+            continue;
+        }
+        if (locked || !c->enabled()) return "is not interactable";
+        any = true;
+    }
+    return any ? "" : "is not a button";
+}
+
+// The screen point at the centre of the object, checked to reach it with `event`; "" or why not.
+std::string aimAt(GameObject* o, TouchEvent event, Vec3& point) {
+    if (!Input::screenPointOf(o, point)) return "has no place on the screen (no canvas, or no camera for its touch area)";
+    if (!onScreen(point)) return "has its centre off the screen";
+    // Does the object (or a child) catch touches there at all, covered or not?
+    bool catches = false;
+    for (GameObject* h : Input::raycastAll(point)) catches = catches || h == o || h->isDescendantOf(o);
+    if (!catches) return "catches no touches at its centre (no image of it catches touches there)";
+    GameObject* hit = Input::raycast(point);
+    GameObject* handler = Input::handlerFor(hit, event);
+    if (event == TouchEvent::Click ? handler != o : (hit != o && !hit->isDescendantOf(o)))
+        return "is covered by \"" + hit->path() + "\"";
+    if (!handler) return "cannot be dragged";
+    return "";
+}
+}  // namespace
 
 Driver::Driver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(engine), out_(out), err_(err) {}
 
@@ -422,15 +468,81 @@ bool Driver::run(const std::string& raw) {
             GameObject* o = engine_.FindPath(path);
             if (!o) return fail("tap: no object \"" + path + "\"");
             if (!o->activeInHierarchy()) return fail("tap: \"" + path + "\" is not shown");
-            auto* b = o->GetComponent<Button>();
-            if (!b) return fail("tap: \"" + path + "\" is not a button");
-            if (!b->interactable || !b->enabled()) return fail("tap: \"" + path + "\" is not interactable");
+            std::string why = whyNotClickable(o);
+            if (!why.empty()) return fail("tap: \"" + path + "\" " + why);
+            // A player presses the centre of what they see; it reaches the object only if the
+            // object is the topmost thing there that takes the press. An object with no place
+            // on screen (no layout rect, no touch area) is pressed directly.
+            if (o->GetComponent<RectTransform>() || o->GetComponent<TouchArea>()) {
+                Vec3 point;
+                why = aimAt(o, TouchEvent::Click, point);
+                if (!why.empty()) return fail("tap: \"" + path + "\" " + why);
+                Input::queuePointerDown(point);
+                Input::queuePointerUp(point);
+            } else {
+                Input::queueClick(o);
+            }
+            const ObjectRef target = o->ref();
+            const uint64_t before = Input::lastClick().serial;
+            engine_.step();
+            const ClickRecord& click = Input::lastClick();
+            if (click.serial == before || click.target != target) return fail("tap: \"" + path + "\" was not pressed");
             // A binding that cannot run or throws fails the command, as a failed `call` does.
-            const size_t errorsBefore = engine_.errorCount();
-            int failed = 0;
-            b->press(&failed);
-            if (failed > 0 || engine_.errorCount() > errorsBefore)
-                return fail("tap: a click binding of \"" + path + "\" failed (see the log)");
+            if (click.failedBindings > 0) return fail("tap: a click binding of \"" + path + "\" failed (see the log)");
+            return true;
+        }
+        if (cmd == "drag") {
+            std::string fromPath, toPath;
+            rest = token(rest, fromPath);
+            rest = token(rest, toPath);
+            if (toPath.empty() || !trimView(rest).empty()) return fail("drag needs two paths: drag FROM TO");
+            GameObject* from = engine_.FindPath(fromPath);
+            GameObject* to = engine_.FindPath(toPath);
+            if (!from) return fail("drag: no object \"" + fromPath + "\"");
+            if (!to) return fail("drag: no object \"" + toPath + "\"");
+            if (!from->activeInHierarchy()) return fail("drag: \"" + fromPath + "\" is not shown");
+            if (!to->activeInHierarchy()) return fail("drag: \"" + toPath + "\" is not shown");
+            Vec3 p0, p1;
+            std::string why = aimAt(from, TouchEvent::DragStart, p0);
+            if (!why.empty()) return fail("drag: \"" + fromPath + "\" " + why);
+            if (!Input::screenPointOf(to, p1)) return fail("drag: \"" + toPath + "\" has no place on the screen");
+            if (!onScreen(p1)) return fail("drag: the centre of \"" + toPath + "\" is off the screen");
+            const Vec3 d = p1 - p0;
+            if (std::hypot(d.x, d.y) < Input::dragThreshold())
+                return fail("drag: \"" + fromPath + "\" and \"" + toPath + "\" are too close for a drag");
+            // Press, move there in even steps (one frame each), release.
+            Input::queuePointerDown(p0);
+            engine_.step();
+            for (int i = 1; i <= kDragSteps; ++i) {
+                const float t = static_cast<float>(i) / kDragSteps;
+                Input::queuePointerMove(p0 + d * t);
+                engine_.step();
+            }
+            Input::queuePointerUp(p1);
+            engine_.step();
+            return true;
+        }
+        if (cmd == "touch") {
+            std::string xs, ys;
+            rest = token(rest, xs);
+            rest = token(rest, ys);
+            auto x = parseFloat(xs), y = parseFloat(ys);
+            if (!x || !y || !trimView(rest).empty()) return fail("touch needs two numbers: touch X Y (screen pixels)");
+            if (!onScreen({*x, *y, 0})) return fail("touch: (" + xs + ", " + ys + ") is off the screen");
+            Input::queuePointerDown({*x, *y, 0});
+            Input::queuePointerUp({*x, *y, 0});
+            engine_.step();
+            return true;
+        }
+        if (cmd == "key") {
+            std::string name = unquotePath(rest);
+            KeyCode k = keyFromName(name);
+            if (k == KeyCode::None)
+                return fail("key: unknown key \"" + name + "\" (Escape, Space, Return, A, D, S, W, H, J, K, L, Y, arrows)");
+            // Down in this frame, up in the next one.
+            Input::queueKeyDown(k);
+            engine_.step();
+            Input::queueKeyUp(k);
             return true;
         }
         if (cmd == "send" || cmd == "call") {

@@ -338,6 +338,35 @@ TEST_F(DriverTest, TapIsRefusedWhenThePlayerCouldNotPress) {
     });
 }
 
+// Taps, touches, drags and keys go through the input path: each runs frames. Objects of this
+// scene have no rect, so a tap clicks them directly and a drag cannot aim at them.
+TEST_F(DriverTest, InputCommandsRunFramesAndCheckTheirArguments) {
+    startIn("Other");
+    expectSteps({
+        {"tap Canvas/Button_Add", ""},
+        {"call Game Frames", "1\n"},
+        {"key Escape", ""},
+        {"call Game Frames", "2\n"},
+        {"touch 960 540", ""},  // nothing there catches it
+        {"call Game Frames", "3\n"},
+        {"get total", "5\n"},
+    });
+    expectRefusals({
+        {"key", "key: unknown key \"\""},
+        {"key Jump", "key: unknown key \"Jump\""},
+        {"touch", "touch needs two numbers"},
+        {"touch 1 two", "touch needs two numbers"},
+        {"touch -1 5", "is off the screen"},
+        {"touch 10 20 30", "touch needs two numbers"},
+        {"drag Canvas/Button_Add", "drag needs two paths"},
+        {"drag Canvas/Nowhere Canvas/Label", "drag: no object \"Canvas/Nowhere\""},
+        {"drag Canvas/Button_Add Canvas/Panel", "drag: \"Canvas/Panel\" is not shown"},
+        {"drag Canvas/Button_Add Canvas/Label", "drag: \"Canvas/Button_Add\" has no place on the screen"},
+    });
+    // A refused command runs no frame.
+    expectSteps({{"call Game Frames", "3\n"}});
+}
+
 TEST_F(DriverTest, SendPassesLiteralArguments) {
     startIn("Other");
     const std::vector<Step> cases = {
