@@ -12,14 +12,7 @@
 
 namespace {
 
-// The word manager of the current scene, looked up at every call.
-Lang_Manager_Cntr& words() {
-    eng::GameObject* o = eng::Find("Lang_Manager");
-    if (!o) throw std::runtime_error("no object \"Lang_Manager\" in the scene");
-    auto* lc = o->GetComponent<Lang_Manager_Cntr>();
-    if (!lc) throw std::runtime_error("the object \"Lang_Manager\" has no Lang_Manager_Cntr");
-    return *lc;
-}
+Lang_Manager_Cntr& words() { return Common::wordManager(); }
 
 std::string word(const std::string& id) { return words().GetText(id); }
 
@@ -98,6 +91,14 @@ eng::Color gradeColour(const std::string& grade, float alpha) {
 }
 
 }  // namespace
+
+Lang_Manager_Cntr& Common::wordManager() {
+    eng::GameObject* o = eng::Find("Lang_Manager");
+    if (!o) throw std::runtime_error("no object \"Lang_Manager\" in the scene");
+    auto* lc = o->GetComponent<Lang_Manager_Cntr>();
+    if (!lc) throw std::runtime_error("the object \"Lang_Manager\" has no Lang_Manager_Cntr");
+    return *lc;
+}
 
 // ---- Number formats ---------------------------------------------------------------------------
 

@@ -1,14 +1,19 @@
 #include "core/Item_Manager_Cntr.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/Data_Manager_Cntr.h"
 #include "core/FieldRecord.h"
 #include "core/Keys.h"
+#include "core/Lang_Manager_Cntr.h"
 #include "core/Princess.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/SettingsStore.h"
+#include "platform/SystemInfo.h"
+#include "platform/Text.h"
 
 ENG_REGISTER_SCRIPT(Item_Manager_Cntr)
 
@@ -125,4 +130,156 @@ void Item_Manager_Cntr::BugFixPrincess(const std::string& PrincessType) {
     prefs.SetString(Keys::InvBatchPrincess(bench), PrincessToken::For(t));
     prefs.DeleteKey(Keys::Princess(t));
     prefs.SetString(Keys::Princess(t), r.FullForm());
+}
+
+// ---- Catalogue ------------------------------------------------------------------------------------
+
+Item* ItemTable::find(std::string_view code) const {
+    auto it = byCode_.find(std::string(code));
+    return it == byCode_.end() ? nullptr : it->second;
+}
+
+bool ItemTable::insert(std::unique_ptr<Item> row) {
+    auto [it, added] = byCode_.try_emplace(row->Code, row.get());
+    if (!added) return false;
+    rows_.push_back(std::move(row));
+    return true;
+}
+
+void ItemTable::clear() {
+    byCode_.clear();
+    rows_.clear();
+}
+
+void Item_Manager_Cntr::Awake() {
+    Inventory_Manager = eng::ObjectRef(eng::Find("Inventory_Manager"));
+    UI_Sound_Manager = eng::ObjectRef(eng::Find("UI_Sound_Manager"));
+    Lang_Manager = eng::ObjectRef(eng::Find("Lang_Manager"));
+    LC = Lang_Manager ? Lang_Manager->GetComponent<Lang_Manager_Cntr>() : nullptr;
+    CanvasItemInfo = eng::ObjectRef(eng::Find("CanvasItemInfo"));
+    LoadItemXML();
+}
+
+void Item_Manager_Cntr::Start() { MakeRewardItem_Step_1(); }
+
+std::string Item_Manager_Cntr::CataloguePath() {
+    const eng::SettingsStore& prefs = eng::Prefs();
+    if (prefs.HasKey(Keys::Lang)) {
+        // Word lookup shows English for any value it does not know; the catalogue follows it.
+        const std::string lang = prefs.GetString(Keys::Lang);
+        for (const char* code : {"KO", "EN", "JP", "CH1", "CH2"})
+            if (lang == code) return "XML/Item_" + lang;
+        return "XML/Item_EN";
+    }
+    switch (eng::SystemInfo::language()) {
+        case eng::SystemLanguage::Japanese: return "XML/Item_JP";
+        case eng::SystemLanguage::Korean: return "XML/Item_KO";
+        case eng::SystemLanguage::ChineseSimplified: return "XML/Item_CH1";
+        case eng::SystemLanguage::ChineseTraditional: return "XML/Item_CH2";
+        default: return "XML/Item_EN";
+    }
+}
+
+namespace {
+
+// A required number attribute of a catalogue row; nullopt when absent or not a number.
+std::optional<float> numberAttr(const pugi::xml_node& row, const char* name) {
+    auto text = eng::attr(row, name);
+    if (!text) return std::nullopt;
+    return eng::parseFloat(*text);
+}
+
+}  // namespace
+
+void Item_Manager_Cntr::LoadItemXML() {
+    HS_SkillBookList.clear();
+    HS_MaterialList.clear();
+    HS_ItemList.clear();
+    itemsByGrade_.clear();
+    materialsByGrade_.clear();
+
+    const std::string path = CataloguePath();
+    auto doc = eng::Resources::loadXml(path);
+    if (!doc) {
+        eng::Log::error("the item catalogue " + path + " cannot be read; no item can be made");
+        return;
+    }
+    pugi::xml_node root = doc->document_element();
+    if (!root || std::string_view(root.name()) != "ItemList") {
+        eng::Log::error("the item catalogue " + path + " has no root element ItemList; no item can be made");
+        return;
+    }
+    int rowNo = 0;
+    for (pugi::xml_node node : root.children()) {
+        ++rowNo;
+        const std::string where = "the item catalogue " + path + ", row " + std::to_string(rowNo);
+        if (node.type() != pugi::node_element) {
+            eng::Log::error(where + " is not an element; the rows after it are not read");
+            return;
+        }
+        auto row = std::make_unique<Item>();
+        row->Code = eng::attr(node, "Code").value_or("");
+        const auto setNo = eng::attr(node, "SetNo");
+        const auto setNoValue = setNo ? eng::parseInt32(*setNo) : std::nullopt;
+        if (!setNoValue) {
+            eng::Log::error(where + " (\"" + row->Code + "\") has no whole-number SetNo; the rest is not read");
+            return;
+        }
+        row->SetNo = *setNoValue;
+        row->Name = eng::attr(node, "Name").value_or("");
+        row->Type1 = eng::attr(node, "Type1").value_or("");
+        row->Type2 = eng::attr(node, "Type2").value_or("");
+        row->Type3 = eng::attr(node, "Type3").value_or("");
+        row->Class = eng::attr(node, "Class").value_or("");
+        const auto value = numberAttr(node, "Value");
+        if (!value) {
+            eng::Log::error(where + " (\"" + row->Code + "\") has no number Value; the rest is not read");
+            return;
+        }
+        row->Value = *value;
+        for (int n = 1; n <= 5; ++n) {
+            const std::string optionName = "Option" + std::to_string(n);
+            const std::string valueName = "OptionValue" + std::to_string(n);
+            *row->option(n) = eng::attr(node, optionName.c_str()).value_or("");
+            const auto v = numberAttr(node, valueName.c_str());
+            if (!v) {
+                eng::Log::error(where + " (\"" + row->Code + "\") has no number " + valueName +
+                                "; the rest is not read");
+                return;
+            }
+            *row->optionValue(n) = *v;
+        }
+        row->Lock_YN = eng::attr(node, "Lock_YN").value_or("");
+        row->New_YN = eng::attr(node, "New_YN").value_or("");
+        row->Desc = eng::attr(node, "Desc").value_or("");
+
+        ItemTable* table = &HS_ItemList;
+        auto* byGrade = &itemsByGrade_;
+        if (eng::contains(row->Code, "SkillBook")) {
+            table = &HS_SkillBookList;
+            byGrade = nullptr;
+        } else if (eng::contains(row->Code, "material")) {
+            table = &HS_MaterialList;
+            byGrade = &materialsByGrade_;
+        }
+        Item* kept = row.get();
+        const std::string code = row->Code;
+        if (!table->insert(std::move(row))) {
+            eng::Log::error(where + " repeats the code \"" + code + "\"; the rest is not read");
+            return;
+        }
+        if (byGrade) (*byGrade)[kept->Class].push_back(kept);
+    }
+}
+
+Item* Item_Manager_Cntr::MakeItemByCode(const std::string& ItemCode) const { return HS_ItemList.find(ItemCode); }
+
+Item* Item_Manager_Cntr::MakeSkillBoockByCode(const std::string& PrincessClass) const {
+    return HS_SkillBookList.find("SkillBook_" + PrincessClass);
+}
+
+int Item_Manager_Cntr::FirstFreeBagSlot() {
+    for (int n = 1; n <= Data_Manager_Cntr::InvCommonSize; ++n)
+        if (eng::Prefs().GetString(Keys::Inv(n)).empty()) return n;
+    return 0;
 }

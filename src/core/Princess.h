@@ -88,9 +88,43 @@ public:
     int32_t* skillLevel(int n);
     const int32_t* skillLevel(int n) const;
 
+    // ---- Combat stats ---------------------------------------------------------------------------
+    // The whole computation, on a fresh object and only once (every step adds to what is already
+    // there): sets Type, reads the record (getStat_Princess), runs getAllStat_Item and
+    // checkMaxStat. Reads the record, the ten equipment slots and the two skin flags; writes
+    // nothing. Throws RecordError when the record or a worn item cannot be read (an unreadable
+    // number, a skill option that is not a whole number, a Code without "_"); the object is then
+    // half computed and must be dropped. The store is never touched either way.
+    void getAllStat(const std::string& PrincessType);
+    // The worn items and their sets, the base formulas, the skins and the behaviour bonus, in
+    // that order (see Princess.cpp).
+    void getAllStat_Item();
+    // The base formulas of Type on the effective STR, DEX, INT and CON; adds to every stat it
+    // touches and then sets Total_Damage. A Type other than "A" .. "L" gets nothing.
+    void getAllStat_Princess();
+    // Physics_Damage and Max_HP rise by 10 % for an owned skin 1, 20 % for an owned skin 2,
+    // 10 % + 20 % for both (each product rounded up). Owned, not worn, is what counts.
+    void ApplySkinEffect();
+    // Critical_Percent at most 100, ST_Regen 30, Start_Behavior Max_Behavior, Avoid_Percent and
+    // Stun_Reg 85, in that order. Nothing has a lower bound.
+    void checkMaxStat();
+    // The set bonus of set SetNo ("01" .. "46") at exactly PieceCount pieces (2 .. 5): Before
+    // applies it when it raises STR, DEX or CON, After when it raises a derived stat. Anything
+    // else does nothing.
+    void ApplySetItemEffectBefore(const std::string& SetNo, int32_t PieceCount);
+    void ApplySetItemEffectAfter(const std::string& SetNo, int32_t PieceCount);
+
+    // The derived stat of that name (one of the 27, Total_Damage included); null otherwise.
+    float* derivedStat(std::string_view name);
+    // STR, DEX, INT or CON by name; null otherwise.
+    int32_t* statPoint(std::string_view name);
+
     static void Reflect(eng::ClassBuilder<Princess>& c);
 
 private:
     PrincessRecord toRecord() const;
     void fromRecord(const PrincessRecord& r);
+    // One worn item's record, field by field; adds its values and counts its set piece.
+    void addWornItem(std::string_view record, const std::string& slotKey, std::array<int, 47>& pieces);
+    void applySetBonus(int setNo, int32_t pieces, bool points);
 };

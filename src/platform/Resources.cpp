@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/Log.h"
+#include "platform/Text.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -29,21 +30,6 @@ ResourceState& state() {
     return s;
 }
 
-// Printable form of a requested path for log lines.
-std::string shown(std::string_view path) {
-    std::string out = "\"";
-    for (unsigned char c : path) {
-        if (c < 0x20 || c == 0x7f) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 // Why a requested path may not be used, or nullptr when its form is fine.
 const char* formProblem(std::string_view path) {
@@ -66,7 +52,7 @@ const char* formProblem(std::string_view path) {
 
 void refuse(std::string_view path, const std::string& reason) {
     Log::once(LogLevel::Warning, "resource-refused:" + std::string(path),
-              "refused resource path " + shown(path) + ": " + reason);
+              "refused resource path " + quoteForLog(path) + ": " + reason);
 }
 
 // True if `inner` (canonical) lies inside `root` (canonical).
@@ -118,7 +104,7 @@ std::optional<fs::path> Resources::resolve(std::string_view path, std::span<cons
     const fs::path realRoot = fs::canonical(base, ec);
     if (ec) {
         Log::once(LogLevel::Warning, "resource-missing:" + std::string(path),
-                  "missing resource " + shown(path) + ": asset root " + base.string() + " is not readable");
+                  "missing resource " + quoteForLog(path) + ": asset root " + base.string() + " is not readable");
         return std::nullopt;
     }
 
@@ -148,7 +134,7 @@ std::optional<fs::path> Resources::resolve(std::string_view path, std::span<cons
         refuse(path, "resolves outside the asset root");
     } else {
         Log::once(LogLevel::Warning, "resource-missing:" + p,
-                  "missing resource " + shown(path) + " (tried " + tried + " under " + realRoot.string() + ")");
+                  "missing resource " + quoteForLog(path) + " (tried " + tried + " under " + realRoot.string() + ")");
     }
     return std::nullopt;
 }

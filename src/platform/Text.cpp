@@ -17,28 +17,12 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
-std::string quoted(std::string_view text) {
-    // Keep messages readable even for binary junk.
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-    return out;
-}
 
 [[noreturn]] void throwParse(std::string_view text, const char* what, const char* kind) {
     std::string msg = "invalid ";
     msg += (what && *what) ? what : kind;
     msg += ": ";
-    msg += quoted(text);
+    msg += quoteForLog(text);
     throw ParseError(msg);
 }
 
@@ -146,6 +130,23 @@ std::string general(T v, int precision, T plainLow, T plainHigh) {
 }
 
 }  // namespace
+
+std::string quoteForLog(std::string_view text) {
+    // Keep messages readable even for binary junk.
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+    return out;
+}
 
 std::optional<int32_t> parseInt32(std::string_view text) {
     std::string_view s = trimBlanks(text);

@@ -27,11 +27,18 @@ using ::testing::HasSubstr;
 class StartupTest : public CoreFixture {
 protected:
     // Every stored key as "type key value", sorted by key.
+    // Every stored key but the reward pools (their own tests check those).
     std::vector<std::string> state() {
         std::vector<std::string> out;
         for (const auto& e : prefs().entries())
-            out.push_back(std::string(eng::storeTypeName(e.type)) + " " + e.key + " " + e.text);
+            if (e.key.rfind("InvReward", 0) != 0)
+                out.push_back(std::string(eng::storeTypeName(e.type)) + " " + e.key + " " + e.text);
         return out;
+    }
+    size_t rewardPoolKeys() {
+        size_t n = 0;
+        for (const auto& e : prefs().entries()) n += e.key.rfind("InvReward", 0) == 0;
+        return n;
     }
     std::string get(const std::string& key) { return prefs().GetString(key); }
 };
@@ -43,6 +50,7 @@ TEST_F(StartupTest, AFreshStoreGetsExactlyTheFirstRunState) {
         byKey[key] = std::string(type) + " " + key + " " + value;
     };
     expect("int", "Day", "1");
+    expect("int", "DayReward", "1");
     expect("string", "DungeonType", "A");
     expect("float", "EffectVolume", "0.8");
     expect("string", "FreeReward", "Y");
@@ -68,8 +76,9 @@ TEST_F(StartupTest, AFreshStoreGetsExactlyTheFirstRunState) {
     }
     std::vector<std::string> expected;
     for (const auto& [key, line] : byKey) expected.push_back(line);
-    ASSERT_EQ(expected.size(), 31u);
+    ASSERT_EQ(expected.size(), 32u);
     EXPECT_EQ(state(), expected);
+    EXPECT_EQ(rewardPoolKeys(), 756u);
     EXPECT_EQ(Localization::CurrentCode(), "en-US");
     EXPECT_EQ(engine().errorCount(), 0u) << logDump();
 
