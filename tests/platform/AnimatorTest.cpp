@@ -1,5 +1,6 @@
 // Animation controllers and the Animator: states, triggers, events in game time, speed,
 // controller replacement, frames on sprites and materials, and bad controller files.
+#include "support/AssetEngineTest.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,23 +95,9 @@ constexpr double kFrame = Engine::kFixedFrame;
 
 bool spriteExists(const std::string& path) { return eng::Sprite::load(path)->exists; }
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public testsupport::AssetEngineTest {
 protected:
-    void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kAssets);
-        eng::Log::clear();
-        eng::Log::setEcho(false);
-        engine_ = std::make_unique<Engine>();
-    }
-    void TearDown() override {
-        engine_.reset();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
-    }
-    Engine& engine() { return *engine_; }
+    AnimatorTest() : AssetEngineTest(kAssets) {}
 
     // An object with a probe and an animator playing `controller`.
     std::pair<Animator*, AniProbe*> princess(const std::string& controller = kPrincess) {
@@ -129,10 +116,7 @@ protected:
         return s;
     }
 
-    std::unique_ptr<Engine> engine_;
 
-private:
-    std::filesystem::path previousRoot_;
 };
 
 TEST_F(AnimatorTest, StartsInTheDefaultStateAndNamesItWithTheLayer) {
@@ -158,7 +142,7 @@ TEST_F(AnimatorTest, StartsInTheDefaultStateAndNamesItWithTheLayer) {
 TEST_F(AnimatorTest, EventsFireAtTheirGameTimesUnderEachTimeScale) {
     for (float scale : {1.0f, 0.5f, 0.0f}) {
         SCOPED_TRACE(scale);
-        engine_ = std::make_unique<Engine>();
+        freshEngine();
         auto [a, p] = princess();
         engine().setTimeScale(scale);
         engine().runFrames(3);
@@ -244,7 +228,7 @@ TEST_F(AnimatorTest, ATriggerAppliesAtOnceAndTheOldStateNeverReadsAgain) {
 TEST_F(AnimatorTest, APendingTriggerFiresOnReturnUnlessReset) {
     for (bool reset : {false, true}) {
         SCOPED_TRACE(reset);
-        engine_ = std::make_unique<Engine>();
+        freshEngine();
         auto [a, p] = princess();
         a->SetTrigger("Attack");
         a->SetTrigger("Skill");
@@ -271,7 +255,7 @@ TEST_F(AnimatorTest, SpeedScalesTimeAndZeroFreezes) {
     const Case cases[] = {{1, true, 0.3}, {2, true, 0.15}, {0.5f, true, 0.6}, {0, true, -1}, {1, false, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << " enabled " << c.componentEnabled);
-        engine_ = std::make_unique<Engine>();
+        freshEngine();
         auto [a, p] = princess();
         a->speed = c.speed;
         a->setEnabled(c.componentEnabled);

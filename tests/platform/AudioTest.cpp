@@ -1,5 +1,6 @@
 // Sound clips and sources: lengths from file headers, names with spaces and dots, play / stop /
 // end, inactive objects, play-on-enable, volume, and the per-engine play log.
+#include "support/AssetEngineTest.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -49,23 +50,9 @@ std::string oggPage(uint64_t granule, uint32_t serial, const std::string& packet
     return p + packet;
 }
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public testsupport::AssetEngineTest {
 protected:
-    void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kAssets);
-        eng::Log::clear();
-        eng::Log::setEcho(false);
-        engine_ = std::make_unique<Engine>();
-    }
-    void TearDown() override {
-        engine_.reset();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
-    }
-    Engine& engine() { return *engine_; }
+    AudioTest() : AssetEngineTest(kAssets) {}
     AudioSource* source(const std::string& name, const char* clip = kPhrase) {
         auto* s = engine().CreateObject(name)->AddComponent<AudioSource>();
         if (clip) s->setClip(clip);
@@ -81,10 +68,7 @@ protected:
         for (const auto& l : eng::Log::lines()) s += l + "\n";
         return s;
     }
-    std::unique_ptr<Engine> engine_;
 
-private:
-    std::filesystem::path previousRoot_;
 };
 
 TEST_F(AudioTest, ClipsResolveNamesWithSpacesAndDotsAndReadTheirLength) {
@@ -162,7 +146,7 @@ TEST_F(AudioTest, OggLengthsFromTheLastPage) {
 TEST_F(AudioTest, PlayRunsInRealTimeUntilTheClipEndsUnlessLooping) {
     for (bool loop : {false, true}) {
         SCOPED_TRACE(loop);
-        engine_ = std::make_unique<Engine>();
+        freshEngine();
         auto* s = source("Se");
         s->loop = loop;
         s->setVolume(0.7f);

@@ -1,4 +1,5 @@
 // Sprites, sprite renderers, sorting groups and shared materials.
+#include "support/AssetEngineTest.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,23 +25,9 @@ using eng::SpriteRenderer;
 
 const std::filesystem::path kAssets = std::filesystem::path(PRINCESS_TEST_DATA) / "assets_anim";
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public testsupport::AssetEngineTest {
 protected:
-    void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kAssets);
-        eng::Log::clear();
-        eng::Log::setEcho(false);
-        engine_ = std::make_unique<Engine>();
-    }
-    void TearDown() override {
-        engine_.reset();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
-    }
-    Engine& engine() { return *engine_; }
+    SpriteTest() : AssetEngineTest(kAssets) {}
     SpriteRenderer* renderer(const std::string& name, int order, GameObject* parent = nullptr) {
         auto* r = engine().CreateObject(name, parent)->AddComponent<SpriteRenderer>();
         r->setSprite("Sprite/Frames/Run_0");
@@ -52,10 +39,7 @@ protected:
         for (auto* r : rs) out.push_back(r->gameObject()->name());
         return out;
     }
-    std::unique_ptr<Engine> engine_;
 
-private:
-    std::filesystem::path previousRoot_;
 };
 
 TEST_F(SpriteTest, SpritesKnowTheirFileAndSizeAndAMissingOneIsAPlaceholder) {
