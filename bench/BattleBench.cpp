@@ -1,0 +1,85 @@
+// One second of a full battle: five princesses (three fighting, support, tag) against a wave of
+// three enemies, with both potions and two floors running.
+//   BM_BattleTicksOneSecond: the director's own timed calls of one second, called as the clock
+//     calls them: ten princess ticks (with the floor-mark pass), ten enemy ticks, one potion
+//     countdown. The ticks walk the cached fighters and search nothing.
+//   BM_BattleSecondOfFrames: the same second as the engine runs it, 60 frames with everything
+//     else that runs in a battle (timed calls, updates, routines, tweens, animators).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "battle/Battle_Manager_Cntr.h"
+#include "core/Keys.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/SettingsStore.h"
+#include "platform/Widgets.h"
+
+namespace {
+
+struct Battle {
+    Battle() {
+        eng::Log::setEcho(false);
+        auto store = eng::SettingsStore::OpenInMemory();
+        eng::SettingsStore& s = *store;
+        engine.setStore(std::move(store));
+        s.SetString(Keys::DungeonType, "A");
+        s.SetInt(Keys::DungeonChapter, 0);
+        s.SetInt(Keys::Multy_Count, 1);
+        s.SetInt(Keys::Day, 2);
+        s.SetString(Keys::TeamType, "A");
+        s.SetInt(Keys::DungeonClearCount("A"), 30);  // a floor whose waves hold three enemies
+        const char* letters[] = {"A", "B", "E", "C", "D"};
+        for (int n = 1; n <= 5; ++n)
+            s.SetString(Keys::InvBatchPrincess_Battle(n), std::string("Type1:Princess|Type2:") + letters[n - 1] + "|Type3:X");
+        s.SetInt(Keys::ExpBuffTime, 100000);
+        s.SetString(Keys::ExpBuffType, "p_5");
+        s.SetInt(Keys::BehaviorBuffTime, 100000);
+        s.SetString(Keys::BehaviorBuffType, "p_10");
+        engine.LoadSceneNow("Battle");
+        engine.advance(1.1);  // past the slow start and the first wave start
+        bm = eng::Find("Battle_Manager")->GetComponent<Battle_Manager_Cntr>();
+        // Three enemies, as the heaviest floors have.
+        for (eng::GameObject* o : eng::FindGameObjectsWithTag("Enemy")) engine.Destroy(o);
+        bm->FloorFormation = "A:B:C";
+        bm->Wave = 0;
+        bm->SetBattleEnemy();
+        bm->BattleStart();
+    }
+    // Keeps two floor marks running so the floor pass has work every tick.
+    void floors() {
+        bm->BloodFloor->fillAmount = 1.0f;
+        bm->HealFloor->fillAmount = 1.0f;
+    }
+    eng::Engine engine;
+    Battle_Manager_Cntr* bm = nullptr;
+};
+
+void BM_BattleTicksOneSecond(benchmark::State& state) {
+    Battle b;
+    for (auto _ : state) {
+        b.floors();
+        for (int i = 0; i < 10; ++i) {
+            b.bm->StaminaRegen_Princess();
+            b.bm->StaminaRegen_Enemy();
+        }
+        b.bm->PotionBuffTimeMinus();
+        benchmark::DoNotOptimize(b.bm->FloorBuffMarkPositionNo);
+    }
+    state.counters["princesses"] = static_cast<double>(b.bm->Princesses.size());
+    state.counters["enemies"] = static_cast<double>(b.bm->Enemies.size());
+}
+BENCHMARK(BM_BattleTicksOneSecond)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleSecondOfFrames(benchmark::State& state) {
+    Battle b;
+    for (auto _ : state) {
+        b.floors();
+        b.engine.advance(1.0);
+    }
+}
+BENCHMARK(BM_BattleSecondOfFrames)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,159 @@
+#pragma once
+// One enemy in battle: the script on each enemy object "Enemy_<n>" under "EnemyTeam" (n =
+// Enemy_No, its place in the wave at spawning), beside its `Enemy` record.
+//
+// The battle director spawns it, copies its scaled stats in (GetBattleStat) and runs its
+// 0.1-second tick (StaminaRegen, then SliderUpdate); the enemy team controller reads and writes
+// Enemy_Position. The tick frees the enemy action lock when this enemy's attack is back at rest.
+//
+// Status marks: 19 images under its "CanvasUI"/"Status_Mark" ("Body"/"CanvasUI" for "Boss_Z").
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Script.h"
+
+namespace eng {
+class Image;
+class Slider;
+class Text;
+class Animator;
+}  // namespace eng
+class TeamControl_Manager_Cntr;
+class EnemyTeamControl_Manager_Cntr;
+class Enemy;
+class Battle_Manager_Cntr;
+
+class Enemy_Cntr : public eng::Component {
+    ENG_SCRIPT(Enemy_Cntr)
+public:
+    static constexpr int kMarkCount = 19;
+
+    // ---- Partners and parts, found when the object loads ------------------------------------
+    eng::ObjectRef MainCamera;
+    eng::ObjectRef Damage_Value_Manager;
+    eng::ObjectRef TeamControl_Manager;
+    TeamControl_Manager_Cntr* TCM = nullptr;
+    eng::ObjectRef EnemyTeamControl_Manager;
+    EnemyTeamControl_Manager_Cntr* ETCM = nullptr;
+    eng::ObjectRef Sound_Manager;
+    eng::ObjectRef UI_Sound_Manager;
+    eng::ObjectRef Ani_Manager;
+    eng::ObjectRef Battle_Manager;
+    eng::ObjectRef GPGS;
+    Battle_Manager_Cntr* BMC = nullptr;
+    eng::ObjectRef Team;
+    eng::ObjectRef PositionPoint;
+    eng::ObjectRef EnemyPositionPoint;  // its children "Body" and "DamageValue" anchor effects
+    eng::Animator* AnimatorEnemy = nullptr;
+    Enemy* EnemyClass = nullptr;
+    eng::Slider* Slider_HP = nullptr;
+    eng::Slider* Slider_ST = nullptr;
+    eng::Text* Txt_Behavior = nullptr;
+    eng::ObjectRef Chat;
+
+    // ---- State ----------------------------------------------------------------------------------
+    std::string Status;          // "Idle", "Stun", "Die"
+    std::string Status_Guard;    // "Guard" while a type K enemy guards
+    std::string Status_Angry;    // "Angry" once enraged, for the rest of the battle
+    std::string Enemy_Type;      // the enemy code, preset by the template, written by the director
+    int32_t Enemy_No = 0;        // 1..4
+    std::string Enemy_Position;  // "Front", "Middle", "Back", "Support"
+
+    // ---- Status marks (slot order) --------------------------------------------------------------
+    eng::ObjectRef Status_Mark;
+    eng::ObjectRef CanvasUI;
+    eng::Image *PhygicsDamageUp_Mark = nullptr, *ATKUp_Mark = nullptr, *ATKUp2_Mark = nullptr,
+               *ATKUp3_Mark = nullptr, *CriticalUp_Mark = nullptr, *CriticalUp2_Mark = nullptr,
+               *PhygicsDefenceUp_Mark = nullptr, *DEFUp_Mark = nullptr, *Invincible_Mark = nullptr,
+               *StaminaRegenUp_Mark = nullptr, *Stun_Mark = nullptr, *Bleeding_Mark = nullptr,
+               *Poison_Mark = nullptr, *STRegenDown_Mark = nullptr, *DEFDown_Mark = nullptr,
+               *DEFDown2_Mark = nullptr, *Concentration_Mark = nullptr, *Concentration2_Mark = nullptr,
+               *ATKDown_Mark = nullptr;
+    int32_t PhygicsDamageUp_Mark_Level = 0, ATKUp_Mark_Level = 0, ATKUp2_Mark_Level = 0, ATKUp3_Mark_Level = 0,
+            CriticalUp_Mark_Level = 0, CriticalUp2_Mark_Level = 0, PhygicsDefenceUp_Mark_Level = 0,
+            DEFUp_Mark_Level = 0, Invincible_Mark_Level = 0, StaminaRegenUp_Mark_Level = 0;
+    float Stun_Mark_Level = 0;
+    int32_t Bleeding_Mark_Level = 0, Poison_Mark_Level = 0, STRegenDown_Mark_Level = 0, DEFDown_Mark_Level = 0,
+            DEFDown2_Mark_Level = 0, Concentration_Mark_Level = 0, Concentration2_Mark_Level = 0,
+            ATKDown_Mark_Level = 0;
+
+    float StunMinus = 0;  // kept for the record layout; unused
+    int32_t TempOrder = 0;
+
+    // Damage over time: princess number "1".."5" -> the damage her bleeding (poison) deals per step.
+    eng::ValueTable HT_Bleeding_Princess;
+    float Bleeding_Amount = 0;
+    eng::ValueTable HT_Poison_Princess;
+    float Poison_Amount = 0;
+
+    std::vector<eng::Vec3> arrMarkPosition;  // the 19 layout slots
+    int32_t MarkPositionNo = 0;
+
+    int32_t Next_Action = 0;  // chosen and not yet carried out; 0 = none
+    int32_t Die_Count = 0;    // kept for the record layout; unused
+    eng::ObjectRef TargetPrincess;
+
+    // ---- Battle stats ---------------------------------------------------------------------------
+    float Physics_Damage = 0, Magic_Damage = 0, Critical_Percent = 0, Critical_Damage = 0;
+    float Physics_Defence = 0, Magic_Defence = 0, Avoid_Percent = 0, HP_Regen = 0, Stun_Reg = 0;
+    float HP_MAX = 0, HP = 0, ST_MAX = 0, Max_Behavior = 0, Behavior = 0, ST_Regen = 0, ST = 0, EXP = 0;
+    int32_t Level = 0, Skill_Level = 0;
+    float Stun_Percent = 0, Attack_BehaviorDrain_Percent = 0, Attack_BehaviorDrain_Damage = 0;
+    float Blood_Percent = 0, Blood_Damage = 0, Bleeding_Percent = 0, Bleeding_Damage = 0, Direct_Die_Percent = 0;
+    float Defence_Break_Percent = 0, Defence_Break_Damage = 0, Mark_Percent = 0, Mark_Damage = 0;
+    float Gaurd_Count = 0;
+
+    eng::ValueList arr;
+    eng::ValueTable ht;
+    int32_t TicCount = 0;
+
+    // ---- Lifecycle ------------------------------------------------------------------------------
+    // Finds the partners, its parts and the mark layout slots.
+    void Awake() override;
+    // Status "Idle", SliderSetting, and the two damage-over-time tables with five zero entries.
+    void Start() override;
+
+    // ---- Set-up and tick ------------------------------------------------------------------------
+    // Copies the scaled stats of EnemyClass into the fighter, then SliderSetting.
+    void GetBattleStat();
+    // Gauges to the start and every mark off.
+    void SliderSetting();
+    void ResetStatusMark();
+    // The stamina step of the 0.1-second tick.
+    void StaminaRegen();
+    // The rest of the tick: lock release, gauges, regeneration, marks, derived stats, damage over
+    // time and the hand-over to the action choice.
+    void SliderUpdate();
+    float CheckBuff(const std::string& BuffType) const;
+    void SetStatus(const std::string& s) { Status = s; }
+
+    // ---- Messages -------------------------------------------------------------------------------
+    // The last common enemy standing enrages.
+    void Angry();
+    // A tap on it as a target: the click, targetEnemyNo and the team controller's SelectTargetEnemy.
+    void SelectedByTeam();
+    // Steps itself through the enemy team controller (forward = "MoveLeft").
+    void MoveLeft();
+    void MoveRight();
+
+    void ChangeColorWhite();
+    void ChangeColorBlack();
+    void ChangeColorRed();
+    void FirstBuff();
+
+    // The action choice of the tick. The fighting rules that fill it belong to the enemy's
+    // combat code; until then it chooses nothing.
+    void ChooseAction();
+
+    std::array<eng::Image*, kMarkCount> markImages() const;
+    static const std::array<const char*, kMarkCount>& MarkNames();
+
+    static void Reflect(eng::ClassBuilder<Enemy_Cntr>& c);
+
+private:
+    void damageOverTime(bool poison);
+    void resetDotTable(eng::ValueTable& t);
+    void setAllSpriteColor(float r, float g, float b, bool keepNoColorChange);
+};

@@ -1,0 +1,879 @@
+#include "princess/Princess_Cntr.h"
+
+#include <cmath>
+
+#include "battle/Battle_Manager_Cntr.h"
+#include "battle/EnemyTeamControl_Manager_Cntr.h"
+#include "battle/TeamControl_Manager_Cntr.h"
+#include "core/Common.h"
+#include "core/Keys.h"
+#include "core/Lang_Manager_Cntr.h"
+#include "core/Princess.h"
+#include "platform/Animator.h"
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+#include "platform/Sprite.h"
+#include "platform/Ui.h"
+#include "platform/Widgets.h"
+
+using P = Princess_Cntr;
+
+namespace {
+
+// One row of the mark table, in slot order.
+enum class Share : uint8_t { None, ATK, DEF, STRegen, Critical };
+struct MarkRule {
+    const char* name;
+    float decay;
+    bool good;
+    bool switched;   // the tick turns the image on and off by its fill
+    Share kind;
+    float base;      // the share is sign x (base + 0.01 L), for Critical base + L
+    float sign;
+};
+// clang-format off
+constexpr std::array<MarkRule, P::kMarkCount> kMarks{{
+    {"PhygicsDamageUp",  0.0033f, true,  true,  Share::ATK,      0.2f, 1},
+    {"ATKUp",            0.0033f, true,  true,  Share::ATK,      0.2f, 1},
+    {"ATKUp2",           0.0033f, true,  true,  Share::ATK,      0.2f, 1},
+    {"ATKUp3",           0.0033f, true,  true,  Share::ATK,      0.2f, 1},
+    {"PhygicsDefenceUp", 0.0033f, true,  true,  Share::DEF,      0.5f, 1},
+    {"DEFUp",            0.0033f, true,  true,  Share::DEF,      0.5f, 1},
+    {"Invincible",       0.016f,  true,  true,  Share::None,     0,    0},
+    {"StaminaRegenUp",   0.0033f, true,  true,  Share::STRegen,  0.2f, 1},
+    {"Stun",             0.02f,   false, false, Share::None,     0,    0},
+    {"Bleeding",         0.01f,   false, true,  Share::None,     0,    0},
+    {"Poison",           0.02f,   false, true,  Share::None,     0,    0},
+    {"STRegenDown",      0.0033f, false, true,  Share::STRegen,  0.3f, -1},
+    {"DEFDown",          0.0033f, false, false, Share::DEF,      0.5f, -1},
+    {"DEFDown2",         0.0033f, false, false, Share::DEF,      0.5f, -1},
+    {"Concentration",    0.0033f, false, true,  Share::None,     0,    0},
+    {"Concentration2",   0.0033f, false, true,  Share::None,     0,    0},
+    {"ATKDown",          0.0033f, false, true,  Share::ATK,      0.2f, -1},
+    {"CriticalUp",       0.0033f, true,  true,  Share::Critical, 20,   1},
+    {"CriticalUp2",      0.0033f, true,  true,  Share::Critical, 30,   1},
+    {"StaminaRegenUp2",  0.0033f, true,  true,  Share::STRegen,  0.2f, 1},
+}};
+// clang-format on
+enum Slot {
+    kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3, kPhygicsDefenceUp, kDEFUp, kInvincible, kStaminaRegenUp, kStun,
+    kBleeding, kPoison, kSTRegenDown, kDEFDown, kDEFDown2, kConcentration, kConcentration2, kATKDown, kCriticalUp,
+    kCriticalUp2, kStaminaRegenUp2,
+};
+// The order in which the marks on a pad panel are packed.
+constexpr std::array<int, P::kMarkCount> kPanelOrder{
+    kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3, kCriticalUp, kCriticalUp2, kPhygicsDefenceUp, kDEFUp, kDEFDown,
+    kDEFDown2, kInvincible, kStaminaRegenUp, kStaminaRegenUp2, kSTRegenDown, kStun, kBleeding, kPoison,
+    kConcentration, kConcentration2, kATKDown};
+
+constexpr std::array<const char*, 5> kButtons{"Button_Attack", "Button_Skill_1", "Button_Skill_2", "Button_Skill_3",
+                                              "Button_Skill_4"};
+
+const eng::Color kGrey{100 / 255.0f, 100 / 255.0f, 100 / 255.0f, 1};
+const eng::Color kBlue{100 / 255.0f, 100 / 255.0f, 1, 1};
+const eng::Color kFullRed{1, 122 / 255.0f, 122 / 255.0f, 1};
+constexpr const char* kIconEmpty = "Sprite/Item/Material/material_01";
+constexpr const char* kIconFill = "Sprite/Item/Material/material_01_Fill";
+constexpr const char* kIconFull = "Sprite/Item/Material/material_01_Full";
+constexpr const char* kDefenceStart = "Sprite/Item/Skill/DefenceStart";
+
+// The actions a princess pays herself when she is told to "Buff", with their cost slots.
+struct BuffCost {
+    const char* name;
+    int slot;
+};
+constexpr std::array<BuffCost, 33> kBuffCosts{{
+    {"TargetHeal", 1}, {"TargetConcentration", 2}, {"BuffTargetPhygicsDamageUp", 1},
+    {"BuffTargetPhygicsDefenceUp", 1}, {"BuffTargetStaminaRegenUp", 1}, {"TargetRecovery", 2}, {"CriticalUp", 4},
+    {"StunTargetEnemy", 1}, {"RemoveBehavior", 3}, {"RemoveBuff", 3}, {"BloodFloor", 0}, {"SmokeFloor", 1},
+    {"EnergyFloor", 2}, {"YellowSmokeFloor", 3}, {"HealFloor", 4}, {"DEFUp", 3}, {"ATKUp", 3}, {"ATKUp2", 3},
+    {"ATKUp3", 2}, {"CriticalUp2", 4}, {"Invincible", 3}, {"StaminaRegenUp2", 3}, {"ShockWave", 3},
+    {"IceSpear", 3}, {"Orbital", 4}, {"Cyclone", 4}, {"RedFlame", 4}, {"FlameBall", 4}, {"PoisonSnake", 2},
+    {"IceFloor", 3}, {"BlackFloor", 4}, {"TargetFloor", 4}, {"HurtByFloor", 4},
+}};
+
+template <class T>
+T* componentAt(eng::GameObject* root, const char* path) {
+    if (!root) return nullptr;
+    eng::GameObject* o = root->Find(path);
+    return o ? o->GetComponent<T>() : nullptr;
+}
+
+void show(eng::GameObject* obj, bool on) {
+    if (obj) obj->SetActive(on);
+}
+void show(eng::Image* img, bool on) {
+    if (img) img->gameObject()->SetActive(on);
+}
+bool shown(const eng::Image* img) { return img && img->gameObject()->activeSelf(); }
+float fillOf(const eng::Image* img) { return img ? static_cast<float>(img->fillAmount) : 0.0f; }
+
+void setGauge(eng::Slider* s, float max, float value) {
+    if (!s) return;
+    s->setMaxValue(max);
+    s->setValue(value);
+}
+void setGaugeValue(eng::Slider* s, float value) {
+    if (s) s->setValue(value);
+}
+
+std::string wholeNumber(float v) { return std::to_string(static_cast<long long>(v)); }
+
+// The looping blink of an image (its Twinkle_Cntr, when the image has one).
+void blink(eng::GameObject* obj, bool on) {
+    if (!obj) return;
+    if (eng::Component* t = obj->GetComponentByName("Twinkle_Cntr")) t->callMethod(on ? "Play" : "Stop");
+}
+
+}  // namespace
+
+// ---- Load ---------------------------------------------------------------------------------------
+
+const std::array<const char*, P::kMarkCount>& P::MarkNames() {
+    static const std::array<const char*, kMarkCount> names = [] {
+        std::array<const char*, kMarkCount> n{};
+        for (int i = 0; i < kMarkCount; ++i) n[i] = kMarks[i].name;
+        return n;
+    }();
+    return names;
+}
+
+int P::BuffCostSlot(const std::string& BuffType) {
+    for (const auto& b : kBuffCosts)
+        if (BuffType == b.name) return b.slot;
+    return -1;
+}
+
+eng::Image* P::markImage(int slot) const {
+    return slot >= 0 && slot < kMarkCount ? own_.marks[slot] : nullptr;
+}
+
+int32_t* P::markLevel(int slot) {
+    switch (slot) {
+    case kPhygicsDamageUp: return &PhygicsDamageUp_Mark_Level;
+    case kATKUp: return &ATKUp_Mark_Level;
+    case kATKUp2: return &ATKUp2_Mark_Level;
+    case kATKUp3: return &ATKUp3_Mark_Level;
+    case kPhygicsDefenceUp: return &PhygicsDefenceUp_Mark_Level;
+    case kDEFUp: return &DEFUp_Mark_Level;
+    case kInvincible: return &Invincible_Mark_Level;
+    case kStaminaRegenUp: return &StaminaRegenUp_Mark_Level;
+    case kStun: return &Stun_Mark_Level;
+    case kBleeding: return &Bleeding_Mark_Level;
+    case kPoison: return &Poison_Mark_Level;
+    case kSTRegenDown: return &STRegenDown_Mark_Level;
+    case kDEFDown: return &DEFDown_Mark_Level;
+    case kDEFDown2: return &DEFDown2_Mark_Level;
+    case kConcentration: return &Concentration_Mark_Leve_Levell;
+    case kConcentration2: return &Concentration2_Mark_Level;
+    case kATKDown: return &ATKDown_Mark_Level;
+    case kCriticalUp: return &CriticalUp_Mark_Level;
+    case kCriticalUp2: return &CriticalUp2_Mark_Level;
+    case kStaminaRegenUp2: return &StaminaRegenUp2_Mark_Level;
+    default: return nullptr;
+    }
+}
+
+void P::findPanel(Panel& panel, eng::GameObject* root, bool own) {
+    panel.root = root;
+    if (!root) return;
+    panel.hp = componentAt<eng::Slider>(root, "Slider_HP");
+    panel.exp = componentAt<eng::Slider>(root, "Slider_EXP");
+    panel.st = componentAt<eng::Slider>(root, "Slider_ST");
+    panel.behavior = componentAt<eng::Text>(root, "Txt_Behavior");
+    panel.menu = root->FindChild("Menu");
+    for (size_t i = 0; i < kButtons.size(); ++i) {
+        eng::GameObject* button = panel.menu ? panel.menu->FindChild(kButtons[i]) : nullptr;
+        if (!button) continue;
+        panel.buttons[i] = button->GetComponent<eng::Image>();
+        panel.priceText[i] = componentAt<eng::Text>(button, "NeedBehavior/Txt");
+        panel.priceIcon[i] = componentAt<eng::Image>(button, "NeedBehavior/Img");
+    }
+    panel.statusMark = root->FindChild("Status_Mark");
+    for (int i = 0; i < kMarkCount; ++i) {
+        const std::string name = std::string(kMarks[i].name) + "_Mark";
+        eng::GameObject* m = panel.statusMark ? panel.statusMark->FindChild(name) : nullptr;
+        panel.marks[i] = m ? m->GetComponent<eng::Image>() : nullptr;
+        if (!panel.marks[i])
+            eng::Log::warn("Princess_Cntr: " + root->path() + " has no mark image \"" + name + "\"");
+    }
+    panel.behaviorIcon = componentAt<eng::Image>(root, "Img_Behavior");
+    panel.hpFill = root->Find("Slider_HP/Fill Area/Fill");
+    panel.portrait = root->FindChild("Img_Princess_Portrait");
+    panel.chat = root->FindChild("Chat");
+    if (own && (!panel.hp || !panel.exp || !panel.st || !panel.behavior || !panel.menu))
+        eng::Log::warn("Princess_Cntr: " + root->path() + " lacks a gauge, the behaviour text or the menu");
+}
+
+void P::Awake() {
+    auto find = [](const char* name) { return eng::ObjectRef(eng::Find(name)); };
+    Damage_Value_Manager = find("Damage_Value_Manager");
+    TeamControl_Manager = find("TeamControl_Manager");
+    TCM = TeamControl_Manager ? TeamControl_Manager->GetComponent<TeamControl_Manager_Cntr>() : nullptr;
+    EnemyTeamControl_Manager = find("EnemyTeamControl_Manager");
+    ETCM = EnemyTeamControl_Manager ? EnemyTeamControl_Manager->GetComponent<EnemyTeamControl_Manager_Cntr>()
+                                    : nullptr;
+    Sound_Manager = find("Sound_Manager");
+    UI_Sound_Manager = find("UI_Sound_Manager");
+    Ani_Manager = find("Ani_Manager");
+    GPGS = find("GPGS");
+    Battle_Manager = find("Battle_Manager");
+    BMC = Battle_Manager ? Battle_Manager->GetComponent<Battle_Manager_Cntr>() : nullptr;
+    Lang_Manager = find("Lang_Manager");
+    LC = Lang_Manager ? Lang_Manager->GetComponent<Lang_Manager_Cntr>() : nullptr;
+    CanvasPad = find("CanvasPad");
+    CanvasSkillPortrait = find("CanvasSkillPortrait");
+    Team = find("Team");
+    PositionPoint = find("PositionPoint");
+    MainCamera = find("MainCamera");
+    EnemyTeam = find("EnemyTeam");
+    if (eng::GameObject* sound = eng::Find("Sound"))
+        if (eng::GameObject* bgm = sound->FindChild("Main_Bgm")) Main_Bgm = bgm->GetComponent<eng::AudioSource>();
+    if (CanvasPad) {
+        Support = CanvasPad->FindChild("Support");
+        Tager = CanvasPad->FindChild("Tager");
+    }
+    if (!TCM) eng::Log::warn("Princess_Cntr: no team controller in the scene");
+
+    eng::GameObject* self = gameObject();
+    PrincessClass = self->GetComponent<Princess>();
+    AnimatorPrincess = self->GetComponent<eng::Animator>();
+    damageValue_ = self->Find("PrincessPositionPoint/DamageValue");
+    canvasUI_ = self->FindChild("CanvasUI");
+    if (!PrincessClass) eng::Log::warn("Princess_Cntr: " + self->path() + " has no Princess record");
+    if (!canvasUI_) {
+        eng::Log::warn("Princess_Cntr: " + self->path() + " has no \"CanvasUI\"");
+    } else {
+        findPanel(own_, canvasUI_, true);
+        Status_Mark = own_.statusMark;
+        Slider_HP = own_.hp;
+        Slider_EXP = own_.exp;
+        Slider_ST = own_.st;
+        Txt_Behavior = own_.behavior;
+        Image_Button_Attack = own_.buttons[0];
+        Image_Button_Skill_1 = own_.buttons[1];
+        Image_Button_Skill_2 = own_.buttons[2];
+        Image_Button_Skill_3 = own_.buttons[3];
+        Image_Button_Skill_4 = own_.buttons[4];
+        Image_Button_Tag = componentAt<eng::Image>(canvasUI_, "Menu/Button_Tag");
+        Chat = own_.chat;
+        if (own_.menu) Origin_Action_Menu_Position = OriginMenuPostion = own_.menu->localPosition();
+        eng::Image** fields[kMarkCount] = {
+            &PhygicsDamageUp_Mark, &ATKUp_Mark,       &ATKUp2_Mark,         &ATKUp3_Mark,
+            &PhygicsDefenceUp_Mark, &DEFUp_Mark,      &Invincible_Mark,     &StaminaRegenUp_Mark,
+            &Stun_Mark,            &Bleeding_Mark,    &Poison_Mark,         &STRegenDown_Mark,
+            &DEFDown_Mark,         &DEFDown2_Mark,    &Concentration_Mark,  &Concentration2_Mark,
+            &ATKDown_Mark,         &CriticalUp_Mark,  &CriticalUp2_Mark,    &StaminaRegenUp2_Mark};
+        for (int i = 0; i < kMarkCount; ++i) *fields[i] = own_.marks[i];
+    }
+    findPanel(support_, Support.get(), false);
+    findPanel(tager_, Tager.get(), false);
+
+    auto layout = [](const Panel& panel, std::vector<eng::Vec3>& out) {
+        out.clear();
+        for (eng::Image* m : panel.marks) out.push_back(m ? m->gameObject()->localPosition() : eng::Vec3{});
+    };
+    layout(own_, arrMarkPosition);
+    layout(support_, arrSupportMarkPosition);
+    layout(tager_, arrTagerMarkPosition);
+}
+
+void P::Start() {
+    Status = "Idle";
+    if (!AnimatorPrincess) return;
+    const int skin = eng::Prefs().GetInt(Keys::Princess_Skin(Princess_Type));
+    AnimatorPrincess->setController("Sprite/Princess/Motion/Princess_" + Princess_Type + "/Skin_" +
+                                    std::to_string(skin) + "/Princess_" + Princess_Type);
+}
+
+// ---- Helpers ------------------------------------------------------------------------------------
+
+int P::priceOf(int slot) const {
+    return static_cast<int>(Common::getSkillBehaviorCount(Princess_Type, slot, "int"));
+}
+
+void P::sendClip(const eng::ObjectRef& receiver, const std::string& clip) {
+    if (!receiver) return;
+    arr.clear();
+    arr.push_back(eng::Value(clip));
+    eng::SendMessage(receiver.get(), "CallClip", eng::Value(arr));
+}
+
+void P::sendNumber(const char* kind, float value, const eng::Vec3& at, float scale, eng::GameObject* parent) {
+    if (!Damage_Value_Manager) return;
+    arr.clear();
+    arr.push_back(eng::Value(kind));
+    arr.push_back(eng::Value(value));
+    arr.push_back(eng::Value(at));
+    arr.push_back(eng::Value(scale));
+    if (parent) arr.push_back(eng::Value(eng::ObjectRef(parent)));
+    eng::SendMessage(Damage_Value_Manager.get(), "CallDamageValue", eng::Value(arr));
+}
+
+eng::Vec3 P::damageValuePoint() const { return damageValue_ ? damageValue_->position() : gameObject()->position(); }
+
+void P::setAllSpriteColor(float r, float g, float b, bool keepNoColorChange) {
+    for (eng::SpriteRenderer* s : gameObject()->GetComponentsInChildren<eng::SpriteRenderer>(true)) {
+        if (keepNoColorChange && s->gameObject()->compareTag("NoColorChange")) continue;
+        s->color = eng::Color{r, g, b, 1};
+    }
+}
+
+void P::ChangeColorWhite() { setAllSpriteColor(1, 1, 1, true); }
+void P::ChangeColorBlack() { setAllSpriteColor(0, 0, 0, true); }
+
+// ---- Set-up ---------------------------------------------------------------------------------------
+
+void P::GetBattleStat() {
+    if (!PrincessClass) {
+        eng::Log::error("Princess_Cntr.GetBattleStat: " + gameObject()->path() + " has no Princess record");
+        return;
+    }
+    const Princess& r = *PrincessClass;
+    Physics_Damage = r.Physics_Damage;
+    Magic_Damage = r.Magic_Damage;
+    Critical_Percent = r.Critical_Percent;
+    Critical_Damage = r.Critical_Damage;
+    Boss_Add_Damage = r.Boss_Add_Damage;
+    Physics_Defence = r.Physics_Defence;
+    Magic_Defence = r.Magic_Defence;
+    Avoid_Percent = r.Avoid_Percent;
+    HP_Regen = r.HP_Regen;
+    Stun_Reg = r.Stun_Reg;
+    ST_Regen = r.ST_Regen;
+    Max_Behavior = r.Max_Behavior;
+    Stun_Percent = r.Stun_Percent;
+    Attack_BehaviorDrain_Percent = r.Attack_BehaviorDrain_Percent;
+    Attack_BehaviorDrain_Damage = r.Attack_BehaviorDrain_Damage;
+    Blood_Percent = r.Blood_Percent;
+    Bleeding_Percent = r.Bleeding_Percent;
+    Direct_Die_Percent = r.Direct_Die_Percent;
+    Defence_Break_Percent = r.Defence_Break_Percent;
+    Defence_Break_Damage = r.Defence_Break_Damage;
+    Mark_Percent = r.Mark_Percent;
+    Mark_Damage = r.Mark_Damage;
+    HP_MAX = HP = r.Max_HP;
+    EXP_MAX = static_cast<float>(Common::getExpMaxValue(r.LV));
+    EXP = static_cast<float>(r.EXP);
+    ST_MAX = 1000;
+    ST = 0;
+    Behavior = r.Start_Behavior;
+    Blood_Damage = r.Blood_Damage + 10;
+    Bleeding_Damage = r.Bleeding_Damage + 10;
+    SliderSetting();
+}
+
+void P::dressPanelStart(Panel& panel, bool withMenu) {
+    const int lv = PrincessClass ? PrincessClass->LV : 0;
+    setGauge(panel.hp, HP_MAX, HP_MAX);
+    setGauge(panel.exp, static_cast<float>(Common::getExpMaxValue(lv)), EXP);
+    setGauge(panel.st, 1000, 0);
+    if (!withMenu) return;
+    show(panel.menu, false);
+    for (int slot = 0; slot < 5; ++slot) {
+        if (panel.buttons[slot]) panel.buttons[slot]->fillAmount = 0;
+        if (panel.priceText[slot]) panel.priceText[slot]->text = std::to_string(priceOf(slot));
+        if (eng::Image* icon = panel.priceIcon[slot]) {
+            icon->sprite = kIconEmpty;
+            icon->color = kGrey;
+        }
+    }
+}
+
+void P::SliderSetting() {
+    const int lv = PrincessClass ? PrincessClass->LV : 0;
+    setGauge(own_.hp, HP_MAX, HP_MAX);
+    setGauge(own_.exp, static_cast<float>(Common::getExpMaxValue(lv)), EXP);
+    setGauge(own_.st, 1000, ST);
+    if (own_.behavior) own_.behavior->text = wholeNumber(Behavior);
+
+    show(own_.menu, false);
+    for (eng::Image* b : own_.buttons)
+        if (b) b->fillAmount = 0;
+    if (Image_Button_Tag) Image_Button_Tag->fillAmount = 0;
+    for (int slot = 0; slot < 5; ++slot) {
+        if (own_.priceText[slot]) own_.priceText[slot]->text = std::to_string(priceOf(slot));
+        if (eng::Image* icon = own_.priceIcon[slot]) {
+            icon->sprite = kIconEmpty;
+            icon->color = kGrey;
+        }
+    }
+    ResetStatusMark();
+    if (Princess_No == 4) dressPanelStart(support_, true);
+    if (Princess_No == 5) dressPanelStart(tager_, false);
+}
+
+void P::ResetStatusMark() {
+    auto reset = [](Panel& panel, bool everyChild) {
+        if (everyChild && panel.statusMark)
+            for (eng::GameObject* child : panel.statusMark->children()) child->SetActive(false);
+        for (eng::Image* m : panel.marks) {
+            if (!m) continue;
+            m->gameObject()->SetActive(false);
+            m->fillAmount = 0;
+        }
+    };
+    reset(own_, true);
+    if (Princess_No == 4) reset(support_, false);
+    if (Princess_No == 5) reset(tager_, false);
+}
+
+// ---- Tick -------------------------------------------------------------------------------------------
+
+void P::setBehaviorLook(bool full) {
+    auto apply = [full](eng::Image* icon) {
+        if (!icon) return;
+        icon->sprite = full ? kIconFull : kIconFill;
+        icon->color = full ? kFullRed : kBlue;
+        blink(icon->gameObject(), full);
+    };
+    apply(own_.behaviorIcon);
+    if (Princess_Position == "Support") apply(support_.behaviorIcon);
+    else if (Princess_Position == "Tag") apply(tager_.behaviorIcon);
+}
+
+void P::StaminaRegen() {
+    if (Behavior < Max_Behavior) {
+        if (Status != "Stun") ST += Status_Guard == "Guard" ? 0.7f * ST_Regen : ST_Regen;
+        if (ST > 1000) {
+            ST = 0;
+            Behavior += 1;
+        }
+        if (BehaviorMax_YN != "N") {
+            BehaviorMax_YN = "N";
+            setBehaviorLook(false);
+        }
+    } else if (BehaviorMax_YN != "Y") {
+        BehaviorMax_YN = "Y";
+        setBehaviorLook(true);
+    }
+}
+
+void P::setDangerBlink(bool on) {
+    blink(own_.hpFill, on);
+    if (Princess_Position == "Support") blink(support_.hpFill, on);
+    else if (Princess_Position == "Tag") blink(tager_.hpFill, on);
+}
+
+void P::fillButtons(Panel& panel) {
+    const float st = panel.st ? panel.st->value() : 0.0f;
+    for (int slot = 0; slot < 5; ++slot) {
+        if (eng::Image* b = panel.buttons[slot]) {
+            const float have = Behavior + 0.001f * st;
+            b->fillAmount = have * Common::getSkillBehaviorCount(Princess_Type, slot, "float");
+            if (slot == 1 && (Princess_Type == "G" || Princess_Type == "L")) b->fillAmount = 1;
+        }
+        if (eng::Image* icon = panel.priceIcon[slot]) {
+            const bool affordable = Behavior >= Common::getSkillBehaviorCount(Princess_Type, slot, "int");
+            icon->sprite = affordable ? kIconFill : kIconEmpty;
+            icon->color = affordable ? kBlue : kGrey;
+        }
+    }
+}
+
+float P::CheckBuff(const std::string& BuffType) const {
+    Share kind = BuffType == "ATK"        ? Share::ATK
+                 : BuffType == "DEF"      ? Share::DEF
+                 : BuffType == "STRegen"  ? Share::STRegen
+                 : BuffType == "Critical" ? Share::Critical
+                                          : Share::None;
+    if (kind == Share::None) return 0;
+    // The shares are summed in the order the rules name them: the rises, then the falls.
+    static constexpr int kOrder[] = {kPhygicsDamageUp, kATKUp,     kATKUp2,         kATKUp3,        kATKDown,
+                                     kCriticalUp,      kCriticalUp2, kPhygicsDefenceUp, kDEFUp,       kDEFDown,
+                                     kDEFDown2,        kStaminaRegenUp, kStaminaRegenUp2, kSTRegenDown};
+    float sum = 0;
+    for (int slot : kOrder) {
+        const MarkRule& m = kMarks[slot];
+        if (m.kind != kind || !shown(own_.marks[slot])) continue;
+        const float level = static_cast<float>(*markLevel(slot));
+        const float share = kind == Share::Critical ? m.base + level : m.base + 0.01f * level;
+        sum = m.sign > 0 ? sum + share : sum - share;
+    }
+    return sum;
+}
+
+void P::handBack(const char* effect) {
+    for (eng::GameObject* child : gameObject()->children()) {
+        // Only an effect that is still shown goes back, so the pool never holds one twice.
+        if (child->name() != effect || !child->activeSelf() || !Ani_Manager) continue;
+        eng::ValueList back{eng::Value(effect), eng::Value(eng::ObjectRef(child))};
+        eng::SendMessage(Ani_Manager.get(), "UncallAni", eng::Value(back));
+    }
+}
+
+void P::damageOverTime(bool poison) {
+    float& amount = poison ? Poison_Amount : Bleeding_Amount;
+    eng::Image* mark = poison ? own_.marks[kPoison] : own_.marks[kBleeding];
+    sendNumber(poison ? "Poison" : "Bleeding", std::ceil(amount), damageValuePoint(), 2, nullptr);
+    HP -= amount;
+    if (BMC)
+        if (float* hurt = BMC->HurtAmount(Princess_No)) *hurt += amount;
+    if (HP <= 1) {
+        HP = 1;
+        if (mark) mark->fillAmount = 0;
+    }
+}
+
+void P::panelTick(Panel& panel, bool withButtons, std::vector<eng::Vec3>& slots, int32_t& slotNo) {
+    slotNo = 0;
+    const int lv = PrincessClass ? PrincessClass->LV : 0;
+    setGauge(panel.hp, HP_MAX, HP);
+    setGauge(panel.exp, static_cast<float>(Common::getExpMaxValue(lv)), EXP);
+    setGaugeValue(panel.st, ST);
+    if (panel.behavior) panel.behavior->text = wholeNumber(Behavior);
+    if (withButtons) fillButtons(panel);
+    for (int i = 0; i < kMarkCount; ++i)
+        if (panel.marks[i]) panel.marks[i]->fillAmount = fillOf(own_.marks[i]);
+    const eng::Vec3 numberAt =
+        (panel.portrait ? panel.portrait->position() : eng::Vec3{}) + eng::Vec3{0, 30, 0};
+    for (int slot : kPanelOrder) {
+        eng::Image* m = panel.marks[slot];
+        if (!m) continue;
+        if (fillOf(own_.marks[slot]) > 0) {
+            m->gameObject()->SetActive(true);
+            if (slotNo < static_cast<int32_t>(slots.size())) m->gameObject()->setLocalPosition(slots[slotNo]);
+            ++slotNo;
+            if (TicCount % 5 == 0 && slot == kBleeding)
+                sendNumber("Bleeding_Support", std::ceil(Bleeding_Amount), numberAt, 2, CanvasPad.get());
+            if (TicCount % 5 == 0 && slot == kPoison)
+                sendNumber("Poison_Support", std::ceil(Poison_Amount), numberAt, 2, CanvasPad.get());
+        } else {
+            m->gameObject()->SetActive(false);
+        }
+    }
+}
+
+void P::SliderUpdate() {
+    MarkPositionNo = 0;
+    GoodMarkCount = 0;
+    TicCount += 1;
+    const int lv = PrincessClass ? PrincessClass->LV : 0;
+
+    setGauge(own_.hp, HP_MAX, HP);
+    setGauge(own_.exp, static_cast<float>(Common::getExpMaxValue(lv)), EXP);
+    setGaugeValue(own_.st, ST);
+    if (own_.behavior) own_.behavior->text = wholeNumber(Behavior);
+
+    if (TicCount % 25 == 0 && Status != "Die") HP = std::min(HP + 0.25f * HP_Regen, HP_MAX);
+
+    if (HP < 0.3f * HP_MAX) {
+        if (Danger_YN != "Y") {
+            Danger_YN = "Y";
+            setDangerBlink(true);
+        }
+    } else if (Danger_YN != "N") {
+        Danger_YN = "N";
+        setDangerBlink(false);
+    }
+
+    if (BMC && BMC->HealFloor_YN == "Y" && TicCount % 10 == 0 &&
+        (Princess_Position == "Front" || Princess_Position == "Middle" || Princess_Position == "Back")) {
+        const int level = BMC->PrincessSkillLevel['I' - 'A'][4];
+        Heal(static_cast<int32_t>(std::ceil(0.5f * static_cast<float>(level))) + 5, "N");
+    }
+
+    for (int i = 0; i < kMarkCount; ++i)
+        if (eng::Image* m = own_.marks[i]) m->fillAmount = fillOf(m) - kMarks[i].decay;
+
+    if (Image_Button_Tag)
+        Image_Button_Tag->fillAmount = TCM && TCM->TagPrincess ? (5 - TCM->TagTime) * 0.2f : 0.0f;
+    fillButtons(own_);
+
+    // Own marks: shown ones are packed into the layout slots in this order, and the stats they
+    // change are worked out as soon as their marks are known.
+    auto lay = [this](int slot) {
+        eng::Image* m = own_.marks[slot];
+        if (!m || !shown(m)) return;
+        if (MarkPositionNo < static_cast<int32_t>(arrMarkPosition.size()))
+            m->gameObject()->setLocalPosition(arrMarkPosition[MarkPositionNo]);
+        ++MarkPositionNo;
+        if (kMarks[slot].good) ++GoodMarkCount;
+    };
+    auto switchAndLay = [this, &lay](int slot) {
+        eng::Image* m = own_.marks[slot];
+        if (!m) return;
+        m->gameObject()->SetActive(fillOf(m) > 0);
+        lay(slot);
+    };
+    const Princess* r = PrincessClass;
+    for (int s : {kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3}) switchAndLay(s);
+    if (r) Physics_Damage = r->Physics_Damage * (1 + CheckBuff("ATK"));
+    for (int s : {kCriticalUp, kCriticalUp2}) switchAndLay(s);
+    if (r) Critical_Percent = r->Critical_Percent + CheckBuff("Critical");
+    for (int s : {kPhygicsDefenceUp, kDEFUp}) switchAndLay(s);
+    if (r) Physics_Defence = std::max(0.0f, r->Physics_Defence * (1 + CheckBuff("DEF")));
+    switchAndLay(kInvincible);
+    if (!shown(own_.marks[kInvincible])) Gaurd_Count = 0;
+    for (int s : {kStaminaRegenUp, kStaminaRegenUp2, kSTRegenDown}) switchAndLay(s);
+    if (r) {
+        const float potion = Common::getPotionBuffNo(eng::Prefs().GetString(Keys::BehaviorBuffType));
+        ST_Regen = std::max(0.0f, r->ST_Regen * (1 + CheckBuff("STRegen") + potion));
+    }
+    if (eng::Image* stun = own_.marks[kStun]) {
+        if (fillOf(stun) <= 0 && Status == "Stun") {
+            Status = "Idle";
+            if (own_.statusMark) show(own_.statusMark->FindChild("Ani_Confusion"), false);
+            show(stun, false);
+        }
+        lay(kStun);
+    }
+    for (bool poison : {false, true}) {
+        const int slot = poison ? kPoison : kBleeding;
+        eng::Image* m = own_.marks[slot];
+        if (!m) continue;
+        if (fillOf(m) <= 0) {
+            show(m, false);
+            (poison ? Poison_Amount : Bleeding_Amount) = 0;
+            handBack(poison ? "Ani_Poison" : "Ani_Bleeding");
+        } else {
+            show(m, true);
+            if (TicCount % 20 == 0) damageOverTime(poison);
+            lay(slot);
+        }
+    }
+    for (int s : {kConcentration, kConcentration2, kATKDown}) switchAndLay(s);
+
+    if (Princess_No == 4) panelTick(support_, true, arrSupportMarkPosition, SupportMarkPositionNo);
+    if (Princess_Position == "Tag") panelTick(tager_, false, arrTagerMarkPosition, TagerMarkPositionNo);
+}
+
+void P::Heal(int32_t HealAmountPercent, const std::string& SoundYN) {
+    if (SoundYN == "Y") sendClip(Sound_Manager, "Heal");
+    if (Status == "Die" || HP <= 0) return;
+    const float amount = static_cast<float>(HealAmountPercent) * 0.01f * HP_MAX;
+    HP = std::min(HP + amount, HP_MAX);
+    sendNumber("Heal", amount, damageValuePoint(), 3, nullptr);
+    const Panel* panel = Princess_Position == "Support" ? &support_ : Princess_Position == "Tag" ? &tager_ : nullptr;
+    if (panel) {
+        const eng::Vec3 at = (panel->portrait ? panel->portrait->position() : eng::Vec3{}) + eng::Vec3{0, 30, 0};
+        sendNumber("Heal_Support", amount, at, 3, CanvasPad.get());
+    }
+}
+
+// ---- Speech bubble ------------------------------------------------------------------------------------
+
+void P::Talk(const std::string& str) {
+    CancelInvoke("TalkClose");
+    auto say = [&str](eng::GameObject* chat) {
+        if (!chat) return;
+        if (auto* t = componentAt<eng::Text>(chat, "ChatText")) t->text = str;
+        chat->SetActive(true);
+    };
+    say(own_.chat);
+    if (Princess_Position == "Support") say(support_.chat);
+    else if (Princess_Position == "Tag") say(tager_.chat);
+    Invoke("TalkClose", 1.0);
+}
+
+void P::TalkClose() {
+    show(own_.chat, false);
+    if (Princess_Position == "Support") show(support_.chat, false);
+    else if (Princess_Position == "Tag") show(tager_.chat, false);
+}
+
+// ---- Commands -----------------------------------------------------------------------------------------
+
+void P::Update() {
+    if (!TCM || TCM->TeamAttack_Status != "Attacking" || TCM->TeamAttack_No != Princess_No) return;
+    if (!AnimatorPrincess || AnimatorPrincess->currentStateName() != "Base Layer.Standing") return;
+    if (TCM->Selected_Princess_Action == "Attack" || TCM->Selected_Princess_Action.empty()) TCM->InitAction();
+}
+
+void P::InitAction() {
+    if (TCM) TCM->InitAction();
+}
+
+void P::Attack() {
+    if (Princess_No != 4) {
+        if (Princess_Type != "K" && TCM) {
+            eng::SendMessage(TCM->gameObject(), "MoveRight");
+            eng::SendMessage(TCM->gameObject(), "MoveRight");
+        }
+        if (AnimatorPrincess) AnimatorPrincess->SetTrigger("Attack");
+        return;
+    }
+    const std::string action = TCM ? TCM->Selected_Princess_Action : std::string();
+    bool zoom = false;
+    const char* trigger = nullptr;
+    double release = 0.4;
+    if (action == "AttackTargetEnemy") {
+        zoom = true;
+        trigger = "Attack";
+    } else if (action == "AttackTarget3Shot") {
+        trigger = "skill_1";
+        release = 0.8;
+    } else if (action == "AttackTargetPowerShot") {
+        zoom = true;
+        trigger = "skill_2";
+    } else {
+        return;
+    }
+    if (zoom && MainCamera) {
+        ht.clear();
+        ht.set("Position", eng::Value(eng::Vec3{gameObject()->position().x + 2.5f, -2.5f, -1000}));
+        ht.set("InSize", eng::Value(3.0f));
+        ht.set("InTime", eng::Value(0.1f));
+        ht.set("OutTime", eng::Value(0.3f));
+        eng::SendMessage(MainCamera.get(), "ShortZoom_Support", eng::Value(ht));
+    }
+    if (AnimatorPrincess) AnimatorPrincess->SetTrigger(trigger);
+    Invoke("InitAction", release);
+}
+
+void P::DefensiveEnd() {
+    if ((Princess_Type != "G" && Princess_Type != "L") || Status_Guard != "Guard") return;
+    Status_Guard = "Idle";
+    if (Image_Button_Skill_1) {
+        Image_Button_Skill_1->sprite = kDefenceStart;
+        if (auto* inner = componentAt<eng::Image>(Image_Button_Skill_1->gameObject(), "Image")) inner->sprite = kDefenceStart;
+    }
+    if (AnimatorPrincess && AnimatorPrincess->currentStateName() == "Base Layer.defensive")
+        AnimatorPrincess->SetTrigger("defensive_end");
+}
+
+void P::Buff(const std::string& BuffType) {
+    sendClip(UI_Sound_Manager, "ButtonClick_1");
+    const int slot = BuffCostSlot(BuffType);
+    if (slot >= 0) {
+        const float price = static_cast<float>(priceOf(slot));
+        if (Behavior < price) {
+            // A refused action that a target tap locked for her would keep the team waiting:
+            // she gives the turn back at once.
+            if (TCM && TCM->TeamAttack_Status == "Attacking" && TCM->Selected_Princess_No == Princess_No)
+                TCM->InitAction();
+            return;
+        }
+        Behavior -= price;
+    }
+    StartCoroutine(IE_Buff(BuffType), "IE_Buff");
+}
+
+eng::Routine P::IE_Buff(std::string BuffType) {
+    DefensiveEnd();
+    eng::Log::info("Princess_" + Princess_Type + " casts " + BuffType);
+    co_await eng::WaitForSeconds(0);
+    InitAction();
+}
+
+void P::MoveRight() {
+    if (!TCM) return;
+    const int32_t previous = TCM->Selected_Princess_No;
+    TCM->Selected_Princess_No = Princess_No;
+    eng::SendMessage(TCM->gameObject(), "MoveRight");
+    TCM->Selected_Princess_No = previous;
+}
+
+void P::CancelTarget() {
+    sendClip(UI_Sound_Manager, "ButtonClick_2");
+    if (!TCM) return;
+    eng::SendMessage(TCM->gameObject(), "CloseAllEnemyTargetMark");
+    eng::SendMessage(TCM->gameObject(), "CloseAllPrincessTargetMark");
+    TCM->InitAction();
+}
+
+void P::OpenPrincessActionMenu() {
+    eng::GameObject* menu = own_.menu;
+    if (TCM && !TCM->TagPrincess && menu) {
+        show(menu->FindChild("Button_Tag"), false);
+        show(menu->FindChild("BG_Img_Tag"), false);
+    }
+    sendClip(UI_Sound_Manager, "ButtonClick_1");
+    if (TCM && TCM->TeamAttack_Status == "None" && Status != "Stun" && Status != "Die") {
+        TCM->CancelActionProcess();
+        TCM->Selected_Princess_No = Princess_No;
+        eng::SendMessage(TCM->gameObject(), "CloseAllPrincessActionMenu");
+        if (menu) {
+            const bool back = Princess_Position == "Back";
+            menu->setLocalPosition(Origin_Action_Menu_Position + eng::Vec3{back ? 0.5f : 0.0f, 0, 0});
+            if (back && menu->position().x < -7)
+                menu->setLocalPosition(Origin_Action_Menu_Position + eng::Vec3{1.0f, 0, 0});
+            else
+                menu->setLocalPosition(Origin_Action_Menu_Position);
+            menu->SetActive(true);
+        }
+        for (eng::GameObject* ally : eng::FindGameObjectsWithTag("Princess"))
+            if (auto* canvas = componentAt<eng::Canvas>(ally, "CanvasUI")) canvas->sortingOrder = 100;
+        if (canvasUI_)
+            if (auto* canvas = canvasUI_->GetComponent<eng::Canvas>()) canvas->sortingOrder = 300;
+    }
+    if (eng::Prefs().GetInt(Keys::Day) == 1 && Princess_Type == "A" && canvasUI_)
+        show(canvasUI_->FindChild("Txt_Click"), false);
+}
+
+void P::SelectPrincessAction(const std::string& Action) {
+    sendClip(UI_Sound_Manager, "ButtonClick_1");
+    if (Status == "Die" || !TCM) return;
+    eng::SendMessage(TCM->gameObject(), "SelectPrincessAction", eng::Value(Action));
+    if (!TCM->Selected_Princess_Action.empty() && (Princess_Type == "G" || Princess_Type == "L")) {
+        Status_Guard = "Idle";
+        if (Image_Button_Skill_1) {
+            Image_Button_Skill_1->sprite = kDefenceStart;
+            if (auto* inner = componentAt<eng::Image>(Image_Button_Skill_1->gameObject(), "Image"))
+                inner->sprite = kDefenceStart;
+        }
+    }
+}
+
+void P::SelectedByTeam() {
+    sendClip(UI_Sound_Manager, "ButtonClick_1");
+    if (!TCM) return;
+    TCM->targetPrincessNo = Princess_No;
+    TCM->SelectTargetPrincess();
+}
+
+void P::ClosePrincessActionMenu() {
+    show(own_.menu, false);
+    if (TCM) eng::SendMessage(TCM->gameObject(), "InitAction");
+}
+
+void P::Reflect(eng::ClassBuilder<P>& c) {
+    c.method("GetBattleStat", &P::GetBattleStat);
+    c.method("SliderSetting", &P::SliderSetting);
+    c.method("ResetStatusMark", &P::ResetStatusMark);
+    c.method("StaminaRegen", &P::StaminaRegen);
+    c.method("SliderUpdate", &P::SliderUpdate);
+    c.method("Talk", &P::Talk);
+    c.method("TalkClose", &P::TalkClose);
+    c.method("Attack", &P::Attack);
+    c.method("Buff", &P::Buff);
+    c.method("MoveRight", &P::MoveRight);
+    c.method("CancelTarget", &P::CancelTarget);
+    c.method("OpenCancelTargetButton", &P::OpenCancelTargetButton);
+    c.method("CloseCancelTargetButton", &P::CloseCancelTargetButton);
+    c.method("InitAction", &P::InitAction);
+    c.method("DefensiveEnd", &P::DefensiveEnd);
+    c.routine("IE_Buff", &P::IE_Buff);
+    c.method("OpenPrincessActionMenu", &P::OpenPrincessActionMenu);
+    c.method("SelectPrincessAction", &P::SelectPrincessAction);
+    c.method("SelectedByTeam", &P::SelectedByTeam);
+    c.method("ClosePrincessActionMenu", &P::ClosePrincessActionMenu);
+    c.method("ChangeColorWhite", &P::ChangeColorWhite);
+    c.method("ChangeColorBlack", &P::ChangeColorBlack);
+    c.field("Status", &P::Status);
+    c.field("Status_Guard", &P::Status_Guard);
+    c.field("Princess_Type", &P::Princess_Type);
+    c.field("Princess_No", &P::Princess_No);
+    c.field("Princess_Position", &P::Princess_Position);
+    c.field("BehaviorMax_YN", &P::BehaviorMax_YN);
+    c.field("Danger_YN", &P::Danger_YN);
+    c.field("HP", &P::HP);
+    c.field("HP_MAX", &P::HP_MAX);
+    c.field("EXP", &P::EXP);
+    c.field("EXP_MAX", &P::EXP_MAX);
+    c.field("ST", &P::ST);
+    c.field("ST_Regen", &P::ST_Regen);
+    c.field("Behavior", &P::Behavior);
+    c.field("Max_Behavior", &P::Max_Behavior);
+    c.field("Physics_Damage", &P::Physics_Damage);
+    c.field("Critical_Percent", &P::Critical_Percent);
+    c.field("Physics_Defence", &P::Physics_Defence);
+    c.field("Bleeding_Amount", &P::Bleeding_Amount);
+    c.field("Poison_Amount", &P::Poison_Amount);
+    c.field("GoodMarkCount", &P::GoodMarkCount);
+    c.field("TicCount", &P::TicCount);
+    c.field("Gaurd_Count", &P::Gaurd_Count);
+}
+ENG_REGISTER_SCRIPT(Princess_Cntr)

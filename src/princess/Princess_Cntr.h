@@ -1,0 +1,235 @@
+#pragma once
+// One princess in battle: the script on each object "Princess_<n>" under "Team" (n = Princess_No,
+// 1 Front, 2 Middle, 3 Back, 4 Support, 5 Tag as placed), beside her `Princess` record.
+//
+// The battle director places her, copies her derived stats in (GetBattleStat) and runs her
+// 0.1-second tick (StaminaRegen, then SliderUpdate). The team controller sends her "Attack",
+// "Buff", "MoveRight", "CancelTarget" and the two cancel-button messages, and reads and writes
+// Princess_Position, Status, Behavior and BehaviorMax_YN.
+//
+// Status marks: 20 images under "CanvasUI"/"Status_Mark"; an image's fill is the mark's remaining
+// duration, its level field its strength, and the mark is on while its image is shown.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Script.h"
+
+namespace eng {
+class Image;
+class Slider;
+class Text;
+class Animator;
+class AudioSource;
+}  // namespace eng
+class TeamControl_Manager_Cntr;
+class EnemyTeamControl_Manager_Cntr;
+class Lang_Manager_Cntr;
+class Princess;
+class Battle_Manager_Cntr;
+
+class Princess_Cntr : public eng::Component {
+    ENG_SCRIPT(Princess_Cntr)
+public:
+    static constexpr int kMarkCount = 20;
+
+    // ---- Partners and parts, found when the object loads ------------------------------------
+    eng::ObjectRef Damage_Value_Manager;
+    eng::ObjectRef TeamControl_Manager;
+    TeamControl_Manager_Cntr* TCM = nullptr;
+    eng::ObjectRef EnemyTeamControl_Manager;
+    EnemyTeamControl_Manager_Cntr* ETCM = nullptr;
+    eng::ObjectRef Sound_Manager;
+    eng::ObjectRef UI_Sound_Manager;
+    eng::ObjectRef Ani_Manager;
+    eng::ObjectRef GPGS;
+    eng::ObjectRef Battle_Manager;
+    Battle_Manager_Cntr* BMC = nullptr;
+    eng::ObjectRef Lang_Manager;
+    Lang_Manager_Cntr* LC = nullptr;
+    eng::AudioSource* Main_Bgm = nullptr;
+    eng::ObjectRef Team;
+    eng::ObjectRef PositionPoint;
+    eng::ObjectRef CanvasPad;
+    eng::ObjectRef CanvasSkillPortrait;
+    eng::ObjectRef Support;  // "CanvasPad"/"Support"
+    eng::ObjectRef Tager;    // "CanvasPad"/"Tager"
+    Princess* PrincessClass = nullptr;
+    eng::ObjectRef MainCamera;
+    eng::Slider* Slider_HP = nullptr;
+    eng::Slider* Slider_EXP = nullptr;
+    eng::Slider* Slider_ST = nullptr;
+    eng::Text* Txt_Behavior = nullptr;
+    eng::Image* Image_Button_Attack = nullptr;
+    eng::Image* Image_Button_Skill_1 = nullptr;
+    eng::Image* Image_Button_Skill_2 = nullptr;
+    eng::Image* Image_Button_Skill_3 = nullptr;
+    eng::Image* Image_Button_Skill_4 = nullptr;
+    eng::Image* Image_Button_Tag = nullptr;
+    eng::Animator* AnimatorPrincess = nullptr;
+    eng::ObjectRef EnemyTeam;
+    eng::ObjectRef Chat;
+
+    // ---- Identity and state ---------------------------------------------------------------------
+    std::string Status;             // "Idle", "Stun", "Die"
+    std::string Status_Guard;       // "Guard" while G or L guards, "Idle" after
+    std::string Princess_Type;      // her letter, preset by the template, written by the director
+    int32_t Princess_No = 0;        // 1..5; 0 for a story princess
+    std::string Princess_Position;  // "Front", "Middle", "Back", "Support", "Tag"
+    eng::Vec3 Origin_Action_Menu_Position;
+
+    // ---- Status marks ---------------------------------------------------------------------------
+    eng::ObjectRef Status_Mark;
+    eng::Image *PhygicsDamageUp_Mark = nullptr, *ATKUp_Mark = nullptr, *ATKUp2_Mark = nullptr,
+               *ATKUp3_Mark = nullptr, *CriticalUp_Mark = nullptr, *CriticalUp2_Mark = nullptr,
+               *PhygicsDefenceUp_Mark = nullptr, *DEFUp_Mark = nullptr, *Invincible_Mark = nullptr,
+               *StaminaRegenUp_Mark = nullptr, *StaminaRegenUp2_Mark = nullptr, *Stun_Mark = nullptr,
+               *Bleeding_Mark = nullptr, *Poison_Mark = nullptr, *STRegenDown_Mark = nullptr,
+               *DEFDown_Mark = nullptr, *DEFDown2_Mark = nullptr, *Concentration_Mark = nullptr,
+               *Concentration2_Mark = nullptr, *ATKDown_Mark = nullptr;
+    int32_t PhygicsDamageUp_Mark_Level = 0, ATKUp_Mark_Level = 0, ATKUp2_Mark_Level = 0, ATKUp3_Mark_Level = 0,
+            CriticalUp_Mark_Level = 0, CriticalUp2_Mark_Level = 0, PhygicsDefenceUp_Mark_Level = 0,
+            DEFUp_Mark_Level = 0, Invincible_Mark_Level = 0, StaminaRegenUp_Mark_Level = 0,
+            StaminaRegenUp2_Mark_Level = 0, Stun_Mark_Level = 0, Bleeding_Mark_Level = 0, Poison_Mark_Level = 0,
+            STRegenDown_Mark_Level = 0, DEFDown_Mark_Level = 0, DEFDown2_Mark_Level = 0,
+            Concentration_Mark_Leve_Levell = 0, Concentration2_Mark_Level = 0, ATKDown_Mark_Level = 0;
+
+    float StunMinus = 0, InvincibleMinus = 0;  // kept for the record layout; unused
+
+    // Damage over time: the HP one bleeding or poison step takes.
+    float Bleeding_Amount = 0, Poison_Amount = 0;
+
+    // Mark layout slots (local positions when the object loads) and counters of the last tick.
+    std::vector<eng::Vec3> arrMarkPosition;
+    int32_t MarkPositionNo = 0;
+    int32_t GoodMarkCount = 0;
+    std::vector<eng::Vec3> arrSupportMarkPosition;
+    int32_t SupportMarkPositionNo = 0;
+    std::vector<eng::Vec3> arrTagerMarkPosition;
+    int32_t TagerMarkPositionNo = 0;
+
+    // Display latches: "" until the first tick sets them.
+    std::string BehaviorMax_YN;
+    std::string Danger_YN;
+
+    // ---- Battle stats ---------------------------------------------------------------------------
+    float Physics_Damage = 0, Magic_Damage = 0, Critical_Percent = 0, Critical_Damage = 0, Boss_Add_Damage = 0;
+    float Physics_Defence = 0, Magic_Defence = 0, Avoid_Percent = 0, HP_Regen = 0, Stun_Reg = 0;
+    float HP_MAX = 0, HP = 0, EXP_MAX = 0, EXP = 0, ST_MAX = 0, Max_Behavior = 0, Behavior = 0;
+    float ST_Regen = 0, ST = 0, Stun_Percent = 0, Attack_BehaviorDrain_Percent = 0, Attack_BehaviorDrain_Damage = 0;
+    float Blood_Percent = 0, Blood_Damage = 0, Bleeding_Percent = 0, Bleeding_Damage = 0, Direct_Die_Percent = 0;
+    float Defence_Break_Percent = 0, Defence_Break_Damage = 0, Mark_Percent = 0, Mark_Damage = 0;
+
+    int32_t Gaurd_Count = 0;  // hits the Invincible mark still absorbs
+
+    eng::ValueList arr;
+    eng::ValueTable ht, ht2;
+
+    int32_t TicCount = 0;  // tick steps run
+    eng::Vec3 OriginMenuPostion;
+
+    // ---- Lifecycle ------------------------------------------------------------------------------
+    // Finds the partners, her parts and the mark layout slots.
+    void Awake() override;
+    // Status "Idle"; loads the animation controller of the skin she wears.
+    void Start() override;
+    // The per-frame end-of-attack check: frees the team lock when her attack is back at rest.
+    void Update() override;
+
+    // ---- Set-up and tick ------------------------------------------------------------------------
+    // Copies the derived stats of PrincessClass into the fighter, then SliderSetting.
+    void GetBattleStat();
+    // Gauges, menu, prices and marks to the start of a battle (and her pad panel for 4 and 5).
+    void SliderSetting();
+    // Hides every child of her mark panel (and of her pad panel for 4 and 5) and empties the fills.
+    void ResetStatusMark();
+    // The stamina step of the 0.1-second tick.
+    void StaminaRegen();
+    // The rest of the tick: gauges, regeneration, floors, marks, derived stats, damage over time.
+    void SliderUpdate();
+    // The sum of the shares of the shown marks of a kind: "ATK", "Critical", "DEF", "STRegen".
+    float CheckBuff(const std::string& BuffType) const;
+    // Heals HealAmountPercent % of HP_MAX; "Y" also plays the heal sound.
+    void Heal(int32_t HealAmountPercent, const std::string& SoundYN);
+    // Shows a text in her speech bubble (and on her pad panel) for 1 second.
+    void Talk(const std::string& str);
+    void TalkClose();
+
+    // ---- Messages from the team controller ------------------------------------------------------
+    // Her plain attack (stepping to the front but for K); for the support princess the armed
+    // aimed attack, whose hold on the team lock a timed InitAction ends.
+    void Attack();
+    // Pays an action by name from her price table and starts it; refused when she cannot pay.
+    void Buff(const std::string& BuffType);
+    // Steps her one place forward through the team controller.
+    void MoveRight();
+    // The cancel of a target choice.
+    void CancelTarget();
+    void OpenCancelTargetButton() {}
+    void CloseCancelTargetButton() {}
+    // Frees the team lock (the team controller's InitAction); the target of timed calls.
+    void InitAction();
+    // Ends the guard of G or L.
+    void DefensiveEnd();
+    // The buff routine started by Buff. The effects of each buff belong to the combat rules;
+    // this ends the action and frees the team lock.
+    eng::Routine IE_Buff(std::string BuffType);
+
+    // ---- Her own controls -----------------------------------------------------------------------
+    void OpenPrincessActionMenu();
+    void SelectPrincessAction(const std::string& Action);
+    void SelectedByTeam();
+    void ClosePrincessActionMenu();
+
+    // ---- Tints ----------------------------------------------------------------------------------
+    void ChangeColorWhite();
+    void ChangeColorBlack();
+
+    // The mark image and level of a slot of the mark table (0 .. 19); null outside.
+    eng::Image* markImage(int slot) const;
+    int32_t* markLevel(int slot);
+    const int32_t* markLevel(int slot) const { return const_cast<Princess_Cntr*>(this)->markLevel(slot); }
+    // The mark names in slot order ("PhygicsDamageUp", "ATKUp", ...).
+    static const std::array<const char*, kMarkCount>& MarkNames();
+    // Her price of an action by name when she pays it herself (cost slot 0 .. 4); -1 when the
+    // name is not in her price table.
+    static int BuffCostSlot(const std::string& BuffType);
+
+    static void Reflect(eng::ClassBuilder<Princess_Cntr>& c);
+
+private:
+    // The parts of her own gauges or of a pad panel, found once when the object loads.
+    struct Panel {
+        eng::GameObject* root = nullptr;
+        eng::Slider *hp = nullptr, *exp = nullptr, *st = nullptr;
+        eng::Text* behavior = nullptr;
+        eng::GameObject* menu = nullptr;
+        std::array<eng::Image*, 5> buttons{};
+        std::array<eng::Text*, 5> priceText{};
+        std::array<eng::Image*, 5> priceIcon{};
+        std::array<eng::Image*, kMarkCount> marks{};  // slot order
+        eng::GameObject* statusMark = nullptr;
+        eng::Image* behaviorIcon = nullptr;  // "Img_Behavior"
+        eng::GameObject* hpFill = nullptr;   // "Slider_HP"/"Fill Area"/"Fill"
+        eng::GameObject* portrait = nullptr; // "Img_Princess_Portrait"
+        eng::GameObject* chat = nullptr;
+    };
+    void findPanel(Panel& panel, eng::GameObject* root, bool own);
+    void dressPanelStart(Panel& panel, bool withMenu);
+    void panelTick(Panel& panel, bool withButtons, std::vector<eng::Vec3>& slots, int32_t& slotNo);
+    void fillButtons(Panel& panel);
+    void setBehaviorLook(bool full);
+    void setDangerBlink(bool on);
+    void damageOverTime(bool poison);
+    void handBack(const char* effect);
+    void sendClip(const eng::ObjectRef& receiver, const std::string& clip);
+    void sendNumber(const char* kind, float value, const eng::Vec3& at, float scale, eng::GameObject* parent);
+    eng::Vec3 damageValuePoint() const;
+    void setAllSpriteColor(float r, float g, float b, bool keepNoColorChange);
+    int priceOf(int slot) const;
+
+    Panel own_, support_, tager_;
+    eng::GameObject* canvasUI_ = nullptr;
+    eng::GameObject* damageValue_ = nullptr;  // "PrincessPositionPoint"/"DamageValue"
+};

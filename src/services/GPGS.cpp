@@ -1,0 +1,22 @@
+#include "services/GPGS.h"
+
+#include "platform/Log.h"
+
+ENG_REGISTER_SCRIPT(GPGS)
+
+std::string_view GPGS::RankModeBoard(int mode) {
+    switch (mode) {
+        case 1: return Board_RankMode_1;
+        case 2: return Board_RankMode_2;
+        case 3: return Board_RankMode_3;
+        case 4: return Board_RankMode_4;
+        default: return "";
+    }
+}
+
+void GPGS::SendBoardScore(eng::ValueTable HT) {
+    const eng::Value* board = HT.find("BoardID");
+    const eng::Value* score = HT.find("Score");
+    Received.push_back((board ? board->toString() : std::string()) + " " + (score ? score->toString() : std::string()));
+    eng::Log::info("GPGS (stand-in, signed out): score " + Received.back() + " not sent");
+}

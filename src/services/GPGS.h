@@ -1,0 +1,29 @@
+#pragma once
+// Stand-in for the online game service on "GPGS" until cloud save and game services land: no
+// one is ever signed in, so nothing is sent; each score report is logged and kept.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Script.h"
+
+class GPGS : public eng::Component {
+    ENG_SCRIPT(GPGS)
+public:
+    // Leaderboard ids of the online service (configuration values).
+    static constexpr std::string_view Board_UnlimitedWave = "leaderboard_unlimited_best_wave";
+    static constexpr std::string_view Board_RankMode_1 = "leaderboard_ranking_mode_1";
+    static constexpr std::string_view Board_RankMode_2 = "leaderboard_ranking_mode_2";
+    static constexpr std::string_view Board_RankMode_3 = "leaderboard_ranking_mode_3";
+    static constexpr std::string_view Board_RankMode_4 = "leaderboard_ranking_mode_4";
+    // The board of ranking mode 1 .. 4; "" for any other mode.
+    static std::string_view RankModeBoard(int mode);
+
+    // Every report received, as "<BoardID> <Score>" (read by tests).
+    std::vector<std::string> Received;
+
+    // HT is a ScoreReport: "Score" (a whole number) and "BoardID".
+    void SendBoardScore(eng::ValueTable HT);
+
+    static void Reflect(eng::ClassBuilder<GPGS>& c) { c.method("SendBoardScore", &GPGS::SendBoardScore); }
+};
