@@ -2,7 +2,9 @@
 # Installs the Debian packages the build needs, when they are missing.
 # Sourced by run.sh and test.sh.
 PRINCESS_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-                   libpugixml-dev libsqlite3-dev)
+                   libpugixml-dev libsqlite3-dev
+                   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+                   fonts-dejavu-core fonts-noto-cjk xvfb xauth)
 
 princess_install_deps() {
   local missing=()

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -23,6 +24,7 @@ namespace eng {
 
 GameOptions parseOptions(int argc, char** argv) {
     GameOptions o;
+    bool afterGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* what) -> std::string {
@@ -43,11 +45,41 @@ GameOptions parseOptions(int argc, char** argv) {
             auto res = std::from_chars(s.data(), s.data() + s.size(), v);
             if (res.ec != std::errc() || res.ptr != s.data() + s.size()) o.error = "--seed needs a whole number";
             else o.seed = v;
-        } else if (a == "--help" || a == "-h") o.help = true;
+        } else if (a == "--screenshot") o.screenshot = next("a file name (.png)");
+        else if (a == "--after") {
+            afterGiven = true;
+            std::string s = next("a number of seconds");
+            auto v = parseDouble(s);
+            if (o.error.empty() && (!v || !(*v >= 0) || *v > 24 * 60 * 60)) o.error = "--after needs seconds (0 to 86400)";
+            else if (v) o.screenshotAfter = *v;
+        } else if (a == "--size") {
+            std::string s = next("a size WxH");
+            size_t x = s.find_first_of("xX");
+            auto w = x == std::string::npos ? std::nullopt : parseInt32(std::string_view(s).substr(0, x));
+            auto h = x == std::string::npos ? std::nullopt : parseInt32(std::string_view(s).substr(x + 1));
+            if (o.error.empty() && (!w || !h || *w < 16 || *h < 16 || *w > 16384 || *h > 16384))
+                o.error = "--size needs WIDTHxHEIGHT in pixels, e.g. 1280x720";
+            else if (w && h) {
+                o.windowWidth = *w;
+                o.windowHeight = *h;
+            }
+        } else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--help" || a == "-h") o.help = true;
         else o.error = "unknown option " + a;
         if (!o.error.empty()) break;
     }
+    if (o.error.empty() && afterGiven && o.screenshot.empty()) o.error = "--after goes with --screenshot FILE.png";
+    if (o.error.empty() && o.headless && (!o.screenshot.empty() || o.fullscreen || o.windowWidth > 0))
+        o.error = "--screenshot, --size and --fullscreen need the window (leave out --headless)";
     return o;
+}
+
+bool displayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return true;
+    }
+    return false;
 }
 
 // ---- Literals -------------------------------------------------------------------------------
@@ -582,10 +614,12 @@ bool Driver::run(const std::string& raw) {
 
 namespace {
 const char* kUsage =
-    "usage: princess_rpg --headless [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n";
+    "usage: princess_rpg [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n"
+    "                    [--size WxH] [--fullscreen] [--screenshot FILE.png --after SECONDS]   (in a window)\n"
+    "       princess_rpg --headless [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n";
 }
 
-int runGame(int argc, char** argv) {
+int runGame(int argc, char** argv, WindowRunner window) {
     GameOptions opt = parseOptions(argc, argv);
     if (!opt.error.empty()) {
         std::cerr << opt.error << "\n" << kUsage;
@@ -595,9 +629,14 @@ int runGame(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
     }
-    if (!opt.headless) {
-        std::cerr << "This build has no window yet; play headless: princess_rpg --headless --script FILE (or - for "
+    if (!opt.headless && !window) {
+        std::cerr << "This build has no window; play headless: princess_rpg --headless --script FILE (or - for "
                      "standard input)\n";
+        return 2;
+    }
+    if (!opt.headless && !displayAvailable()) {
+        std::cerr << "No display to open the game window on (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset); "
+                     "play headless: princess_rpg --headless --script FILE, or use xvfb-run or SDL_VIDEODRIVER=offscreen\n";
         return 2;
     }
     if (!opt.assets.empty()) Resources::setRoot(opt.assets);
@@ -608,6 +647,11 @@ int runGame(int argc, char** argv) {
     auto store = SettingsStore::Open(opt.storePath.empty() ? SettingsStore::DefaultPath() : opt.storePath);
     if (!store->openProblem().empty()) std::cerr << store->openProblem() << "\n";
     engine.setStore(std::move(store));
+    if (!opt.headless) {
+        const int code = window(engine, opt);
+        engine.commitStore();
+        return code;
+    }
     engine.LoadSceneNow("Main");
 
     Driver driver(engine, std::cout, std::cerr);

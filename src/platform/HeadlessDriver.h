@@ -18,6 +18,12 @@ struct GameOptions {
     std::string lang;
     std::string script;  // "" = none, "-" = standard input
     std::string assets;  // "" = the built-in asset folder
+    // The window (ignored headless): --size WxH, --fullscreen, and --screenshot FILE --after
+    // SECONDS (play that long in 1/60 s frames, save the frame as PNG, quit).
+    int windowWidth = 0, windowHeight = 0;  // 0 = the default size
+    bool fullscreen = false;
+    std::string screenshot;
+    double screenshotAfter = 0;
     bool help = false;
     std::string error;   // set when the command line is wrong
 };
@@ -49,8 +55,17 @@ private:
     bool quit_ = false;
 };
 
+// A window back end (src/platform/sdl): plays a prepared engine (options applied, store open) in
+// a window: opens it, loads "Main", runs the --script commands if any, then the frame loop.
+// Returns the process exit code. The engine layer itself knows no window.
+using WindowRunner = int (*)(Engine& engine, const GameOptions& options);
+
+// True when a window can be opened: DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER is set.
+bool displayAvailable();
+
 // The game's entry point: parses the options, opens the store, starts in "Main", and runs the
-// script when headless. Returns the process exit code.
-int runGame(int argc, char** argv);
+// script when headless; without --headless it hands the engine to `window` (none: the game
+// says it has no window and exits with 2). Returns the process exit code.
+int runGame(int argc, char** argv, WindowRunner window = nullptr);
 
 }  // namespace eng

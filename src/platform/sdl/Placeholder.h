@@ -1,0 +1,39 @@
+#pragma once
+// Pictures for sprite paths that have no file yet. Each path always gives the same picture: a
+// rounded panel in a colour taken from a hash of the path, with a short label from its last
+// segment. Paths of princesses and enemies get simple figures instead, so a battle reads at a
+// glance. A real file at the path (assets/<path>.png or .jpg) replaces the picture with no code
+// change.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/Math.h"
+
+namespace eng::sdl {
+
+class TextRenderer;
+
+enum class PlaceholderKind { Panel, Princess, Enemy };
+
+// Princess: a segment of the path holds "princess"; enemy: "enemy" or "monster" (any case).
+PlaceholderKind placeholderKind(std::string_view path);
+// 32-bit FNV-1a of the path's bytes.
+uint32_t pathHash(std::string_view path);
+// The picture's main colour (opaque), from the hash: any hue, moderate saturation and value.
+Color placeholderColor(std::string_view path);
+// The label: the last segment, cut to 12 characters (UTF-8 aware) with "…" when longer.
+std::string placeholderLabel(std::string_view path);
+// Size in world units of a placeholder drawn by a SpriteRenderer: a panel 1×1, a princess
+// 1×1.5, an enemy 1.25×1.25. (A sprite file is its pixel size / kPixelsPerUnit.)
+Vec3 placeholderWorldSize(std::string_view path);
+inline constexpr float kPixelsPerUnit = 100.0f;
+
+// Draws the picture for `path` into a new ARGB8888 surface of width × height pixels (the caller
+// frees it). `text` sets the label (null: no label). `mirrored` turns the figure to face the
+// other way while the label stays readable (a flipped sprite).
+SDL_Surface* makePlaceholder(std::string_view path, int width, int height, TextRenderer* text, bool mirrored = false);
+
+}  // namespace eng::sdl

@@ -1,0 +1,589 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Sprite.h"
+#include "platform/Ui.h"
+#include "platform/Widgets.h"
+#include "platform/sdl/Placeholder.h"
+
+namespace eng::sdl {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr uint64_t kKeepFrames = 600;        // unused textures live about 10 s
+constexpr uint64_t kKeepTextFrames = 120;    // unused text textures about 2 s
+constexpr size_t kPlaceholderBudget = 256;   // beyond this many, unused ones go sooner
+
+Uint8 to8(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<Uint8>(v * 255.0f + 0.5f);
+}
+
+int pow2AtLeast(float v) {
+    int p = 32;
+    while (p < v && p < 1024) p *= 2;
+    return p;
+}
+
+// The game's rectangle (y up) as SDL's (y down) in a target `height` pixels high.
+SDL_FRect toSdl(const Rect& r, int height) {
+    return {r.x, static_cast<float>(height) - r.yMax(), r.width, r.height};
+}
+
+bool nearlyIdentity(const Quat& q) { return std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f && std::fabs(q.z) < 1e-6f; }
+
+}  // namespace
+
+// ---- TextureCache ---------------------------------------------------------------------------
+
+namespace {
+void destroy(TextureCache::Entry& e) {
+    for (auto& s : e.scaled) SDL_DestroyTexture(s.texture);
+    e.scaled.clear();
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+}
+}  // namespace
+
+TextureCache::~TextureCache() {
+    for (auto& [key, e] : entries_) destroy(e);
+}
+
+const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, int height, double angle, int flip) {
+    auto& e = const_cast<Entry&>(entry);
+    const int quarter = static_cast<int>(std::lround(std::fmod(angle, 360.0) * 4.0));
+    for (Scaled& s : e.scaled)
+        if (s.width == width && s.height == height && s.angle == quarter && s.flip == flip) {
+            s.lastUsed = frame_;
+            return &s;
+        }
+    if (!e.texture || width <= 0 || height <= 0 || width > 2048 || height > 2048 || scaledCount_ > 2048) return nullptr;
+    const double rad = quarter / 4.0 * kPi / 180.0;
+    const double c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+    const int bw = quarter == 0 ? width : static_cast<int>(std::ceil(width * c + height * sn)) + 2;
+    const int bh = quarter == 0 ? height : static_cast<int>(std::ceil(width * sn + height * c)) + 2;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
+    if (!t) return nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_SetRenderTarget(renderer_, t);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    // Unturned: copied as it is; turned: laid onto the clear box.
+    SDL_SetTextureBlendMode(e.texture, quarter == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(e.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(e.texture, 255);
+    const SDL_FRect dst{(bw - width) * 0.5f, (bh - height) * 0.5f, static_cast<float>(width), static_cast<float>(height)};
+    SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, quarter / 4.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, target);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    e.scaled.push_back({width, height, quarter, flip, t, bw, bh, frame_});
+    ++scaledCount_;
+    return &e.scaled.back();
+}
+
+const TextureCache::Entry& TextureCache::get(const std::string& path, float drawW, float drawH, bool mirrored) {
+    SpriteRef sprite = Sprite::load(path);
+    if (sprite && sprite->exists) {
+        const std::string key = "file:" + sprite->file;
+        auto it = entries_.find(key);
+        if (it != entries_.end()) {
+            it->second.lastUsed = frame_;
+            if (!it->second.placeholder || it->second.texture) return it->second;
+        } else if (SDL_Surface* s = IMG_Load(sprite->file.c_str())) {
+            Entry e;
+            e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            e.width = s->w;
+            e.height = s->h;
+            SDL_FreeSurface(s);
+            if (e.texture) {
+                SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+            }
+            e.lastUsed = frame_;
+            return entries_[key] = e;
+        } else {
+            Log::once(LogLevel::Warning, "sprite-unreadable:" + sprite->file,
+                      "sprite \"" + path + "\": cannot read " + sprite->file + " (" + IMG_GetError() +
+                          "); drawn as a placeholder");
+            Entry bad;
+            bad.placeholder = true;  // remembered, so the file is not read again every frame
+            bad.lastUsed = frame_;
+            entries_[key] = bad;
+        }
+    }
+    // A generated picture, made in size steps: the longer side a power of two (32..1024).
+    const float w = std::max(1.0f, std::fabs(drawW)), h = std::max(1.0f, std::fabs(drawH));
+    const float longer = std::max(w, h);
+    const int L = pow2AtLeast(longer);
+    const int S = std::max(8, static_cast<int>(std::lround(L * (std::min(w, h) / longer) / 8.0f)) * 8);
+    const int tw = w >= h ? L : S, th = w >= h ? S : L;
+    const std::string key = "ph:" + std::to_string(tw) + "x" + std::to_string(th) + (mirrored ? "m:" : ":") + path;
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second;
+    }
+    Entry e;
+    e.placeholder = true;
+    e.lastUsed = frame_;
+    if (SDL_Surface* s = makePlaceholder(path, tw, th, text_, mirrored)) {
+        e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        e.width = s->w;
+        e.height = s->h;
+        SDL_FreeSurface(s);
+        if (e.texture) {
+            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+        }
+    }
+    return entries_[key] = e;
+}
+
+void TextureCache::endFrame() {
+    ++frame_;
+    const bool crowded = entries_.size() > kPlaceholderBudget;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const uint64_t idle = frame_ - it->second.lastUsed;
+        // Sizes no longer drawn (a scale tween leaves one per frame) go after a few frames.
+        auto& scaled = it->second.scaled;
+        for (auto s = scaled.begin(); s != scaled.end();) {
+            if (frame_ - s->lastUsed > 3) {
+                SDL_DestroyTexture(s->texture);
+                s = scaled.erase(s);
+                --scaledCount_;
+            } else {
+                ++s;
+            }
+        }
+        if (idle > kKeepFrames || (crowded && it->second.placeholder && idle > 60)) {
+            scaledCount_ -= it->second.scaled.size();
+            destroy(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- SceneRenderer ----------------------------------------------------------------------------
+
+struct SceneRenderer::Tint {
+    bool grey = false;
+    bool pressed = false;
+};
+
+struct SceneRenderer::TextEntry {
+    std::string text;
+    int pixelSize = 0;
+    int wrap = 0;
+    uint32_t rgb = 0;
+    bool markup = true;
+    Align align = Align::Center;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    uint64_t lastUsed = 0;
+    ~TextEntry() {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+};
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& text)
+    : renderer_(renderer), text_(text), textures_(renderer, &text) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Big enough that a clipped, scaled copy keeps a source area (a 1x1 source rounds to none).
+    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 16);
+    if (white_) {
+        const std::vector<uint32_t> px(16 * 16, 0xFFFFFFFFu);
+        SDL_UpdateTexture(white_, nullptr, px.data(), 16 * 4);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+}
+
+SceneRenderer::~SceneRenderer() {
+    texts_.clear();
+    if (white_) SDL_DestroyTexture(white_);
+    for (SDL_Texture*& t : blur_)
+        if (t) SDL_DestroyTexture(t);
+}
+
+void SceneRenderer::draw(Engine& engine, int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    ++frame_;
+    stats_ = {};
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    drawWorld(engine);
+    drawCanvases(engine);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    textures_.endFrame();
+    for (auto it = texts_.begin(); it != texts_.end();)
+        it = frame_ - it->second->lastUsed > kKeepTextFrames ? texts_.erase(it) : std::next(it);
+}
+
+void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                                const SDL_FPoint* center, SDL_RendererFlip flip, Color c) {
+    if (!tex || !(c.a > 0.0f) || !(dst.w > 0.0f) || !(dst.h > 0.0f)) return;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, to8(c.r), to8(c.g), to8(c.b));
+    SDL_SetTextureAlphaMod(tex, to8(c.a));
+    // Unturned, unflipped copies take the plain path (faster, and clipped by every renderer).
+    const bool plain = angle == 0.0 && flip == SDL_FLIP_NONE;
+    auto copy = [&] {
+        if (plain) SDL_RenderCopyF(renderer_, tex, src, &dst);
+        else SDL_RenderCopyExF(renderer_, tex, src, &dst, angle, center, flip);
+    };
+    copy();
+    // A colour above 1 brightens: the part above 1 is added on top.
+    if (c.r > 1.0f || c.g > 1.0f || c.b > 1.0f) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
+        SDL_SetTextureColorMod(tex, to8(c.r - 1.0f), to8(c.g - 1.0f), to8(c.b - 1.0f));
+        copy();
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void SceneRenderer::drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
+                              SDL_RendererFlip flip, Color color) {
+    // Turned about its own centre only (a widget turned about its pivot is drawn directly).
+    const bool centred = !center || (std::fabs(center->x - dst.w * 0.5f) < 0.5f && std::fabs(center->y - dst.h * 0.5f) < 0.5f);
+    if (software_ && centred) {
+        const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+        if (w != e.width || h != e.height || angle != 0.0 || flip != SDL_FLIP_NONE) {
+            if (const TextureCache::Scaled* s = textures_.atSize(e, w, h, angle, flip)) {
+                const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+                const SDL_FRect at{std::round(cx - s->boxW * 0.5f), std::round(cy - s->boxH * 0.5f), static_cast<float>(s->boxW),
+                                   static_cast<float>(s->boxH)};
+                drawTexture(s->texture, nullptr, at, 0, nullptr, SDL_FLIP_NONE, color);
+                return;
+            }
+        }
+    }
+    drawTexture(e.texture, nullptr, dst, angle, center, flip, color);
+}
+
+// ---- World -------------------------------------------------------------------------------------
+
+void SceneRenderer::drawWorld(Engine& engine) {
+    Camera* cam = Camera::main();
+    const Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
+    SDL_SetRenderDrawColor(renderer_, to8(bg.r), to8(bg.g), to8(bg.b), 255);
+    SDL_RenderClear(renderer_);
+    if (!cam) return;
+
+    struct Item {
+        GameObject* obj;
+        SpriteRef sprite;
+        Color color;
+        bool flipX, flipY;
+        int primary;
+    };
+    std::vector<Item> items;
+    for (SpriteRenderer* r : SpriteRenderer::drawOrder(engine)) {
+        const SortingGroup* g = SortingGroup::of(r->gameObject());
+        items.push_back({r->gameObject(), r->sprite, r->color, r->flipX, r->flipY, g ? g->sortingOrder : r->sortingOrder});
+    }
+    // Quads with a material: drawn among the sprites by their sorting order.
+    bool meshes = false;
+    std::vector<GameObject*> stack;
+    for (auto roots = engine.roots(); !roots.empty(); roots.pop_back()) stack.push_back(roots.back());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        for (MeshRenderer* m : o->GetComponents<MeshRenderer>()) {
+            if (!m->enabled()) continue;
+            MaterialRef mat = m->drawnMaterial();
+            if (!mat || !mat->mainTexture()) continue;
+            const SortingGroup* g = SortingGroup::of(o);
+            items.push_back({o, mat->mainTexture(), mat->color, false, false, g ? g->sortingOrder : m->sortingOrder});
+            meshes = true;
+        }
+        const auto& kids = o->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    if (meshes)
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.primary < b.primary; });
+
+    const float ppu = static_cast<float>(height_) / (2.0f * std::max(cam->orthographicSize, 1e-6f));
+    for (const Item& it : items) {
+        GameObject* o = it.obj;
+        const Sprite& s = *it.sprite;
+        Vec3 size = s.exists && s.width > 0 && s.height > 0
+                        ? Vec3{s.width / kPixelsPerUnit, s.height / kPixelsPerUnit, 0}
+                        : placeholderWorldSize(s.path);
+        const Vec3 p0 = o->position();
+        Vec3 X = o->transformPoint({1, 0, 0}) - p0, Y = o->transformPoint({0, 1, 0}) - p0;
+        const bool mirror = X.x * Y.y - X.y * Y.x < 0;
+        if (mirror) X = -X;
+        const float w = std::hypot(X.x, X.y) * size.x * ppu, h = std::hypot(Y.x, Y.y) * size.y * ppu;
+        if (!(w >= 0.25f) || !(h >= 0.25f) || w > 32768 || h > 32768) continue;
+        const Vec3 sc = cam->worldToScreen(p0);
+        const float cx = sc.x, cy = static_cast<float>(height_) - sc.y;
+        const float reach = std::hypot(w, h) * 0.5f;
+        if (cx + reach < 0 || cy + reach < 0 || cx - reach > width_ || cy - reach > height_) continue;
+        const double angle = -std::atan2(X.y, X.x) * 180.0 / kPi;
+        const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+        const bool flipX = it.flipX != mirror;
+        const TextureCache::Entry& tex = textures_.get(s.path, w, h, flipX);
+        int flip = SDL_FLIP_NONE;
+        if (flipX && !tex.placeholder) flip |= SDL_FLIP_HORIZONTAL;
+        if (it.flipY) flip |= SDL_FLIP_VERTICAL;
+        drawEntry(tex, dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip), it.color);
+        ++stats_.sprites;
+    }
+    if (cam->blur) blurTarget();
+}
+
+// Blurs what is drawn so far: down to an eighth, then back up.
+void SceneRenderer::blurTarget() {
+    SDL_Texture* frame = SDL_GetRenderTarget(renderer_);
+    if (!frame) {
+        Log::once(LogLevel::Warning, "blur-no-target", "blur: drawing straight to the window; the blur is left out");
+        return;
+    }
+    const int w = std::max(1, width_ / 2), h = std::max(1, height_ / 2);
+    if (w != blurW_ || h != blurH_ || !blur_[0]) {
+        for (SDL_Texture*& t : blur_) {
+            if (t) SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+        for (int i = 0; i < 3; ++i) {
+            blur_[i] = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         std::max(1, w >> i), std::max(1, h >> i));
+            if (!blur_[i]) return;
+            SDL_SetTextureScaleMode(blur_[i], SDL_ScaleModeLinear);
+            SDL_SetTextureBlendMode(blur_[i], SDL_BLENDMODE_NONE);
+        }
+        blurW_ = w;
+        blurH_ = h;
+    }
+    SDL_ScaleMode frameMode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(frame, &frameMode);
+    SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
+    SDL_BlendMode frameBlend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(frame, &frameBlend);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    // Down in halving steps, then up the same steps: each step filtered, so the picture
+    // comes back smooth rather than blocky.
+    SDL_Texture* from = frame;
+    for (SDL_Texture* t : blur_) {
+        SDL_SetRenderTarget(renderer_, t);
+        SDL_RenderCopy(renderer_, from, nullptr, nullptr);
+        from = t;
+    }
+    for (int i = 1; i >= 0; --i) {
+        SDL_SetRenderTarget(renderer_, blur_[i]);
+        SDL_RenderCopy(renderer_, blur_[i + 1], nullptr, nullptr);
+    }
+    SDL_SetRenderTarget(renderer_, frame);
+    SDL_RenderCopy(renderer_, blur_[0], nullptr, nullptr);
+    SDL_SetTextureScaleMode(frame, frameMode);
+    SDL_SetTextureBlendMode(frame, frameBlend);
+}
+
+// ---- Canvases ---------------------------------------------------------------------------------
+
+void SceneRenderer::drawCanvases(Engine& engine) {
+    struct Item {
+        GameObject* obj;
+        int order;
+    };
+    std::vector<Item> canvases;
+    std::vector<GameObject*> stack;
+    for (auto roots = engine.roots(); !roots.empty(); roots.pop_back()) stack.push_back(roots.back());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed() || !o->activeInHierarchy()) continue;
+        if (Canvas* c = o->GetComponent<Canvas>()) {
+            if (c->enabled()) canvases.push_back({o, c->sortingOrder});
+            continue;  // everything below belongs to this canvas
+        }
+        const auto& kids = o->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    // The order touches see them in: higher sortingOrder on top, ties: the later canvas.
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
+    for (const Item& c : canvases) {
+        drawNode(c.obj, Tint{});
+        ++stats_.canvases;
+    }
+}
+
+void SceneRenderer::pushClip(const SDL_Rect& r) {
+    SDL_Rect clip = r;
+    if (!clips_.empty() && !SDL_IntersectRect(&clips_.back(), &r, &clip)) clip = {0, 0, 0, 0};
+    clips_.push_back(clip);
+    SDL_RenderSetClipRect(renderer_, &clips_.back());
+}
+
+void SceneRenderer::popClip() {
+    clips_.pop_back();
+    SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
+}
+
+void SceneRenderer::drawNode(GameObject* o, Tint tint) {
+    if (o->destroyed() || !o->activeSelf()) return;
+    for (const auto& comp : o->components()) {
+        Component* c = comp.get();
+        bool selectable = false, usable = true;
+        if (auto* b = dynamic_cast<Button*>(c)) selectable = true, usable = b->interactable && b->enabled();
+        else if (auto* t = dynamic_cast<Toggle*>(c)) selectable = true, usable = t->interactable && t->enabled();
+        else if (auto* s = dynamic_cast<Slider*>(c)) selectable = true, usable = s->interactable && s->enabled();
+        if (!selectable) continue;
+        if (!usable) tint.grey = true;
+        else if (pressed_ && pressed_.get() == o) tint.pressed = true;
+    }
+    bool clipped = false;
+    if (auto* m = o->GetComponent<RectMask>(); m && m->enabled()) {
+        const SDL_FRect r = toSdl(Layout::screenRect(o), height_);
+        pushClip(SDL_Rect{static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+                          static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))});
+        clipped = true;
+    }
+    for (const auto& comp : o->components()) {
+        if (!comp->enabled()) continue;
+        if (auto* img = dynamic_cast<Image*>(comp.get())) {
+            drawImage(o, *img, tint);
+        } else if (auto* text = dynamic_cast<Text*>(comp.get())) {
+            drawText(o, text->text, text->color, text->fontSize, true, Align::Center, text, tint);
+        } else if (auto* field = dynamic_cast<InputField*>(comp.get())) {
+            // A field without a label of its own shows what was typed, as typed.
+            if (!o->GetComponentInChildren<Text>()) {
+                const Rect cr = Layout::canvasRect(o);
+                drawText(o, field->text(), Color{0.12f, 0.12f, 0.15f, 1}, static_cast<int>(cr.height * 0.5f), false,
+                         Align::Left, field, tint);
+            }
+        }
+    }
+    for (GameObject* child : o->children()) drawNode(child, tint);
+    if (clipped) popClip();
+}
+
+namespace {
+Color tinted(Color c, bool grey, bool pressed) {
+    if (grey) {
+        const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+        c = {(c.r + (l - c.r) * 0.7f) * 0.75f, (c.g + (l - c.g) * 0.7f) * 0.75f, (c.b + (l - c.b) * 0.7f) * 0.75f, c.a * 0.7f};
+    } else if (pressed) {
+        c = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+    }
+    return c;
+}
+}  // namespace
+
+void SceneRenderer::drawImage(GameObject* o, const Image& img, const Tint& tint) {
+    const Rect r = Layout::screenRect(o);
+    if (!(r.width > 0.0f) || !(r.height > 0.0f)) return;
+    const Color color = tinted(img.color, tint.grey, tint.pressed);
+    if (!(color.a > 0.0f)) return;
+    SDL_FRect dst = toSdl(r, height_);
+    double angle = 0;
+    SDL_FPoint center{dst.w * 0.5f, dst.h * 0.5f};
+    if (const Quat q = o->rotation(); !nearlyIdentity(q)) {
+        const Vec3 X = q.rotate({1, 0, 0});
+        angle = -std::atan2(X.y, X.x) * 180.0 / kPi;
+        RectMap m;
+        Rect local;
+        if (const Canvas* canvas = Layout::canvasOf(o); canvas && Layout::localToCanvas(o, m, local)) {
+            const Vec3 pivot = canvas->canvasToScreen(m.apply({0, 0, 0}));
+            center = {pivot.x - dst.x, static_cast<float>(height_) - pivot.y - dst.y};
+        }
+    }
+    const float fill = img.fillAmount;
+    if (!(fill > 0.0f)) return;
+    if (!img.hasSprite()) {
+        dst.w *= fill;
+        if (angle == 0.0) {
+            SDL_SetRenderDrawColor(renderer_, to8(color.r), to8(color.g), to8(color.b), to8(color.a));
+            SDL_RenderFillRectF(renderer_, &dst);
+        } else {
+            drawTexture(white_, nullptr, dst, angle, &center, SDL_FLIP_NONE, color);
+        }
+        ++stats_.images;
+        return;
+    }
+    const TextureCache::Entry& tex = textures_.get(img.sprite, dst.w, dst.h);
+    if (!tex.texture) return;
+    if (img.preserveAspect && tex.width > 0 && tex.height > 0) {
+        const float k = std::min(dst.w / tex.width, dst.h / tex.height);
+        const float w = tex.width * k, h = tex.height * k;
+        center.x -= (dst.w - w) * 0.5f;
+        center.y -= (dst.h - h) * 0.5f;
+        dst = {dst.x + (dst.w - w) * 0.5f, dst.y + (dst.h - h) * 0.5f, w, h};
+    }
+    // Filled from the left: the bar shows `fill` of the picture.
+    const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tex.width * fill))), tex.height};
+    dst.w *= fill;
+    if (fill < 1.0f) drawTexture(tex.texture, &src, dst, angle, &center, SDL_FLIP_NONE, color);
+    else drawEntry(tex, dst, angle, &center, SDL_FLIP_NONE, color);
+    ++stats_.images;
+}
+
+void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup,
+                             Align align, const void* owner, const Tint& tint) {
+    if (text.empty() || fontSize <= 0) return;
+    const Rect r = Layout::screenRect(o);
+    const Rect cr = Layout::canvasRect(o);
+    float scale = 1.0f;
+    if (cr.height > 0.0f && r.height > 0.0f) scale = r.height / cr.height;
+    else if (const Canvas* canvas = Layout::canvasOf(o)) scale = canvas->scaleFactor();
+    const int px = static_cast<int>(std::lround(fontSize * scale));
+    if (px < 2) return;
+    const int wrap = r.width >= 1.0f ? static_cast<int>(std::ceil(r.width)) : 0;
+    const uint32_t rgb = (uint32_t(to8(color.r)) << 16) | (uint32_t(to8(color.g)) << 8) | to8(color.b);
+
+    std::unique_ptr<TextEntry>& slot = texts_[owner];
+    if (!slot) slot = std::make_unique<TextEntry>();
+    TextEntry& e = *slot;
+    if (!e.texture || e.text != text || e.pixelSize != px || e.wrap != wrap || e.rgb != rgb || e.markup != markup ||
+        e.align != align) {
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        e.texture = nullptr;
+        e.text = text;
+        e.pixelSize = px;
+        e.wrap = wrap;
+        e.rgb = rgb;
+        e.markup = markup;
+        e.align = align;
+        const Color base{color.r, color.g, color.b, 1};
+        std::vector<ColorRun> runs =
+            markup ? parseColorMarkup(text, base) : std::vector<ColorRun>{ColorRun{text, base, false}};
+        if (SDL_Surface* s = text_.renderBlock(runs, px, wrap, align)) {
+            e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            e.width = s->w;
+            e.height = s->h;
+            SDL_FreeSurface(s);
+        }
+    }
+    e.lastUsed = frame_;
+    if (!e.texture) return;
+    Color mod{1, 1, 1, color.a};
+    if (tint.grey) mod = {0.62f, 0.62f, 0.62f, color.a * 0.7f};
+    else if (tint.pressed) mod = {0.8f, 0.8f, 0.8f, color.a};
+    const SDL_FRect box = toSdl(r, height_);
+    const float pad = align == Align::Left ? std::min(box.w * 0.05f, px * 0.5f) : 0.0f;
+    const float x = align == Align::Center ? box.x + (box.w - e.width) * 0.5f : box.x + pad;
+    const float y = box.y + (box.h - e.height) * 0.5f;
+    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(e.width), static_cast<float>(e.height)};
+    drawTexture(e.texture, nullptr, dst, 0, nullptr, SDL_FLIP_NONE, mod);
+    ++stats_.texts;
+}
+
+}  // namespace eng::sdl

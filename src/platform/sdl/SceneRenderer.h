@@ -1,0 +1,133 @@
+#pragma once
+// Draws an engine's object tree with an SDL renderer, once a frame:
+//   1. the camera's background colour, then world sprites (SpriteRenderer, MeshRenderer) in the
+//      engine's draw order through the orthographic main camera: colour (above 1 brightens),
+//      flip, rotation, negative scale mirrors;
+//   2. the blur switch of the camera blurs what the camera shows (the world), not the canvases;
+//   3. canvases in the order touches see them (sortingOrder, then the later canvas on top), each
+//      depth first (later siblings and children over earlier): images (colour, fill amount,
+//      preserveAspect), texts (colour markup, line breaks, wrapped to their rectangle), input
+//      fields, clipped by rect masks. Widgets show their state through their graphics: a button,
+//      toggle or slider that is not interactable is greyed with everything under it, and the
+//      button held down by the finger is darkened.
+// Sprite paths without a file are drawn as generated pictures (Placeholder.h).
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Handle.h"
+#include "platform/sdl/TextRenderer.h"
+
+namespace eng {
+class Text;
+}
+
+namespace eng::sdl {
+
+// Textures of sprite paths: the file when there is one (any size), else a generated picture
+// made at about the size it is drawn (in steps, so a scale tween makes only a few).
+class TextureCache {
+public:
+    TextureCache(SDL_Renderer* renderer, TextRenderer* text) : renderer_(renderer), text_(text) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    struct Scaled {
+        int width = 0, height = 0;   // the picture's drawn size
+        int angle = 0;               // quarter degrees
+        int flip = SDL_FLIP_NONE;
+        SDL_Texture* texture = nullptr;
+        int boxW = 0, boxH = 0;      // the texture: the turned picture's bounding box
+        uint64_t lastUsed = 0;
+    };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool placeholder = false;
+        uint64_t lastUsed = 0;
+        std::vector<Scaled> scaled;  // copies at drawn sizes (software drawing only)
+    };
+    // The picture for `path` (a sprite path) to be drawn about drawW × drawH pixels. Null
+    // texture only when the renderer refuses to make one. A generated picture for a sprite drawn
+    // mirrored is made facing the other way (`mirrored`) with a readable label: draw it unflipped.
+    const Entry& get(const std::string& path, float drawW, float drawH, bool mirrored = false);
+    // The entry's picture at exactly width × height pixels, turned by `angle` degrees (about its
+    // centre) and flipped, made once and kept while it is drawn so: drawing without scaling or
+    // turning is several times faster in software. Null when it cannot be made.
+    const Scaled* atSize(const Entry& e, int width, int height, double angle, int flip);
+    // Drops what was not used for a while (call once a frame).
+    void endFrame();
+    size_t size() const { return entries_.size(); }
+
+private:
+    SDL_Renderer* renderer_;
+    TextRenderer* text_;
+    std::unordered_map<std::string, Entry> entries_;
+    size_t scaledCount_ = 0;
+    uint64_t frame_ = 0;
+    Entry none_;
+};
+
+struct DrawStats {
+    int sprites = 0;
+    int images = 0;
+    int texts = 0;
+    int canvases = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* renderer, TextRenderer& text);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Draws the frame into the renderer's current target, `width` × `height` game pixels
+    // (Application's screen size).
+    void draw(Engine& engine, int width, int height);
+
+    // The object whose button the finger holds down (drawn pressed); empty for none.
+    void setPressed(ObjectRef pressed) { pressed_ = std::move(pressed); }
+    const DrawStats& stats() const { return stats_; }
+    TextureCache& textures() { return textures_; }
+
+private:
+    struct Tint;
+    struct TextEntry;
+    void drawWorld(Engine& engine);
+    void blurTarget();
+    void drawCanvases(Engine& engine);
+    void drawNode(GameObject* o, Tint tint);
+    void drawImage(GameObject* o, const class Image& img, const Tint& tint);
+    void drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup, Align align,
+                  const void* owner, const Tint& tint);
+    void drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
+                     SDL_RendererFlip flip, Color color);
+    // A cached picture drawn unturned: in software at its exact size when that pays.
+    void drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
+                   SDL_RendererFlip flip, Color color);
+    void pushClip(const SDL_Rect& r);
+    void popClip();
+
+    SDL_Renderer* renderer_;
+    TextRenderer& text_;
+    TextureCache textures_;
+    bool software_ = false;
+    SDL_Texture* white_ = nullptr;
+    SDL_Texture* blur_[3] = {nullptr, nullptr, nullptr};
+    int blurW_ = 0, blurH_ = 0;
+    int width_ = 0, height_ = 0;
+    ObjectRef pressed_;
+    DrawStats stats_;
+    std::vector<SDL_Rect> clips_;
+    std::unordered_map<const void*, std::unique_ptr<TextEntry>> texts_;
+    uint64_t frame_ = 0;
+};
+
+}  // namespace eng::sdl
