@@ -26,14 +26,16 @@ bool readVec(const Context& ctx, const pugi::xml_node& node, const char* attrNam
     }
 }
 
-void loadComponent(const Context& ctx, GameObject* obj, const pugi::xml_node& node) {
+// Adds the component and sets its fields; its own syntax is read later (finishComponent), once
+// the object's children exist, so a widget can find the children it names.
+Component* loadComponent(const Context& ctx, GameObject* obj, const pugi::xml_node& node) {
     auto type = attr(node, "type");
     if (!type || type->empty()) {
         Log::error(ctx.file + ": a component of \"" + obj->path() + "\" has no type");
-        return;
+        return nullptr;
     }
     Component* c = obj->AddComponent(*type);
-    if (!c) return;
+    if (!c) return nullptr;
     for (const pugi::xml_attribute& a : node.attributes()) {
         std::string field = a.name();
         if (field == "type") continue;
@@ -57,10 +59,14 @@ void loadComponent(const Context& ctx, GameObject* obj, const pugi::xml_node& no
             Log::error(ctx.file + ": " + *type + "." + field + " on \"" + obj->path() + "\": " + e.what());
         }
     }
+    return c;
+}
+
+void finishComponent(const Context& ctx, Component* c, const pugi::xml_node& node) {
     try {
         c->loadFromXml(node);
     } catch (const std::exception& e) {
-        Log::error(ctx.file + ": " + *type + " on \"" + obj->path() + "\": " + e.what());
+        Log::error(ctx.file + ": " + c->typeName() + " on \"" + c->gameObject()->path() + "\": " + e.what());
     }
 }
 
@@ -77,13 +83,19 @@ GameObject* build(Engine& engine, const Context& ctx, const pugi::xml_node& node
     if (readVec(ctx, node, "position", v)) obj->setLocalPosition(v);
     if (readVec(ctx, node, "rotation", v)) obj->setLocalEulerAngles(v);
     if (readVec(ctx, node, "scale", v)) obj->setLocalScale(v);
+    std::vector<std::pair<Component*, pugi::xml_node>> added;
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() != pugi::node_element) continue;
         std::string kind = child.name();
-        if (kind == "Component") loadComponent(ctx, obj, child);
-        else if (kind == "Object") build(engine, ctx, child, obj);
-        else Log::warn(ctx.file + ": unknown element <" + kind + "> in object \"" + obj->path() + "\"");
+        if (kind == "Component") {
+            if (Component* c = loadComponent(ctx, obj, child)) added.emplace_back(c, child);
+        } else if (kind == "Object") {
+            build(engine, ctx, child, obj);
+        } else {
+            Log::warn(ctx.file + ": unknown element <" + kind + "> in object \"" + obj->path() + "\"");
+        }
     }
+    for (auto& [c, n] : added) finishComponent(ctx, c, n);
     return obj;
 }
 
