@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "battle/TeamControl_Manager_Cntr.h"
 #include "core/Common.h"
 #include "core/Data_Manager_Cntr.h"
+#include "core/Item_Manager_Cntr.h"
 #include "core/Keys.h"
 #include "core/Lang_Manager_Cntr.h"
 #include "core/Princess.h"
@@ -19,8 +21,10 @@
 #include "menus/System_Manager_Cntr.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
 #include "platform/Text.h"
@@ -567,9 +571,6 @@ void Battle_Manager_Cntr::ResourcePreLoad_Princess(const std::string& PrincessTy
     (void)PrincessType;
 }
 
-void Battle_Manager_Cntr::RewardGoldOnOff() {
-    // The bonus-gold roll belongs to the rewards, which come with the result window.
-}
 
 // ---- Clock --------------------------------------------------------------------------------------------
 
@@ -906,12 +907,549 @@ void Battle_Manager_Cntr::CloseBlack() {
     if (eng::Image* black = blackPanel()) eng::Tweens::fade(black, 0.0f, 0.5);
 }
 
-eng::Routine Battle_Manager_Cntr::IE_ShowResult(std::string WinOrLoss) {
-    // The result window (rows, rewards, bookkeeping, buttons) comes later; until then the
-    // outcome is only kept and logged.
-    BattleWinOrLoss = WinOrLoss;
-    eng::Log::info("Battle_Manager: the battle is over, result \"" + WinOrLoss + "\"");
-    co_return;
+// ---- Rewards ------------------------------------------------------------------------------------------
+
+namespace {
+
+// The twelve skill-book codes, each raising SkillBook_Count_<class> of the same class word.
+const char* const kSkillBookClasses[] = {"BigSword", "Sword",       "Sniper",    "Scythe",
+                                         "Axe",      "Hammer",      "Shield",    "Staff",
+                                         "WhiteMagic", "DoubleSword", "DoubleGun", "Lancer"};
+const char* const kWeaponTypes[] = {"Scythe", "SniperGun", "Staff", "GreatSword", "Spear",
+                                    "Dagger", "Axe",       "Hammer", "Claw",      "Sword"};
+const char* const kArmourTypes[] = {"Shoes", "Coat", "Ring", "Shield", "Armor", "Necklace", "Helmet", "Gloves", "Belt"};
+
+template <size_t N>
+bool oneOf(const std::string& s, const char* const (&list)[N]) {
+    for (const char* x : list)
+        if (s == x) return true;
+    return false;
+}
+
+// The fields of a stored record, "Name:Value|Name:Value|...", as (name, value) in stored order.
+std::vector<std::pair<std::string, std::string>> recordFields(const std::string& record) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& field : eng::split(record, '|')) {
+        std::vector<std::string> nv = eng::split(field, ':');
+        if (nv.size() < 2) continue;
+        out.emplace_back(std::move(nv[0]), std::move(nv[1]));
+    }
+    return out;
+}
+
+std::string fieldOf(const std::string& record, const char* name) {
+    for (const auto& [n, v] : recordFields(record))
+        if (n == name) return v;
+    return "";
+}
+
+// The extra material per difficulty step: 1 in the first chapter, 2 in the second, none else.
+std::optional<int32_t> materialBonus(int32_t chapter) {
+    if (chapter == 0) return 1;
+    if (chapter == 1) return 2;
+    return std::nullopt;
+}
+
+// Sets a field by name on every script of `obj` that has one (the item icon's Slot and SlotName).
+void setScriptField(eng::GameObject* obj, const std::string& field, const eng::Value& v) {
+    for (const auto& c : obj->components())
+        if (c->scriptClass().findField(field)) c->setField(field, v);
+}
+
+void showChild(eng::GameObject* parent, const char* path, bool on) {
+    if (eng::GameObject* o = parent ? parent->Find(path) : nullptr) o->SetActive(on);
+}
+
+eng::GameObject* rewardHolder() {
+    return eng::Engine::current().FindPath("CanvasResult/DungeonResultWindow/GetItem");
+}
+
+const char* const kRewardFrames[] = {"InvRewardItem_1",     "InvRewardItem_2",     "InvRewardMeterial_1",
+                                     "InvRewardMeterial_2", "InvRewardMeterial_3", "InvRewardMeterial_4"};
+
+}  // namespace
+
+int32_t Battle_Manager_Cntr::RewardGoldChance(std::string_view D, int32_t d, int32_t m) {
+    struct Row {
+        const char* type;
+        int32_t kd, km;
+    };
+    static const Row rows[] = {{"A", 1, 5},  {"B", 1, 5},  {"C", 1, 6},  {"D", 2, 6},  {"E", 2, 7},
+                               {"F", 2, 7},  {"G", 3, 8},  {"H", 3, 8},  {"I", 3, 9},  {"Z", 3, 9},
+                               {"J", 4, 10}, {"K", 4, 11}, {"L", 4, 12}, {"M", 5, 13}, {"N", 5, 14},
+                               {"O", 5, 15}, {"P", 6, 16}, {"Q", 6, 17}, {"R", 6, 18}, {"S", 7, 19}};
+    for (const Row& r : rows)
+        if (D == r.type) return d * r.kd + m * r.km;
+    return 0;
+}
+
+void Battle_Manager_Cntr::RewardGoldOnOff() {
+    eng::SettingsStore& store = prefs();
+    eng::GameObject* badge = eng::Engine::current().FindPath("CanvasResult/DungeonResultWindow/GetItem/Reward_Gold");
+    if (badge) badge->SetActive(false);
+    const std::string D = store.GetString(Keys::DungeonType);
+    const int32_t chance =
+        RewardGoldChance(D, store.GetInt(Keys::DungeonDifficulty(D)), store.GetInt(Keys::Multy_Count));
+    const int r = eng::Random::Range(0, 101);
+    if (r < chance) {
+        GoldReward_YN = "Y";
+        if (badge) badge->SetActive(true);
+    }
+}
+
+void Battle_Manager_Cntr::ClickRewardGold() {
+    if (GoldGive_YN != "N" || GoldReward_YN != "Y") return;
+    GoldGive_YN = "Y";
+    prefs().SetInt(Keys::Gold, prefs().GetInt(Keys::Gold) + 1);
+}
+
+void Battle_Manager_Cntr::GiveReward() {
+    if (rewardPaid_) {
+        eng::Log::warn("Battle_Manager: the rewards of this battle were paid already");
+        return;
+    }
+    rewardPaid_ = true;
+    eng::SettingsStore& store = prefs();
+    const std::string D = store.GetString(Keys::DungeonType);
+    const int32_t d = store.GetInt(Keys::DungeonDifficulty(D));
+    const int32_t M = store.GetInt(Keys::Multy_Count);
+
+    // 1. The frames.
+    SetRewardItem("InvRewardItem_1");
+    SetRewardItem("InvRewardItem_2");
+    for (int k = 1; k <= 4; ++k) SetRewardMaterial("InvRewardMeterial_" + std::to_string(k));
+
+    // 2. and 3. The two items, each into the first free bag slot, once whatever the multiplier.
+    for (int k = 1; k <= 2; ++k) {
+        const std::string record = store.GetString(Keys::InvRewardItem(k, D, d));
+        if (fieldOf(record, "Code").empty()) continue;  // an empty pool slot pays nothing
+        const int n = Item_Manager_Cntr::FirstFreeBagSlot();
+        if (n == 0) {
+            eng::Log::warn("Battle_Manager: the bag is full; reward item " + std::to_string(k) + " (" +
+                           fieldOf(record, "Code") + ") is left out");
+            continue;
+        }
+        store.SetString(Keys::Inv(n), record);
+    }
+
+    // 4. Skill books, once per multiplier.
+    for (int32_t rep = 0; rep < M; ++rep)
+        for (int k = 1; k <= 2; ++k)
+            for (const auto& [name, value] : recordFields(store.GetString(Keys::InvRewardMeterial(k, D, d)))) {
+                if (name != "Code" || value.empty()) continue;
+                for (const char* cls : kSkillBookClasses)
+                    if (value == std::string("SkillBook_") + cls) {
+                        const std::string key = Keys::SkillBook_Count(cls);
+                        store.SetInt(key, store.GetInt(key) + 1);
+                    }
+            }
+
+    // 5. Set materials, once per multiplier: d + 1 a time in the first chapter, d + 2 in the second.
+    const std::optional<int32_t> b = materialBonus(store.GetInt(Keys::DungeonChapter));
+    for (int32_t rep = 0; rep < M; ++rep)
+        for (int k = 3; k <= 4; ++k)
+            for (const auto& [name, value] : recordFields(store.GetString(Keys::InvRewardMeterial(k, D, d)))) {
+                if (name != "SetNo" || value.empty() || !b) continue;
+                const std::optional<int32_t> set = eng::parseInt32(value);
+                if (!set) {
+                    eng::Log::error("Battle_Manager: reward material " + std::to_string(k) + " has the set number " +
+                                    eng::quoteForLog(value) + "; nothing is added for it");
+                    continue;
+                }
+                const std::string key = Keys::Material_Count(*set);
+                store.SetInt(key, store.GetInt(key) + d + *b);
+            }
+}
+
+void Battle_Manager_Cntr::SetRewardItem(const std::string& SlotName) { buildRewardWidget(SlotName, false); }
+
+void Battle_Manager_Cntr::SetRewardMaterial(const std::string& SlotName) { buildRewardWidget(SlotName, true); }
+
+void Battle_Manager_Cntr::buildRewardWidget(const std::string& SlotName, bool material) {
+    eng::SettingsStore& store = prefs();
+    const std::string D = store.GetString(Keys::DungeonType);
+    const int32_t d = store.GetInt(Keys::DungeonDifficulty(D));
+    eng::GameObject* getItem = rewardHolder();
+    eng::GameObject* frame = getItem ? getItem->FindChild(SlotName) : nullptr;
+    if (!frame) {
+        eng::Log::error("Battle_Manager: the result window has no reward frame \"" + SlotName + "\"");
+        return;
+    }
+    eng::GameObject* widget = nullptr;
+    std::string code, type;
+    auto widgetText = [&widget](const char* child) -> eng::Text* {
+        eng::GameObject* o = widget ? widget->Find(child) : nullptr;
+        return o ? o->GetComponent<eng::Text>() : nullptr;
+    };
+    auto widgetImage = [&widget](const char* child) -> eng::Image* {
+        eng::GameObject* o = widget ? widget->Find(child) : nullptr;
+        return o ? o->GetComponent<eng::Image>() : nullptr;
+    };
+    for (const auto& [name, value] : recordFields(store.GetString(Keys::RewardPool(SlotName, D, d)))) {
+        if (name == "Code" && !value.empty()) {
+            code = value;
+            widget = eng::Instantiate(material ? "Prefab/Item/RewardItem" : "Prefab/Item/ResultItem", getItem);
+            if (!widget) continue;  // logged by the loader
+            widget->setPosition(frame->position());
+            widget->setLocalScale(eng::Vec3{0.9f, 0.9f, 0.9f});
+            setScriptField(widget, "Slot", eng::Value(frame->ref()));
+            setScriptField(widget, "SlotName", eng::Value(SlotName));
+            widget->setName(eng::replaceAll(widget->name(), "(Clone)", ""));
+            widget->setTag("Reward");
+        } else if (name == "Type1" && !value.empty()) {
+            if (eng::Image* img = widgetImage("Img_Item")) img->sprite = "Sprite/Item/" + value + "/" + code;
+            type = value;
+        } else if (name == "Class" && !value.empty()) {
+            if (auto* img = frame->GetComponent<eng::Image>()) {
+                eng::Color c = Common::getItemClassColorTextAndBorder(value);
+                c.a = 1.0f;
+                img->color = c;
+            }
+        } else if (name == "Value") {
+            if (material) {
+                showChild(widget, "Img_Type", false);
+                showChild(widget, "Txt_Value", false);
+                continue;
+            }
+            if (value.empty()) continue;
+            const char* icon = oneOf(type, kWeaponTypes)   ? "Sprite/Item/Skill/ATK"
+                               : oneOf(type, kArmourTypes) ? "Sprite/Item/Skill/DEF"
+                                                           : nullptr;
+            if (icon) {
+                if (eng::Text* t = widgetText("Txt_Value")) t->text = value;
+                if (eng::Image* img = widgetImage("Img_Type")) img->sprite = icon;
+            }
+            showChild(widget, "Img_Type", true);
+            showChild(widget, "Txt_Value", true);
+        }
+    }
+    if (!material || !widget) return;
+    // The number given, exactly what GiveReward adds.
+    const int32_t M = store.GetInt(Keys::Multy_Count);
+    if (SlotName == "InvRewardMeterial_1" || SlotName == "InvRewardMeterial_2") {
+        if (eng::Text* t = widgetText("Txt_Count")) t->text = std::to_string(M);
+    } else if (const std::optional<int32_t> b = materialBonus(store.GetInt(Keys::DungeonChapter))) {
+        if (eng::Text* t = widgetText("Txt_Count")) t->text = std::to_string(static_cast<int64_t>(M) * (d + *b));
+    }
+    showChild(widget, "Txt_x", true);
+    showChild(widget, "Txt_Count", true);
+}
+
+// ---- Result window ------------------------------------------------------------------------------------
+
+std::string Battle_Manager_Cntr::PlayTimeText(int64_t seconds, const std::string& minuteWord,
+                                              const std::string& secondWord) {
+    if (seconds < 0) seconds = 0;
+    const int64_t m = (seconds / 60) % 60;
+    const int64_t s = seconds % 60;
+    if (m < 1) return std::to_string(s) + secondWord;
+    return std::to_string(m) + minuteWord + " " + std::to_string(s) + secondWord;
+}
+
+void Battle_Manager_Cntr::requestClip(const eng::ObjectRef& manager, const char* clip) {
+    arr.clear();
+    arr.emplace_back(clip);
+    eng::SendMessage(manager.get(), "CallClip", eng::Value(arr));
+}
+
+eng::Routine Battle_Manager_Cntr::IE_ShowResult(std::string Type) {
+    // Step 1.
+    BattleWinOrLoss = Type;
+    eng::Log::info("Battle_Manager: the battle is over, result \"" + Type + "\"");
+    int32_t PrincessResultCount = 1;
+    const int64_t PlayTime = eng::secondsBetween(BattleStartTime, BattleEndTime);
+    eng::ObjectRef DungeonResultWindow;
+    if (eng::GameObject* canvas = eng::Find("CanvasResult")) DungeonResultWindow = canvas->Find("DungeonResultWindow");
+    if (!DungeonResultWindow)
+        eng::Log::error("Battle_Manager: no \"CanvasResult\"/\"DungeonResultWindow\"; the result is booked unseen");
+    co_await eng::WaitForSeconds(1.0);
+
+    // Step 2, all at once.
+    eng::SettingsStore& store = prefs();
+    eng::GameObject* window = DungeonResultWindow.get();
+    auto text = [this](const char* id) { return LC ? LC->GetText(id) : std::string(); };
+    auto setTextAt = [window](const char* path, const std::string& value) {
+        eng::GameObject* o = window ? window->Find(path) : nullptr;
+        if (auto* t = o ? o->GetComponent<eng::Text>() : nullptr) t->text = value;
+    };
+    auto show = [window](const char* path, bool on) { showChild(window, path, on); };
+    auto frames = [window](bool on) {
+        for (const char* f : kRewardFrames) showChild(window, (std::string("GetItem/") + f).c_str(), on);
+    };
+    auto headline = [&](const char* id, eng::Color c) {
+        eng::GameObject* o = window ? window->Find("Result/Txt_Title") : nullptr;
+        if (auto* t = o ? o->GetComponent<eng::Text>() : nullptr) {
+            t->text = text(id);
+            t->color = c;
+        }
+    };
+    auto fadeMusic = [this] {
+        if (Main_Bgm) eng::Tweens::volume(Main_Bgm, 0.0f, 0.5).setEase(eng::Ease::InExpo);
+    };
+
+    // 1. and 2. The window and the duration.
+    if (window) window->SetActive(true);
+    setTextAt("Result/Txt_Time_Title", text("TOTAL_TIME") + " : ");
+    setTextAt("Result/Txt_Time_Value", PlayTimeText(PlayTime, text("MINUTE"), text("SECOND")));
+
+    // 3. One row per placed princess, packed into the first places.
+    eng::GameObject* status = window ? window->Find("PrincessStatus") : nullptr;
+    for (int n = 1; n <= 5; ++n) {
+        eng::GameObject* row = status ? status->FindChild("Princess_" + std::to_string(n)) : nullptr;
+        if (!row) continue;
+        const std::string& P = *PrincessType(n);
+        if (P.empty()) {
+            row->SetActive(false);
+            continue;
+        }
+        const int k = store.GetInt(Keys::Princess_Skin(P));
+        if (eng::GameObject* portrait = row->FindChild("Img_Portrait")) {
+            auto* img = portrait->GetComponent<eng::Image>();
+            if (*PrincessDie_YN(n) != "Y") {
+                const std::string suffix = k < 1 ? "" : "_Skin_" + std::to_string(k);
+                if (img) img->sprite = "Sprite/Item/Princess/Princess_" + P + suffix;
+                if (auto* anim = portrait->GetComponent<eng::Animator>())
+                    anim->setController("Animator/Ani_Princess_" + P + suffix);
+            } else if (img) {
+                img->sprite = "Sprite/Item/Princess/Princess_" + P + (k < 1 ? "_Off" : "_Off_Skin_" + std::to_string(k));
+            }
+        }
+        auto rowText = [row](const char* child, const std::string& value) {
+            eng::GameObject* o = row->FindChild(child);
+            if (auto* t = o ? o->GetComponent<eng::Text>() : nullptr) t->text = value;
+        };
+        rowText("Txt_Damage_Value", Common::ChangeToMoney(*DealAmount(n)));
+        rowText("Txt_Hurt_Value", Common::ChangeToMoney(*HurtAmount(n)));
+        rowText("Txt_Exp_Value", Common::ChangeToMoney(*ExpAmount(n)));
+        eng::GameObject* arrow = row->FindChild("Img_Arrow_4");
+        if (*LevelAmount(n) > 0.0f) {
+            if (arrow) arrow->SetActive(true);
+            const int32_t level = *PrincessLevel(n);
+            rowText("Txt_Level_Value", std::to_string(level) + " -> " +
+                                           eng::formatFloatShortest(static_cast<float>(level) + *LevelAmount(n)));
+        } else {
+            if (arrow) arrow->SetActive(false);
+            rowText("Txt_Level_Title", "");
+            rowText("Txt_Level_Value", "");
+        }
+        if (const eng::Value* place = HT_Princess_Result_Position.find(std::to_string(PrincessResultCount)))
+            row->setLocalPosition(place->asVec3());
+        ++PrincessResultCount;
+    }
+
+    // 4. The blurred battle behind the window; the pad's panels go.
+    if (auto* cam = componentOf<eng::Camera>(MainCamera)) cam->blur = true;
+    for (const char* panel : {"Tager", "Support", "Stage", "Buff"}) showChild(CanvasPad.get(), panel, false);
+
+    // 5. The outcome.
+    const std::string T = store.GetString(Keys::DungeonType);
+    const bool chapter2 = store.GetInt(Keys::DungeonChapter) == 1;
+    const bool teamB = store.GetString(Keys::TeamType) == "B";
+    const std::string countKey = Keys::DungeonClearCount(T);
+    if (Type == "Win" && (!chapter2 || teamB)) {
+        // A: a win that pays.
+        frames(true);
+        if (T != "UNLIMITED") GiveReward();
+        headline("BATTLE_RESULT_SUCCESS", eng::Color{1, 1, 1, 1});
+        fadeMusic();
+        requestClip(Sound_Manager, "Victory");
+        show("Menu/Button_NextTeam", false);
+        const int32_t c = store.GetInt(countKey);
+        const int32_t F = Common::getMaxStage(T);
+        if (T != "UNLIMITED" && c < F - 1) {
+            show("Menu/Button_NextStage", true);
+            show("Menu/Button_Restart", false);
+            if (eng::GameObject* retry = eng::Engine::current().FindPath("CanvasOption/Option/Button_Retry"))
+                if (auto* button = retry->GetComponent<eng::Button>()) button->interactable = false;
+            NextStageOffered_YN = "Y";
+        } else {
+            show("Menu/Button_NextStage", false);
+            show("Menu/Button_Restart", true);
+        }
+        if (T != "UNLIMITED") {
+            store.SetInt(Keys::Day, store.GetInt(Keys::Day) + 1);
+            if (c < F - 1) {
+                store.SetInt(countKey, c + 1);
+                const std::string best = Keys::DungeonClearCount_Max(T);
+                if (store.GetInt(best) < c + 1) store.SetInt(best, c + 1);
+            }
+        }
+        ClickRewardGold();
+    } else if (Type == "Win") {
+        // B: the first team's win in the second chapter; the second team fights the same floor.
+        frames(false);
+        show("GetItem/Reward_Gold", false);
+        headline("BATTLE_TEAM_A_SUCCESS", eng::Color{0, 0.39215687f, 1, 1});
+        show("Menu/Button_Back", false);
+        show("Menu/Button_NextStage", false);
+        show("Menu/Button_Restart", false);
+        show("Menu/Button_NextTeam", true);
+    } else {
+        // C: a defeat; the dungeon falls back one floor.
+        show("GetItem/Reward_Gold", false);
+        if (const int32_t c = store.GetInt(countKey); c > 0) store.SetInt(countKey, c - 1);
+        frames(false);
+        headline("BATTLE_RESULT_FAIL", eng::Color{1, 0, 0, 1});
+        show("Menu/Button_Restart", true);
+        show("Menu/Button_NextStage", false);
+        show("Menu/Button_NextTeam", false);
+        fadeMusic();
+        requestClip(Sound_Manager, "Lose");
+    }
+
+    // 6. and 7.
+    store.SetString(Keys::TeamType, "A");
+    co_await eng::NextFrame();
+}
+
+// ---- The ways on --------------------------------------------------------------------------------------
+
+int32_t Battle_Manager_Cntr::FreeBagSlotCount() {
+    int32_t free = 0;
+    for (int n = 1; n <= Data_Manager_Cntr::InvCommonSize && free < 2; ++n)
+        if (prefs().GetString(Keys::Inv(n)).empty()) ++free;
+    return free;
+}
+
+std::string Battle_Manager_Cntr::ReStartRefusal(std::string_view keyOnOff, int32_t key, int32_t freeSlots) {
+    if (keyOnOff == "Y" && key < 1) return "THERE_IS_NO_KEY";
+    if (freeSlots < 2) return "THERE_IS_NO_EMPTY_1";
+    return "";
+}
+
+void Battle_Manager_Cntr::refuse(const std::string& word) {
+    if (auto* sm = componentOf<System_Manager_Cntr>(System_Manager))
+        sm->BattleMessage(LC ? LC->GetText(word) : "", 2.0f, "Red");
+}
+
+void Battle_Manager_Cntr::ReStart() {
+    const std::string word =
+        ReStartRefusal(Data_Manager_Cntr::KeyOnOff, prefs().GetInt(Keys::Key), FreeBagSlotCount());
+    if (!word.empty()) {
+        refuse(word);
+        return;
+    }
+    requestClip(UI_Sound_Manager, "ButtonClick_1");
+    eng::Time::setTimeScale(1.0f);
+    StartCoroutine("IE_ReStart");
+}
+
+void Battle_Manager_Cntr::NextStage() {
+    const std::string word =
+        ReStartRefusal(Data_Manager_Cntr::KeyOnOff, prefs().GetInt(Keys::Key), FreeBagSlotCount());
+    if (!word.empty()) {
+        refuse(word);
+        return;
+    }
+    if (BattleWinOrLoss != "Win") return;
+    // Only when the result window offered the next floor: on the last floor the count stays
+    // below the floor count although no floor is left.
+    if (NextStageOffered_YN != "Y") return;
+    const std::string T = prefs().GetString(Keys::DungeonType);
+    if (prefs().GetInt(Keys::DungeonClearCount(T)) >= Common::getMaxStage(T)) return;
+    requestClip(UI_Sound_Manager, "ButtonClick_1");
+    eng::Time::setTimeScale(1.0f);
+    StartCoroutine("IE_ReStart");
+}
+
+void Battle_Manager_Cntr::NextTeam() {
+    prefs().SetString(Keys::TeamType, "B");
+    requestClip(UI_Sound_Manager, "ButtonClick_1");
+    eng::Time::setTimeScale(1.0f);
+    StartCoroutine("IE_ReStart");
+}
+
+void Battle_Manager_Cntr::ButtonClick_GoToLobby() {
+    requestClip(UI_Sound_Manager, "ButtonClick_1");
+    GoToLobby();
+}
+
+void Battle_Manager_Cntr::GoToLobby() {
+    eng::Time::setTimeScale(1.0f);
+    StartCoroutine("IE_GoToLobby");
+}
+
+void Battle_Manager_Cntr::closeResultAndDarken() {
+    if (eng::GameObject* window = eng::Engine::current().FindPath("CanvasResult/DungeonResultWindow"))
+        window->SetActive(false);
+    if (eng::Image* black = blackPanel())
+        eng::Tweens::color(black, eng::Color{0.09803922f, 0.078431375f, 0.09019608f, 1.0f}, 0.5)
+            .setEase(eng::Ease::InExpo);
+}
+
+eng::Routine Battle_Manager_Cntr::IE_ReStart() {
+    closeResultAndDarken();
+    co_await eng::WaitForSeconds(0.5);
+    eng::LoadScene("Battle");
+}
+
+eng::Routine Battle_Manager_Cntr::IE_GoToLobby() {
+    closeResultAndDarken();
+    co_await eng::WaitForSeconds(0.5);
+    // The engine frees a scene's assets when the scene is replaced; there is no separate memory
+    // clearing around the change.
+    prefs().SetString(Keys::TargetScene, "Main");
+    eng::LoadScene("Loading");
+}
+
+// ---- Story staging ------------------------------------------------------------------------------------
+
+void Battle_Manager_Cntr::SetStoryPrincess(eng::ValueTable HT_Princess) {
+    // 1. and 2.
+    showChild(CanvasPad.get(), "Support", false);
+    showChild(CanvasPad.get(), "Tager", false);
+    Princesses.clear();
+    for (eng::GameObject* o : eng::FindGameObjectsWithTag("Princess")) {
+        Princesses.emplace_back(o);
+        eng::Destroy(o);
+    }
+    // 3. The figures of the table.
+    eng::GameObject* team = findLogged("Team");
+    for (const auto& [P, v] : HT_Princess) {
+        if (!v.isString()) {
+            eng::Log::error("Battle_Manager: staging of princess \"" + P + "\" names no point (" + v.toString() + ")");
+            continue;
+        }
+        const std::string point = v.asString();
+        eng::GameObject* obj = eng::Instantiate("Prefab/Princess/Princess_" + P, team);
+        if (!obj) continue;  // logged by the loader
+        if (eng::GameObject* p = positionPoint(point)) obj->setPosition(p->localPosition());
+        if (eng::contains(point, "Enemy")) {
+            eng::Vec3 s = obj->localScale();
+            s.x = -s.x;
+            obj->setLocalScale(s);
+        }
+        auto* data = obj->GetComponent<Princess>();
+        auto* pc = obj->GetComponent<Princess_Cntr>();
+        try {
+            if (data) data->getAllStat(P);
+            if (pc) pc->GetBattleStat();
+        } catch (const std::exception& e) {
+            eng::Log::error("Battle_Manager: staged princess \"" + P + "\" stands without her stats: " + e.what());
+        }
+        if (eng::GameObject* ui = obj->FindChild("CanvasUI")) ui->SetActive(false);
+        obj->setName("Princess_" + P);
+    }
+}
+
+void Battle_Manager_Cntr::SetStoryEnemy(eng::ValueTable HT_Enemy) {
+    Enemies.clear();
+    for (eng::GameObject* o : eng::FindGameObjectsWithTag("Enemy")) {
+        Enemies.emplace_back(o);
+        eng::Destroy(o);
+    }
+    eng::GameObject* team = findLogged("EnemyTeam");
+    for (const auto& [C, v] : HT_Enemy) {
+        if (!v.isString()) {
+            eng::Log::error("Battle_Manager: staging of enemy \"" + C + "\" names no point (" + v.toString() + ")");
+            continue;
+        }
+        eng::GameObject* obj = eng::Instantiate("Prefab/Enemy/Enemy_" + C, team);
+        if (!obj) continue;
+        if (eng::GameObject* p = positionPoint(v.asString())) obj->setPosition(p->localPosition());
+        if (eng::GameObject* ui = obj->FindChild("CanvasUI")) ui->SetActive(false);
+        obj->setName("Enemy" + C);
+    }
 }
 
 // ---- Reflection ---------------------------------------------------------------------------------------
@@ -947,6 +1485,19 @@ void Battle_Manager_Cntr::Reflect(eng::ClassBuilder<Battle_Manager_Cntr>& c) {
     c.method("Invoke_ReturnToLobby", &B::Invoke_ReturnToLobby);
     c.routine("IE_BossAppear", &B::IE_BossAppear);
     c.routine("IE_ShowResult", &B::IE_ShowResult);
+    c.method("GiveReward", &B::GiveReward);
+    c.method("SetRewardItem", &B::SetRewardItem);
+    c.method("SetRewardMaterial", &B::SetRewardMaterial);
+    c.method("ClickRewardGold", &B::ClickRewardGold);
+    c.method("ReStart", &B::ReStart);
+    c.method("NextStage", &B::NextStage);
+    c.method("NextTeam", &B::NextTeam);
+    c.method("ButtonClick_GoToLobby", &B::ButtonClick_GoToLobby);
+    c.method("GoToLobby", &B::GoToLobby);
+    c.routine("IE_ReStart", &B::IE_ReStart);
+    c.routine("IE_GoToLobby", &B::IE_GoToLobby);
+    c.method("SetStoryPrincess", &B::SetStoryPrincess);
+    c.method("SetStoryEnemy", &B::SetStoryEnemy);
 
     c.field("TeamControl_Manager", &B::TeamControl_Manager);
     c.field("EnemyTeamControl_Manager", &B::EnemyTeamControl_Manager);
@@ -1021,6 +1572,7 @@ void Battle_Manager_Cntr::Reflect(eng::ClassBuilder<Battle_Manager_Cntr>& c) {
     c.field("NextWave_YN", &B::NextWave_YN);
     c.field("BattleEnd_YN", &B::BattleEnd_YN);
     c.field("BattleWinOrLoss", &B::BattleWinOrLoss);
+    c.field("NextStageOffered_YN", &B::NextStageOffered_YN);
     c.field("HT_LoadedEffect", &B::HT_LoadedEffect);
     c.field("FloorBuffMarkPositionNo", &B::FloorBuffMarkPositionNo);
     c.field("GoldReward_YN", &B::GoldReward_YN);

@@ -20,6 +20,15 @@
 // ends the battle too. Whatever ends a ranking battle stops its clock and records its damage
 // total once.
 //
+// The result window (IE_ShowResult) fills one row per placed princess, decides whether the battle
+// pays (outside the endless dungeon; in the second chapter only the second team's win), pays the
+// floor's reward pool and the bonus gold, books Day and the clear counts, puts TeamType back to
+// "A" and shows the ways on: the same floor again (ReStart), the next floor (NextStage), the
+// second team (NextTeam) or the lobby (ButtonClick_GoToLobby, through "Loading").
+//
+// While the end story plays, its stage directions replace the figures on either side of the
+// stage (SetStoryPrincess, SetStoryEnemy).
+//
 // The fighters read and write the director's public fields by name (damage, EXP and level
 // totals, death and battle-end flags, the floor flags, the placed princesses' skill levels), so
 // every one of them is registered under its own name.
@@ -103,6 +112,8 @@ public:
     std::string NextWave_YN = "N";
     std::string BattleEnd_YN = "N";
     std::string BattleWinOrLoss;  // "Win" or "Lose", written by the result
+    // "Y" once the result window offered the next floor; NextStage goes on only then.
+    std::string NextStageOffered_YN = "N";
 
     // The placed princess of each letter, and her skill levels 0 .. 4 copied at placement. Reached
     // by name as "Princess_<T>" and "Princess_<T>_Skill_<k>_Level".
@@ -147,7 +158,8 @@ public:
     void ResourcePreLoad_Common();
     // Warm-up of a princess type's effects (each effect name at most once per battle).
     void ResourcePreLoad_Princess(const std::string& PrincessType);
-    // The bonus-gold offer of the rewards.
+    // The bonus-gold roll: one draw of 0 .. 100, a hit below the dungeon's chance shows the
+    // badge and sets GoldReward_YN. The last step of the set-up.
     void RewardGoldOnOff();
 
     // ---- Clock ------------------------------------------------------------------------------------
@@ -179,8 +191,55 @@ public:
     eng::Routine IE_BossAppear();
     void OpenBlack();
     void CloseBlack();
-    // The result routine, started with "Win" or "Lose".
-    eng::Routine IE_ShowResult(std::string WinOrLoss);
+    // The result routine, started with "Win" or "Lose" (any other text is a defeat): 1 s later
+    // the window opens and the outcome is booked.
+    eng::Routine IE_ShowResult(std::string Type);
+
+    // ---- Rewards ----------------------------------------------------------------------------------
+    // Pays a won floor from the pool of the stored dungeon and difficulty: the six frames, the two
+    // items into the first free bag slots (an item that finds no free slot is left out and
+    // logged), Multy_Count times the two skill books and the two set materials. Once per battle.
+    void GiveReward();
+    // The widget of one reward frame ("InvRewardItem_1", ... "InvRewardMeterial_4").
+    void SetRewardItem(const std::string& SlotName);
+    void SetRewardMaterial(const std::string& SlotName);
+    // Grants the bonus gold (one gold) when the roll hit and it was not granted yet.
+    void ClickRewardGold();
+    // The bonus-gold chance in percent for dungeon D at difficulty d and multiplier m; 0 for the
+    // endless dungeon and any type outside the table.
+    static int32_t RewardGoldChance(std::string_view D, int32_t d, int32_t m);
+
+    // ---- The ways on from the result window -------------------------------------------------------
+    // The same floor again: needs a key (only with the key system on) and two free bag slots.
+    void ReStart();
+    // The next floor: as ReStart, and only after a win whose result offered the next floor.
+    void NextStage();
+    // The second team fights the same floor.
+    void NextTeam();
+    // Back to the lobby, with the click sound.
+    void ButtonClick_GoToLobby();
+    // Back to the lobby: time scale 1, then IE_GoToLobby.
+    void GoToLobby();
+    // Window hidden, screen darkened over 0.5 s, then "Battle" reloaded.
+    eng::Routine IE_ReStart();
+    // The same, then TargetScene "Main" and the scene "Loading".
+    eng::Routine IE_GoToLobby();
+    // Free bag slots, counted up to two.
+    static int32_t FreeBagSlotCount();
+    // The word of the refusal of ReStart / NextStage, "" when nothing stands in the way. A key is
+    // needed only while keyOnOff is "Y".
+    static std::string ReStartRefusal(std::string_view keyOnOff, int32_t key, int32_t freeSlots);
+    // A battle's duration as the result window shows it: "<s><second>" under a minute, else
+    // "<m><minute> <s><second>"; whole hours are not shown.
+    static std::string PlayTimeText(int64_t seconds, const std::string& minuteWord, const std::string& secondWord);
+
+    // ---- Story staging ----------------------------------------------------------------------------
+    // Replaces every princess on the stage by the figures of the table (letter -> name of a child
+    // of "PositionPoint"); one on an enemy point faces the princess side. Hides the support and
+    // tag panels.
+    void SetStoryPrincess(eng::ValueTable HT_Princess);
+    // Replaces every enemy on the stage by the figures of the table (enemy code -> point).
+    void SetStoryEnemy(eng::ValueTable HT_Enemy);
 
     // ---- Helpers ----------------------------------------------------------------------------------
     // The ceiling of the five damage totals, as a whole number (capped to 32 bits).
@@ -216,6 +275,14 @@ private:
     eng::Image* blackPanel() const;
     eng::GameObject* positionPoint(const std::string& name) const;
 
+    // Builds the widget of one reward frame; `material` picks the book/material template.
+    void buildRewardWidget(const std::string& SlotName, bool material);
+    void requestClip(const eng::ObjectRef& manager, const char* clip);
+    void refuse(const std::string& word);
+    // Hides the result window and darkens the screen, as both ways out begin.
+    void closeResultAndDarken();
+
     eng::RoutineHandle bossAppear_;
     bool abandoned_ = false;
+    bool rewardPaid_ = false;
 };

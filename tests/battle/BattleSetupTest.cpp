@@ -14,7 +14,15 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class BattleSetupTest : public BattleFixture {};
+class BattleSetupTest : public BattleFixture {
+protected:
+    // Runs frames (at most a minute of game time) until the scene is no longer "Battle" and
+    // tells which scene came instead.
+    std::string leaveBattle() {
+        for (int i = 0; i < 3600 && engine().sceneName() == "Battle"; ++i) engine().step();
+        return engine().sceneName();
+    }
+};
 
 // A new game that chooses dungeon A: princess A fights in front, C supports, floor 0's three
 // waves are laid out, the ticks start one second after the story hands back and the banner
@@ -329,9 +337,10 @@ TEST_F(BattleSetupTest, UnplayableFormationReturnsToTheLobby) {
         EXPECT_EQ(bm().BattleEnd_YN, "Y");
         at(1.9);
         EXPECT_EQ(engine().sceneName(), "Battle");
-        at(2.1);
-        EXPECT_EQ(engine().sceneName(), "Loading");
+        EXPECT_EQ(leaveBattle(), "Loading");
         EXPECT_EQ(prefs().GetString(Keys::TargetScene), "Main");
+        engine().step();
+        EXPECT_EQ(engine().sceneName(), "Main") << "the loading screen forwards one frame later";
     }
 }
 
@@ -345,8 +354,7 @@ TEST_F(BattleSetupTest, WaveWithoutAMakeableEnemyReturnsToTheLobby) {
     EXPECT_TRUE(enemies().empty());
     EXPECT_TRUE(eng::Log::contains("yields no enemy"));
     EXPECT_TRUE(eng::Log::contains("\"NoSuchEnemy\" has no template"));
-    at(2.1);
-    EXPECT_EQ(engine().sceneName(), "Loading");
+    EXPECT_EQ(leaveBattle(), "Loading");
 }
 
 // A token without a letter, an unknown letter and an unreadable record leave their place empty.

@@ -37,7 +37,7 @@ std::vector<std::string> idsLookedUp() {
     for (int g = 0; g <= 4; ++g) ids.push_back("GRADE_" + std::to_string(g));
     for (const char* id : {"UNLIMITED_ENTER_CONDITION", "DUNGEON_50_CLEAR", "DUNGEON_50_CLEAR_2", "DUNGEON_100_CLEAR",
                            "DUNGEON_100_CLEAR_2", "TOTAL_TIME", "MINUTE", "SECOND", "BATTLE_RESULT_SUCCESS",
-                           "BATTLE_TEAM_A_SUCCESS", "BATTLE_RESULT_FAIL", "THERE_IS_NO_KEY", "MASTER_SKILL",
+                           "BATTLE_TEAM_A_SUCCESS", "BATTLE_RESULT_FAIL", "THERE_IS_NO_KEY", "THERE_IS_NO_EMPTY_1", "MASTER_SKILL",
                            "BATTLE_FORMATION_ERROR"})
         ids.push_back(id);
     return ids;
