@@ -7,10 +7,12 @@
 #include "core/Keys.h"
 #include "core/Lang_Manager_Cntr.h"
 #include "enemy/Enemy_Cntr.h"
+#include "inventory/Inventory_Manager_Cntr.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
+#include "platform/Tween.h"
 #include "platform/TweenShortcuts.h"
 #include "platform/Widgets.h"
 #include "princess/Princess_Cntr.h"
@@ -20,6 +22,7 @@ using C = TeamControl_Manager_Cntr;
 namespace {
 
 constexpr double kMoveTime = 0.5;
+constexpr float kTagerOutX = -100;  // the tag panel's x while it is slid out of view
 
 // A fighting princess's own action menu, her target mark, and the two pad marks.
 constexpr const char* kMenuPath = "CanvasUI/Menu";
@@ -141,6 +144,15 @@ void C::Awake() {
         if (!PositionPoint_Princess_1 || !PositionPoint_Princess_2 || !PositionPoint_Princess_3)
             eng::Log::warn("TeamControl_Manager: \"PositionPoint\" lacks a princess point");
     }
+}
+
+void C::Start() {
+    if (eng::GameObject* tager = CanvasPad ? CanvasPad->FindChild("Tager") : nullptr)
+        OriginTagerPositionX = tager->position().x;
+    else
+        eng::Log::warn("TeamControl_Manager: no \"CanvasPad\"/\"Tager\"");
+    CancelInvoke("TagTimeUpdate");
+    InvokeRepeating("TagTimeUpdate", 1.0, 0.1);
 }
 
 eng::GameObject* C::princessObject(int32_t no) const {
@@ -532,7 +544,75 @@ eng::Routine C::IE_Attack(int32_t PrincessNo) {
     co_await eng::WaitForSeconds(0);
 }
 
+// ---- Tag princess and skill window ---------------------------------------------------------------
+
+void C::TagTimeUpdate() {
+    const float next = TagTime - 0.1f;
+    TagTime = next > 0.0f ? next : 0.0f;
+}
+
+void C::CallTagPrincess(const std::string& Live_YN) {
+    eng::GameObject* tager = CanvasPad ? CanvasPad->FindChild("Tager") : nullptr;
+    if (eng::GameObject* chat = tager ? tager->FindChild("Chat") : nullptr) {
+        if (eng::GameObject* text = chat->FindChild("ChatText"))
+            if (auto* t = text->GetComponent<eng::Text>()) t->text = "";
+        chat->SetActive(false);
+    }
+    if (Live_YN == "N") {
+        CancelInvoke("TagTimeUpdate");
+        if (tager) eng::Tweens::moveX(tager, kTagerOutX, kMoveTime).setEase(eng::Ease::InExpo);
+    }
+    // Nothing has rebuilt the references since the leaving princess took the tag place, so
+    // TagPrincess is still the reserve here.
+    eng::GameObject* reserve = TagPrincess.get();
+    Princess_Cntr* p = princessOf(reserve);
+    if (!p) return;
+    if (PositionPoint_Princess_3) eng::Tweens::moveX(reserve, PositionPoint_Princess_3->position().x, kMoveTime);
+    p->Princess_Position = "Back";
+    p->Talk(LC ? LC->GetText("TALK_3") : std::string());
+    if (Sound_Manager) {
+        arr.clear();
+        arr.push_back(eng::Value("Princess_Tag_" + p->Princess_Type));
+        eng::SendMessage(Sound_Manager.get(), "CallClip", eng::Value(arr));
+    }
+    CheckPrincessPosition();
+    gogoFront();
+}
+
+void C::SelectTager() {
+    Princess_Cntr* p = princessOf(TagPrincess);
+    if (!p) return;
+    targetPrincessNo = p->Princess_No;
+    SelectTargetPrincess();
+}
+
+namespace {
+Inventory_Manager_Cntr* inventoryManager() {
+    eng::GameObject* obj = eng::Find("Inventory_Manager");
+    Inventory_Manager_Cntr* im = obj ? obj->GetComponent<Inventory_Manager_Cntr>() : nullptr;
+    if (!im) eng::Log::warn("TeamControl_Manager: no inventory manager \"Inventory_Manager\" for the skill window");
+    return im;
+}
+}  // namespace
+
+void C::OpenSkillWindow() {
+    clickSound("ButtonClick_1");
+    Princess_Cntr* p = princessOf(SupportPrincess);
+    if (!p) return;
+    if (Inventory_Manager_Cntr* im = inventoryManager()) im->OpenSkillWindow(p->Princess_Type);
+}
+
+void C::CloseSkillWindow() {
+    clickSound("ButtonClick_2");
+    if (Inventory_Manager_Cntr* im = inventoryManager()) im->CloseSkillWindow();
+}
+
 void C::Reflect(eng::ClassBuilder<C>& c) {
+    c.method("TagTimeUpdate", &C::TagTimeUpdate);
+    c.method("CallTagPrincess", &C::CallTagPrincess);
+    c.method("SelectTager", &C::SelectTager);
+    c.method("OpenSkillWindow", &C::OpenSkillWindow);
+    c.method("CloseSkillWindow", &C::CloseSkillWindow);
     c.method("CheckPrincessPosition", &C::CheckPrincessPosition);
     c.method("MoveRight", &C::MoveRight);
     c.method("MoveLeft", &C::MoveLeft);

@@ -13,6 +13,13 @@
 //   Support (placed by the battle set-up) 400
 //   Tag     "PositionPoint_Princess_Tag" 500
 // Princesses face right: "MoveRight" steps the princess Selected_Princess_No forward.
+//
+// The tag princess (the reserve in the tag place) may be swapped in by a fighting princess once
+// TagTime has run down to 0: it is 5 when the controller is made and after every swap, and the
+// repeating TagTimeUpdate lowers it by 0.1 every 0.1 s from 1 s after the scene started, so the
+// first swap is possible 6.0 s after the start and each later one 5.1 s after the last. When a
+// princess placed in places 1 to 3 falls (TagEnd_YN "Y") the swaps are over; the reserve then
+// still replaces a fallen fighter by herself (CallTagPrincess("N")), once.
 #include <cstdint>
 #include <string>
 
@@ -49,6 +56,21 @@ public:
 
     // Finds the partners by name and keeps them for the battle (missing ones are logged).
     void Awake() override;
+    // Records where the tag panel is laid out and starts the tag wait.
+    void Start() override;
+
+    // ---- Tag princess and skill window ----------------------------------------------------------
+    // The repeating timed call of the tag wait: TagTime down by 0.1 s, not below 0.
+    void TagTimeUpdate();
+    // The reserve enters the back place: "Y" after a swap (the leaving princess's swap routine
+    // calls it), "N" when a fighting princess has fallen (it also ends the wait for good and
+    // slides the tag panel away).
+    void CallTagPrincess(const std::string& Live_YN);
+    // The tag panel's tap while an ally action is armed: the reserve is the target.
+    void SelectTager();
+    // The support panel's skill-window controls; the battle stands still while it is open.
+    void OpenSkillWindow();
+    void CloseSkillWindow();
 
     // ---- Formation ------------------------------------------------------------------------------
     // Rebuilds the five place references and sets the sorting orders. Also a message.

@@ -15,6 +15,8 @@
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
+#include "platform/Tween.h"
+#include "platform/TweenShortcuts.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 
@@ -829,7 +831,134 @@ void P::ClosePrincessActionMenu() {
     if (TCM) eng::SendMessage(TCM->gameObject(), "InitAction");
 }
 
+// ---- Tag swap ---------------------------------------------------------------------------------------
+
+namespace {
+constexpr float kPanelOutX = -100;  // a pad panel's x while it is slid out of view
+constexpr double kSlideTime = 0.5;
+
+void slidePanel(eng::GameObject* panel, float x) {
+    if (panel) eng::Tweens::moveX(panel, x, kSlideTime).setEase(eng::Ease::InExpo);
+}
+
+// The portrait of the tag panel, dressed by the skin she wears.
+void dressTagerPortrait(eng::GameObject* tager, const std::string& T) {
+    eng::GameObject* portrait = tager ? tager->FindChild("Img_Princess_Portrait") : nullptr;
+    if (!portrait) return;
+    const int skin = eng::Prefs().GetInt(Keys::Princess_Skin(T));
+    const std::string suffix = skin > 0 ? "_Skin_" + std::to_string(skin) : "";
+    if (auto* img = portrait->GetComponent<eng::Image>()) img->sprite = "Sprite/Item/Princess/Princess_" + T + suffix;
+    if (auto* anim = portrait->GetComponent<eng::Animator>()) anim->setController("Animator/Ani_Princess_" + T + suffix);
+}
+}  // namespace
+
+void P::CallTagPrincess() {
+    if (!TCM) {
+        sendClip(UI_Sound_Manager, "ButtonClick_2");
+        return;
+    }
+    TCM->CheckPrincessPosition();
+    if (!TCM->TagPrincess || TCM->TagTime > 0 || TCM->TagEnd_YN != "N") {
+        sendClip(UI_Sound_Manager, "ButtonClick_2");
+        return;
+    }
+    TCM->TagTime = 5;
+    sendClip(UI_Sound_Manager, "ButtonClick_1");
+    ClosePrincessActionMenu();
+    Talk(LC ? LC->GetText("TALK_2") : std::string());
+    StartCoroutine(IE_CallTagPrincess(), "IE_CallTagPrincess");
+}
+
+eng::Routine P::IE_CallTagPrincess() {
+    if (!TCM) co_return;
+    const int32_t previous = TCM->Selected_Princess_No;
+    TCM->Selected_Princess_No = Princess_No;
+    eng::SendMessage(TCM->gameObject(), "MoveLeft");
+    eng::SendMessage(TCM->gameObject(), "MoveLeft");
+    TCM->Selected_Princess_No = previous;
+    slidePanel(Tager.get(), kPanelOutX);
+
+    co_await eng::WaitForSeconds(1.0);
+
+    Princess_Position = "Tag";
+    if (eng::GameObject* point = PositionPoint ? PositionPoint->FindChild("PositionPoint_Princess_Tag") : nullptr)
+        eng::Tweens::moveX(gameObject(), point->position().x, kSlideTime);
+    dressTagerPortrait(Tager.get(), Princess_Type);
+    slidePanel(Tager.get(), TCM->OriginTagerPositionX);
+    TCM->CallTagPrincess("Y");
+    co_await eng::WaitForSeconds(0);
+}
+
+// ---- Death -------------------------------------------------------------------------------------------
+
+void P::Die() {
+    // She falls once: a second call would fade her again and bring the reserve in twice.
+    if (Status == "Die") return;
+    if (TCM) {
+        if (Princess_No <= 3) TCM->TagEnd_YN = "Y";
+        if (TCM->Selected_Princess_No == Princess_No) {
+            ClosePrincessActionMenu();
+            eng::SendMessage(TCM->gameObject(), "PrincessSelectButtonOnOff", eng::Value(true));
+            eng::SendMessage(TCM->gameObject(), "CloseAllEnemyTargetMark");
+            eng::SendMessage(TCM->gameObject(), "CloseAllPrincessTargetMark");
+        }
+    }
+    Status = "Die";
+    if (BMC)
+        if (std::string* dead = BMC->PrincessDie_YN(Princess_No)) *dead = "Y";
+    if (AnimatorPrincess) AnimatorPrincess->speed = 0;
+    eng::GameObject* dieMark = own_.statusMark ? own_.statusMark->FindChild("Die_Mark") : nullptr;
+    show(dieMark, true);
+    CancelInvoke("ChangeColorWhite");
+
+    eng::GameObject* bodyObj = gameObject()->FindChild("Body");
+    eng::SpriteRenderer* body = bodyObj ? bodyObj->GetComponent<eng::SpriteRenderer>() : nullptr;
+    if (body) {
+        eng::Sequence fade = eng::Tweens::sequence(bodyObj);
+        fade.append(eng::Tweens::color(body, eng::Color{0, 0, 0, 1}, 0.5).setEase(eng::Ease::OutExpo))
+            .append(eng::Tweens::color(body, eng::Color{0, 0, 0, 0}, 0.5).setEase(eng::Ease::OutExpo));
+        fade.onComplete([this] { Callback_Die(); });
+    } else {
+        eng::Log::warn("Princess_Cntr.Die: " + gameObject()->path() + " has no \"Body\" to fade");
+        Invoke("Callback_Die", 1.0);
+    }
+    if (auto* img = dieMark ? dieMark->GetComponent<eng::Image>() : nullptr)
+        eng::Tweens::fade(img, 0.0f, 1.0).setEase(eng::Ease::InExpo);
+    if (own_.statusMark) show(own_.statusMark->FindChild("Target_Mark"), false);
+
+    const Panel* panel = Princess_Position == "Support" ? &support_ : Princess_Position == "Tag" ? &tager_ : nullptr;
+    if (panel && panel->statusMark) {
+        show(panel->statusMark->FindChild("Die_Mark"), true);
+        show(panel->statusMark->FindChild("Target_Mark"), false);
+    }
+}
+
+void P::Callback_Die() {
+    if (TCM) TCM->gogoFront();
+    const bool fighter = Princess_Position != "Support" && Princess_Position != "Tag";
+    if (fighter && TCM && TCM->TagPrincess) {
+        TCM->CallTagPrincess("N");
+    } else {
+        int alive = 0;
+        for (eng::GameObject* obj : eng::FindGameObjectsWithTag("Princess")) {
+            const Princess_Cntr* p = obj->GetComponent<Princess_Cntr>();
+            if (p && p->Princess_No != 4 && p->Status != "Die") ++alive;
+        }
+        if (alive == 0 && BMC && BMC->BattleEnd_YN == "N") {
+            BMC->BattleEnd_YN = "Y";
+            if (Battle_Manager) eng::SendMessage(Battle_Manager.get(), "BattleEnd");
+        }
+        if (Princess_Position == "Support") slidePanel(Support.get(), kPanelOutX);
+        if (Princess_Position == "Tag") slidePanel(Tager.get(), kPanelOutX);
+    }
+    eng::Destroy(gameObject());
+}
+
 void P::Reflect(eng::ClassBuilder<P>& c) {
+    c.method("CallTagPrincess", &P::CallTagPrincess);
+    c.routine("IE_CallTagPrincess", &P::IE_CallTagPrincess);
+    c.method("Die", &P::Die);
+    c.method("Callback_Die", &P::Callback_Die);
     c.method("GetBattleStat", &P::GetBattleStat);
     c.method("SliderSetting", &P::SliderSetting);
     c.method("ResetStatusMark", &P::ResetStatusMark);

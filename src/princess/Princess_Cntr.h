@@ -176,6 +176,19 @@ public:
     // this ends the action and frees the team lock.
     eng::Routine IE_Buff(std::string BuffType);
 
+    // ---- Tag swap and death ---------------------------------------------------------------------
+    // Her menu's tag button: when the reserve is ready (a tag princess, TagTime 0 or less,
+    // TagEnd_YN "N") she starts the swap, otherwise only the refusal click sounds.
+    void CallTagPrincess();
+    // The swap: she steps back as far as she can, the tag panel slides out, 1 s later she takes
+    // the tag place and the panel, and the reserve comes in (the controller's CallTagPrincess("Y")).
+    eng::Routine IE_CallTagPrincess();
+    // Her fall: marked dead at once, her body fades to nothing over 1 s, then Callback_Die.
+    void Die();
+    // The end of her fade: the line closes up, the reserve replaces a fallen fighter, otherwise
+    // the defeat check; then her object is removed.
+    void Callback_Die();
+
     // ---- Her own controls -----------------------------------------------------------------------
     void OpenPrincessActionMenu();
     void SelectPrincessAction(const std::string& Action);

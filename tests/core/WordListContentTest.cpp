@@ -38,7 +38,7 @@ std::vector<std::string> idsLookedUp() {
     for (const char* id : {"UNLIMITED_ENTER_CONDITION", "DUNGEON_50_CLEAR", "DUNGEON_50_CLEAR_2", "DUNGEON_100_CLEAR",
                            "DUNGEON_100_CLEAR_2", "TOTAL_TIME", "MINUTE", "SECOND", "BATTLE_RESULT_SUCCESS",
                            "BATTLE_TEAM_A_SUCCESS", "BATTLE_RESULT_FAIL", "THERE_IS_NO_KEY", "THERE_IS_NO_EMPTY_1", "MASTER_SKILL",
-                           "BATTLE_FORMATION_ERROR"})
+                           "BATTLE_FORMATION_ERROR", "TALK_2", "TALK_3"})
         ids.push_back(id);
     return ids;
 }
