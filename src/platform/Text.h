@@ -37,6 +37,9 @@ double parseDoubleOrThrow(std::string_view text, const char* what);
 // in plain decimal notation ("0.5", "230", "-1.25", "0.00001", "100000000000000000000"),
 // never with a trailing ".0". Negative zero is written "-0" so that it survives a round trip.
 // Infinities and NaN come out as "inf", "-inf" and "nan" (which the parsers refuse).
+// Appends the UTF-8 bytes of one code point.
+void appendUtf8(std::string& out, uint32_t codePoint);
+
 // Text in double quotes for a log line, control bytes written as \xNN.
 std::string quoteForLog(std::string_view text);
 
