@@ -98,7 +98,7 @@ public:
     static bool isQuitting();
 };
 
-// Unity-style shorthands for game code.
+// Short names for the screen, for game code.
 namespace Screen {
 inline int width() { return Application::screenWidth(); }
 inline int height() { return Application::screenHeight(); }
