@@ -12,21 +12,6 @@ namespace {
 
 class BattleResultTest : public BattleFixture {
 protected:
-    // Clears every wave once it has started; the end story hands back at once and the window
-    // opens one second later.
-    void winBattle() {
-        at(1.5);
-        while (bm().BattleEnd_YN != "Y") {
-            clearWave();
-            at(since() + 1.0);
-        }
-        at(since() + 1.1);
-    }
-    void loseBattle() {
-        at(1.5);
-        teamFalls();
-        at(since() + 1.1);
-    }
     // Runs frames until the director of the current battle is gone and a new battle has loaded.
     void waitForReload() {
         eng::ObjectRef old = eng::Find("Battle_Manager");

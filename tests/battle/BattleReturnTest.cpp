@@ -14,19 +14,6 @@ using ::testing::IsEmpty;
 
 class BattleReturnTest : public BattleFixture {
 protected:
-    void winBattle() {
-        at(1.5);
-        while (bm().BattleEnd_YN != "Y") {
-            clearWave();
-            at(since() + 1.0);
-        }
-        at(since() + 1.1);
-    }
-    void loseBattle() {
-        at(1.5);
-        teamFalls();
-        at(since() + 1.1);
-    }
     // Steps frames for up to `seconds` of game time; true when the battle was reloaded (its
     // director replaced), and then the clock of the fixture starts with the new battle.
     bool reloadedWithin(double seconds) {

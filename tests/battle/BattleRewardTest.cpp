@@ -16,14 +16,6 @@ namespace {
 
 class BattleRewardTest : public BattleFixture {
 protected:
-    void winBattle() {
-        at(1.5);
-        while (bm().BattleEnd_YN != "Y") {
-            clearWave();
-            at(since() + 1.0);
-        }
-        at(since() + 1.1);
-    }
     // Hand-made pool of dungeon D at difficulty d: a ring and a spear, two books, two materials.
     void pool(const std::string& D, int d, const std::string& book1 = "SkillBook_Staff",
               const std::string& book2 = "SkillBook_Lancer", int set1 = 3, int set2 = 12) {

@@ -152,6 +152,21 @@ protected:
         bm().BattleEnd_YN = "Y";
         eng::SendMessage(eng::Find("Battle_Manager"), "BattleEnd");
     }
+    // Clears every wave once it has started; the end story hands back at once and the result
+    // window opens one second later.
+    void winBattle() {
+        at(1.5);
+        while (bm().BattleEnd_YN != "Y") {
+            clearWave();
+            at(since() + 1.0);
+        }
+        at(since() + 1.1);
+    }
+    void loseBattle() {
+        at(1.5);
+        teamFalls();
+        at(since() + 1.1);
+    }
     size_t logCount(const std::string& fragment) {
         size_t n = 0;
         for (const auto& l : eng::Log::lines())
