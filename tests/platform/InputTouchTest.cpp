@@ -1,6 +1,7 @@
 // Touches through the input path: the shop scene of tests/data/assets_ui (buttons, a blocking
 // panel, two item slots), driven by the headless driver's tap / touch / drag and by queued
 // pointer events; world objects touched through the camera.
+#include "support/UiSceneTest.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -88,28 +89,16 @@ public:
     void onPointer(eng::TouchEvent, const eng::PointerEvent&) override { eng::Destroy(gameObject()); }
 };
 
-const fs::path kUiAssets = fs::path(PRINCESS_TEST_DATA) / "assets_ui";
 
-class TouchTest : public ::testing::Test {
+class TouchTest : public testsupport::UiSceneTest {
 protected:
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kUiAssets);
-        eng::Log::setEcho(false);
-        eng::Log::clear();
+        UiSceneTest::SetUp();
         events().clear();
-        engine_ = std::make_unique<eng::Engine>();
-        engine_->setStore(eng::SettingsStore::OpenInMemory());
-        driver_ = std::make_unique<eng::Driver>(*engine_, out_, err_);
     }
     void TearDown() override {
-        driver_.reset();
-        engine_.reset();
         events().clear();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        UiSceneTest::TearDown();
     }
     void loadShop() { ASSERT_TRUE(engine_->LoadSceneNow("Shop")); }
 
@@ -128,22 +117,7 @@ protected:
         EXPECT_THAT(err, HasSubstr(fragment)) << command;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << command;
     }
-    eng::GameObject* obj(const std::string& path) {
-        eng::GameObject* o = engine_->FindPath(path);
-        if (!o) throw std::logic_error("no object " + path);
-        return o;
-    }
     eng::Vec3 centre(const std::string& path) { return eng::Layout::screenRect(obj(path)).center(); }
-    void tapAt(const eng::Vec3& p) {
-        eng::Input::queuePointerDown(p);
-        eng::Input::queuePointerUp(p);
-        engine_->step();
-    }
-
-    fs::path previousRoot_;
-    std::ostringstream out_, err_;
-    std::unique_ptr<eng::Engine> engine_;
-    std::unique_ptr<eng::Driver> driver_;
 };
 
 TEST_F(TouchTest, TapReachesAButtonOnlyWhenItIsTheTopmostCatcher) {

@@ -1,5 +1,6 @@
 // Sliders, fills, toggles, text fields and scroll views: values, clamping and the change events
 // raised by code and by touches (the Widgets scene of tests/data/assets_ui).
+#include "support/UiSceneTest.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -46,32 +47,16 @@ public:
 };
 ENG_REGISTER_SCRIPT(WidgetProbe)
 
-class WidgetTest : public ::testing::Test {
+class WidgetTest : public testsupport::UiSceneTest {
 protected:
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(fs::path(PRINCESS_TEST_DATA) / "assets_ui");
-        eng::Log::setEcho(false);
-        eng::Log::clear();
+        UiSceneTest::SetUp();
         events().clear();
-        engine_ = std::make_unique<eng::Engine>();
-        engine_->setStore(eng::SettingsStore::OpenInMemory());
-        driver_ = std::make_unique<eng::Driver>(*engine_, out_, err_);
         ASSERT_TRUE(engine_->LoadSceneNow("Widgets"));
     }
     void TearDown() override {
-        driver_.reset();
-        engine_.reset();
         events().clear();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
-    }
-    eng::GameObject* obj(const std::string& path) {
-        eng::GameObject* o = engine_->FindPath(path);
-        if (!o) throw std::logic_error("no object " + path);
-        return o;
+        UiSceneTest::TearDown();
     }
     bool run(const std::string& command) {
         err_.str("");
@@ -89,16 +74,6 @@ protected:
         eng::Input::queuePointerUp(to);
         engine_->step();
     }
-    void tapAt(const eng::Vec3& p) {
-        eng::Input::queuePointerDown(p);
-        eng::Input::queuePointerUp(p);
-        engine_->step();
-    }
-
-    fs::path previousRoot_;
-    std::ostringstream out_, err_;
-    std::unique_ptr<eng::Engine> engine_;
-    std::unique_ptr<eng::Driver> driver_;
 };
 
 TEST_F(WidgetTest, SliderClampsItsValueAndRaisesTheEventWhenCodeChangesIt) {
