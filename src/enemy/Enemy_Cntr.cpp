@@ -7,6 +7,7 @@
 #include "battle/EnemyTeamControl_Manager_Cntr.h"
 #include "battle/TeamControl_Manager_Cntr.h"
 #include "enemies/Enemy.h"
+#include "fighter/FighterParts.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -16,63 +17,20 @@
 
 using E = Enemy_Cntr;
 
+using namespace fighter::enemy_marks;
+using fighter::componentAt;
+using fighter::fillOf;
+using fighter::show;
+using fighter::shown;
+
 namespace {
-
-enum class Share : uint8_t { None, ATK, DEF, STRegen, Critical };
-struct MarkRule {
-    const char* name;
-    float decay;
-    Share kind;
-    float base;  // share = sign x (base + 0.01 L); Critical: base + L
-    float sign;
-};
-// clang-format off
-constexpr std::array<MarkRule, E::kMarkCount> kMarks{{
-    {"PhygicsDamageUp",  0.0033f, Share::ATK,      0.3f, 1},
-    {"ATKUp",            0.0033f, Share::ATK,      0.3f, 1},
-    {"ATKUp2",           0.0033f, Share::ATK,      0.3f, 1},
-    {"ATKUp3",           0.0033f, Share::ATK,      0.3f, 1},
-    {"CriticalUp",       0.0033f, Share::Critical, 30,   1},
-    {"CriticalUp2",      0.0033f, Share::Critical, 30,   1},
-    {"PhygicsDefenceUp", 0.0033f, Share::DEF,      0.5f, 1},
-    {"DEFUp",            0.0033f, Share::DEF,      0.5f, 1},
-    {"Invincible",       0.016f,  Share::None,     0,    0},
-    {"StaminaRegenUp",   0.0033f, Share::STRegen,  0.3f, 1},
-    {"Stun",             0.02f,   Share::None,     0,    0},
-    {"Bleeding",         0.01f,   Share::None,     0,    0},
-    {"Poison",           0.02f,   Share::None,     0,    0},
-    {"STRegenDown",      0.0033f, Share::STRegen,  0.3f, -1},
-    {"DEFDown",          0.0033f, Share::DEF,      0.5f, -1},
-    {"DEFDown2",         0.0033f, Share::DEF,      0.5f, -1},
-    {"Concentration",    0.0033f, Share::None,     0,    0},
-    {"Concentration2",   0.0033f, Share::None,     0,    0},
-    {"ATKDown",          0.0033f, Share::ATK,      0.3f, -1},
-}};
-// clang-format on
-enum Slot {
-    kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3, kCriticalUp, kCriticalUp2, kPhygicsDefenceUp, kDEFUp, kInvincible,
-    kStaminaRegenUp, kStun, kBleeding, kPoison, kSTRegenDown, kDEFDown, kDEFDown2, kConcentration, kConcentration2,
-    kATKDown,
-};
-
-template <class T>
-T* componentAt(eng::GameObject* root, const char* path) {
-    if (!root) return nullptr;
-    eng::GameObject* o = root->Find(path);
-    return o ? o->GetComponent<T>() : nullptr;
-}
-bool shown(const eng::Image* img) { return img && img->gameObject()->activeSelf(); }
-float fillOf(const eng::Image* img) { return img ? static_cast<float>(img->fillAmount) : 0.0f; }
-void show(eng::Image* img, bool on) {
-    if (img) img->gameObject()->SetActive(on);
-}
-
+const fighter::MarkTable& kMarks = fighter::enemy_marks::table();
 }  // namespace
 
 const std::array<const char*, E::kMarkCount>& E::MarkNames() {
     static const std::array<const char*, kMarkCount> names = [] {
         std::array<const char*, kMarkCount> n{};
-        for (int i = 0; i < kMarkCount; ++i) n[i] = kMarks[i].name;
+        for (int i = 0; i < kMarkCount; ++i) n[static_cast<size_t>(i)] = kMarks[i].name;
         return n;
     }();
     return names;
@@ -85,46 +43,34 @@ std::array<eng::Image*, E::kMarkCount> E::markImages() const {
             DEFDown2_Mark,        Concentration_Mark, Concentration2_Mark, ATKDown_Mark};
 }
 
-namespace {
-float markLevelOf(const E& e, int slot) {
+int32_t* E::markLevel(int slot) {
     switch (slot) {
-    case kPhygicsDamageUp: return static_cast<float>(e.PhygicsDamageUp_Mark_Level);
-    case kATKUp: return static_cast<float>(e.ATKUp_Mark_Level);
-    case kATKUp2: return static_cast<float>(e.ATKUp2_Mark_Level);
-    case kATKUp3: return static_cast<float>(e.ATKUp3_Mark_Level);
-    case kCriticalUp: return static_cast<float>(e.CriticalUp_Mark_Level);
-    case kCriticalUp2: return static_cast<float>(e.CriticalUp2_Mark_Level);
-    case kPhygicsDefenceUp: return static_cast<float>(e.PhygicsDefenceUp_Mark_Level);
-    case kDEFUp: return static_cast<float>(e.DEFUp_Mark_Level);
-    case kStaminaRegenUp: return static_cast<float>(e.StaminaRegenUp_Mark_Level);
-    case kSTRegenDown: return static_cast<float>(e.STRegenDown_Mark_Level);
-    case kDEFDown: return static_cast<float>(e.DEFDown_Mark_Level);
-    case kDEFDown2: return static_cast<float>(e.DEFDown2_Mark_Level);
-    case kATKDown: return static_cast<float>(e.ATKDown_Mark_Level);
-    default: return 0;
+    case kPhygicsDamageUp: return &PhygicsDamageUp_Mark_Level;
+    case kATKUp: return &ATKUp_Mark_Level;
+    case kATKUp2: return &ATKUp2_Mark_Level;
+    case kATKUp3: return &ATKUp3_Mark_Level;
+    case kCriticalUp: return &CriticalUp_Mark_Level;
+    case kCriticalUp2: return &CriticalUp2_Mark_Level;
+    case kPhygicsDefenceUp: return &PhygicsDefenceUp_Mark_Level;
+    case kDEFUp: return &DEFUp_Mark_Level;
+    case kInvincible: return &Invincible_Mark_Level;
+    case kStaminaRegenUp: return &StaminaRegenUp_Mark_Level;
+    case kBleeding: return &Bleeding_Mark_Level;
+    case kPoison: return &Poison_Mark_Level;
+    case kSTRegenDown: return &STRegenDown_Mark_Level;
+    case kDEFDown: return &DEFDown_Mark_Level;
+    case kDEFDown2: return &DEFDown2_Mark_Level;
+    case kConcentration: return &Concentration_Mark_Level;
+    case kConcentration2: return &Concentration2_Mark_Level;
+    case kATKDown: return &ATKDown_Mark_Level;
+    default: return nullptr;
     }
 }
-}  // namespace
 
 // ---- Load ---------------------------------------------------------------------------------------
 
 void E::Awake() {
-    auto find = [](const char* name) { return eng::ObjectRef(eng::Find(name)); };
-    MainCamera = find("MainCamera");
-    Damage_Value_Manager = find("Damage_Value_Manager");
-    TeamControl_Manager = find("TeamControl_Manager");
-    TCM = TeamControl_Manager ? TeamControl_Manager->GetComponent<TeamControl_Manager_Cntr>() : nullptr;
-    EnemyTeamControl_Manager = find("EnemyTeamControl_Manager");
-    ETCM = EnemyTeamControl_Manager ? EnemyTeamControl_Manager->GetComponent<EnemyTeamControl_Manager_Cntr>()
-                                    : nullptr;
-    Sound_Manager = find("Sound_Manager");
-    UI_Sound_Manager = find("UI_Sound_Manager");
-    Ani_Manager = find("Ani_Manager");
-    GPGS = find("GPGS");
-    Battle_Manager = find("Battle_Manager");
-    BMC = Battle_Manager ? Battle_Manager->GetComponent<Battle_Manager_Cntr>() : nullptr;
-    Team = find("Team");
-    PositionPoint = find("PositionPoint");
+    fighter::Partners::find().into(*this);
 
     eng::GameObject* self = gameObject();
     EnemyClass = self->GetComponent<Enemy>();
@@ -149,14 +95,10 @@ void E::Awake() {
         &CriticalUp2_Mark,     &PhygicsDefenceUp_Mark, &DEFUp_Mark, &Invincible_Mark, &StaminaRegenUp_Mark,
         &Stun_Mark,            &Bleeding_Mark, &Poison_Mark,      &STRegenDown_Mark, &DEFDown_Mark,
         &DEFDown2_Mark,        &Concentration_Mark, &Concentration2_Mark, &ATKDown_Mark};
-    arrMarkPosition.clear();
-    for (int i = 0; i < kMarkCount; ++i) {
-        const std::string name = std::string(kMarks[i].name) + "_Mark";
-        eng::GameObject* m = Status_Mark ? Status_Mark->FindChild(name) : nullptr;
-        *fields[i] = m ? m->GetComponent<eng::Image>() : nullptr;
-        if (!*fields[i]) eng::Log::warn("Enemy_Cntr: " + self->path() + " has no mark image \"" + name + "\"");
-        arrMarkPosition.push_back(m ? m->localPosition() : eng::Vec3{});
-    }
+    std::array<eng::Image*, kMarkCount> images{};
+    fighter::findMarkImages(kMarks, Status_Mark.get(), "Enemy_Cntr", self, images);
+    for (int i = 0; i < kMarkCount; ++i) *fields[i] = images[static_cast<size_t>(i)];
+    arrMarkPosition = fighter::markSlots(images);
     Slider_HP = componentAt<eng::Slider>(CanvasUI.get(), "Slider_HP");
     Slider_ST = componentAt<eng::Slider>(CanvasUI.get(), "Slider_ST");
     Txt_Behavior = componentAt<eng::Text>(CanvasUI.get(), "Txt_Behavior");
@@ -183,35 +125,12 @@ void E::GetBattleStat() {
         return;
     }
     const Enemy& r = *EnemyClass;
-    Physics_Damage = r.Physics_Damage;
-    Magic_Damage = r.Magic_Damage;
-    Critical_Percent = r.Critical_Percent;
-    Critical_Damage = r.Critical_Damage;
-    Physics_Defence = r.Physics_Defence;
-    Magic_Defence = r.Magic_Defence;
-    Avoid_Percent = r.Avoid_Percent;
-    HP_Regen = r.HP_Regen;
-    Stun_Reg = r.Stun_Reg;
-    ST_Regen = r.ST_Regen;
-    Max_Behavior = r.Max_Behavior;
+    fighter::copyRecordStats(*this, r);
     EXP = r.EXP;
-    Stun_Percent = r.Stun_Percent;
-    Attack_BehaviorDrain_Percent = r.Attack_BehaviorDrain_Percent;
-    Attack_BehaviorDrain_Damage = r.Attack_BehaviorDrain_Damage;
-    Blood_Percent = r.Blood_Percent;
     Blood_Damage = r.Blood_Damage;
-    Bleeding_Percent = r.Bleeding_Percent;
-    Direct_Die_Percent = r.Direct_Die_Percent;
-    Defence_Break_Percent = r.Defence_Break_Percent;
-    Defence_Break_Damage = r.Defence_Break_Damage;
-    Mark_Percent = r.Mark_Percent;
-    Mark_Damage = r.Mark_Damage;
     Level = r.Level;
     Skill_Level = r.Skill_Level;
-    HP_MAX = HP = r.Max_HP;
-    Behavior = r.Start_Behavior;
     Bleeding_Damage = r.Bleeding_Damage + 1;
-    ST = 0;
     ST_MAX = 100;
     SliderSetting();
 }
@@ -247,22 +166,13 @@ void E::StaminaRegen() {
 }
 
 float E::CheckBuff(const std::string& BuffType) const {
-    Share kind = BuffType == "ATK"        ? Share::ATK
-                 : BuffType == "DEF"      ? Share::DEF
-                 : BuffType == "STRegen"  ? Share::STRegen
-                 : BuffType == "Critical" ? Share::Critical
-                                          : Share::None;
-    if (kind == Share::None) return 0;
     const auto images = markImages();
-    float sum = 0;
-    for (int slot = 0; slot < kMarkCount; ++slot) {
-        const MarkRule& m = kMarks[slot];
-        if (m.kind != kind || !shown(images[slot])) continue;
-        const float level = markLevelOf(*this, slot);
-        const float share = kind == Share::Critical ? m.base + level : m.base + 0.01f * level;
-        sum = m.sign > 0 ? sum + share : sum - share;
-    }
-    return sum;
+    return kMarks.sum(
+        fighter::shareOf(BuffType), [&images](int slot) { return shown(images[static_cast<size_t>(slot)]); },
+        [this](int slot) {
+            const int32_t* level = markLevel(slot);
+            return level ? static_cast<float>(*level) : 0.0f;
+        });
 }
 
 void E::damageOverTime(bool poison) {
@@ -273,14 +183,7 @@ void E::damageOverTime(bool poison) {
         resetDotTable(table);
         eng::GameObject* holder = Enemy_Type == "Boss_Z" ? gameObject()->FindChild("Body") : gameObject();
         const char* effect = poison ? "Ani_Poison" : "Ani_Bleeding";
-        if (holder && Ani_Manager) {
-            for (eng::GameObject* child : holder->children()) {
-                // Only a shown effect goes back, so the pool never holds one twice.
-                if (child->name() != effect || !child->activeSelf()) continue;
-                eng::ValueList back{eng::Value(effect), eng::Value(eng::ObjectRef(child))};
-                eng::SendMessage(Ani_Manager.get(), "UncallAni", eng::Value(back));
-            }
-        }
+        fighter::handBackEffects(holder, effect, Ani_Manager);
         return;
     }
     show(mark, true);
@@ -295,15 +198,10 @@ void E::damageOverTime(bool poison) {
         if (BMC)
             if (float* deal = BMC->DealAmount(n)) *deal += entry;
     }
-    if (Damage_Value_Manager) {
-        eng::GameObject* body = EnemyPositionPoint ? EnemyPositionPoint->FindChild("Body") : nullptr;
-        arr.clear();
-        arr.push_back(eng::Value(poison ? "Poison" : "Bleeding"));
-        arr.push_back(eng::Value(poison ? amount : std::ceil(amount)));
-        arr.push_back(eng::Value(body ? body->position() : gameObject()->position()));
-        arr.push_back(eng::Value(2.0f));
-        eng::SendMessage(Damage_Value_Manager.get(), "CallDamageValue", eng::Value(arr));
-    }
+    eng::GameObject* body = EnemyPositionPoint ? EnemyPositionPoint->FindChild("Body") : nullptr;
+    fighter::sendDamageNumber(Damage_Value_Manager, arr, poison ? "Poison" : "Bleeding",
+                              poison ? amount : std::ceil(amount), body ? body->position() : gameObject()->position(),
+                              2.0f);
     HP -= poison ? amount : 0.25f * amount;
     if (HP <= 1) {
         HP = 1;
@@ -335,25 +233,12 @@ void E::SliderUpdate() {
     if (TicCount % 50 == 0 && Status != "Die") HP = std::min(HP + HP_Regen, HP_MAX);
 
     const auto images = markImages();
-    for (int i = 0; i < kMarkCount; ++i)
-        if (eng::Image* m = images[i]) m->fillAmount = fillOf(m) - kMarks[i].decay;
+    fighter::decayMarks(kMarks, images);
 
-    auto lay = [this, &images](int slot) {
-        eng::Image* m = images[slot];
-        if (!m || !shown(m)) return;
-        if (MarkPositionNo < static_cast<int32_t>(arrMarkPosition.size()))
-            m->gameObject()->setLocalPosition(arrMarkPosition[MarkPositionNo]);
-        ++MarkPositionNo;
-    };
-    auto switchAndLay = [&images, &lay](int slot) {
-        if (eng::Image* m = images[slot]) m->gameObject()->SetActive(fillOf(m) > 0);
-        lay(slot);
-    };
-    auto offOnlyAndLay = [&images, &lay](int slot) {
-        eng::Image* m = images[slot];
-        if (m && fillOf(m) <= 0) m->gameObject()->SetActive(false);
-        lay(slot);
-    };
+    const fighter::MarkPacker packer(arrMarkPosition, MarkPositionNo);
+    auto lay = [&images, &packer](int slot) { packer.lay(images[static_cast<size_t>(slot)]); };
+    auto switchAndLay = [&images, &packer](int slot) { packer.switchAndLay(images[static_cast<size_t>(slot)]); };
+    auto offOnlyAndLay = [&images, &packer](int slot) { packer.offOnlyAndLay(images[static_cast<size_t>(slot)]); };
     const Enemy* r = EnemyClass;
     for (int s : {kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3}) switchAndLay(s);
     if (r) Physics_Damage = r->Physics_Damage * (1 + CheckBuff("ATK"));
@@ -410,45 +295,26 @@ void E::Angry() {
 }
 
 void E::SelectedByTeam() {
-    if (UI_Sound_Manager) {
-        arr.clear();
-        arr.push_back(eng::Value("ButtonClick_1"));
-        eng::SendMessage(UI_Sound_Manager.get(), "CallClip", eng::Value(arr));
-    }
+    fighter::sendClip(UI_Sound_Manager, arr, "ButtonClick_1");
     if (!TCM) return;
     TCM->targetEnemyNo = Enemy_No;
     TCM->SelectTargetEnemy();
 }
 
 void E::MoveLeft() {
-    if (!ETCM) return;
-    const int32_t previous = ETCM->Selected_Enemy_No;
-    ETCM->Selected_Enemy_No = Enemy_No;
-    eng::SendMessage(ETCM->gameObject(), "MoveLeft");
-    ETCM->Selected_Enemy_No = previous;
+    fighter::sendAsSelected(ETCM, &EnemyTeamControl_Manager_Cntr::Selected_Enemy_No, Enemy_No, "MoveLeft");
 }
 
 void E::MoveRight() {
-    if (!ETCM) return;
-    const int32_t previous = ETCM->Selected_Enemy_No;
-    ETCM->Selected_Enemy_No = Enemy_No;
-    eng::SendMessage(ETCM->gameObject(), "MoveRight");
-    ETCM->Selected_Enemy_No = previous;
-}
-
-void E::setAllSpriteColor(float r, float g, float b, bool keepNoColorChange) {
-    for (eng::SpriteRenderer* s : gameObject()->GetComponentsInChildren<eng::SpriteRenderer>(true)) {
-        if (keepNoColorChange && s->gameObject()->compareTag("NoColorChange")) continue;
-        s->color = eng::Color{r, g, b, 1};
-    }
+    fighter::sendAsSelected(ETCM, &EnemyTeamControl_Manager_Cntr::Selected_Enemy_No, Enemy_No, "MoveRight");
 }
 
 void E::ChangeColorWhite() {
     if (Status_Angry == "Angry") return;
-    setAllSpriteColor(1, 1, 1, true);
+    fighter::tintSprites(gameObject(), eng::Color{1, 1, 1, 1}, true);
 }
-void E::ChangeColorBlack() { setAllSpriteColor(0, 0, 0, false); }
-void E::ChangeColorRed() { setAllSpriteColor(1, 0, 0, true); }
+void E::ChangeColorBlack() { fighter::tintSprites(gameObject(), eng::Color{0, 0, 0, 1}, false); }
+void E::ChangeColorRed() { fighter::tintSprites(gameObject(), eng::Color{1, 0, 0, 1}, true); }
 
 void E::FirstBuff() {
     if (!Invincible_Mark) return;

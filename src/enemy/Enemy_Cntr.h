@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fighter/StatusMarks.h"
 #include "platform/Script.h"
 
 namespace eng {
@@ -28,7 +29,7 @@ class Battle_Manager_Cntr;
 class Enemy_Cntr : public eng::Component {
     ENG_SCRIPT(Enemy_Cntr)
 public:
-    static constexpr int kMarkCount = 19;
+    static constexpr int kMarkCount = fighter::enemy_marks::kCount;
 
     // ---- Partners and parts, found when the object loads ------------------------------------
     eng::ObjectRef MainCamera;
@@ -148,6 +149,9 @@ public:
     void ChooseAction();
 
     std::array<eng::Image*, kMarkCount> markImages() const;
+    // The level field of a mark slot; null for the stun (its level is a float) and outside 0 .. 18.
+    int32_t* markLevel(int slot);
+    const int32_t* markLevel(int slot) const { return const_cast<Enemy_Cntr*>(this)->markLevel(slot); }
     static const std::array<const char*, kMarkCount>& MarkNames();
 
     static void Reflect(eng::ClassBuilder<Enemy_Cntr>& c);
@@ -155,5 +159,4 @@ public:
 private:
     void damageOverTime(bool poison);
     void resetDotTable(eng::ValueTable& t);
-    void setAllSpriteColor(float r, float g, float b, bool keepNoColorChange);
 };

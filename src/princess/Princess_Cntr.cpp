@@ -9,6 +9,7 @@
 #include "core/Keys.h"
 #include "core/Lang_Manager_Cntr.h"
 #include "core/Princess.h"
+#include "fighter/FighterParts.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -22,48 +23,16 @@
 
 using P = Princess_Cntr;
 
+using namespace fighter::princess_marks;
+using fighter::componentAt;
+using fighter::fillOf;
+using fighter::show;
+using fighter::shown;
+
 namespace {
 
-// One row of the mark table, in slot order.
-enum class Share : uint8_t { None, ATK, DEF, STRegen, Critical };
-struct MarkRule {
-    const char* name;
-    float decay;
-    bool good;
-    bool switched;   // the tick turns the image on and off by its fill
-    Share kind;
-    float base;      // the share is sign x (base + 0.01 L), for Critical base + L
-    float sign;
-};
-// clang-format off
-constexpr std::array<MarkRule, P::kMarkCount> kMarks{{
-    {"PhygicsDamageUp",  0.0033f, true,  true,  Share::ATK,      0.2f, 1},
-    {"ATKUp",            0.0033f, true,  true,  Share::ATK,      0.2f, 1},
-    {"ATKUp2",           0.0033f, true,  true,  Share::ATK,      0.2f, 1},
-    {"ATKUp3",           0.0033f, true,  true,  Share::ATK,      0.2f, 1},
-    {"PhygicsDefenceUp", 0.0033f, true,  true,  Share::DEF,      0.5f, 1},
-    {"DEFUp",            0.0033f, true,  true,  Share::DEF,      0.5f, 1},
-    {"Invincible",       0.016f,  true,  true,  Share::None,     0,    0},
-    {"StaminaRegenUp",   0.0033f, true,  true,  Share::STRegen,  0.2f, 1},
-    {"Stun",             0.02f,   false, false, Share::None,     0,    0},
-    {"Bleeding",         0.01f,   false, true,  Share::None,     0,    0},
-    {"Poison",           0.02f,   false, true,  Share::None,     0,    0},
-    {"STRegenDown",      0.0033f, false, true,  Share::STRegen,  0.3f, -1},
-    {"DEFDown",          0.0033f, false, false, Share::DEF,      0.5f, -1},
-    {"DEFDown2",         0.0033f, false, false, Share::DEF,      0.5f, -1},
-    {"Concentration",    0.0033f, false, true,  Share::None,     0,    0},
-    {"Concentration2",   0.0033f, false, true,  Share::None,     0,    0},
-    {"ATKDown",          0.0033f, false, true,  Share::ATK,      0.2f, -1},
-    {"CriticalUp",       0.0033f, true,  true,  Share::Critical, 20,   1},
-    {"CriticalUp2",      0.0033f, true,  true,  Share::Critical, 30,   1},
-    {"StaminaRegenUp2",  0.0033f, true,  true,  Share::STRegen,  0.2f, 1},
-}};
-// clang-format on
-enum Slot {
-    kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3, kPhygicsDefenceUp, kDEFUp, kInvincible, kStaminaRegenUp, kStun,
-    kBleeding, kPoison, kSTRegenDown, kDEFDown, kDEFDown2, kConcentration, kConcentration2, kATKDown, kCriticalUp,
-    kCriticalUp2, kStaminaRegenUp2,
-};
+const fighter::MarkTable& kMarks = fighter::princess_marks::table();
+
 // The order in which the marks on a pad panel are packed.
 constexpr std::array<int, P::kMarkCount> kPanelOrder{
     kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3, kCriticalUp, kCriticalUp2, kPhygicsDefenceUp, kDEFUp, kDEFDown,
@@ -96,22 +65,6 @@ constexpr std::array<BuffCost, 33> kBuffCosts{{
     {"IceFloor", 3}, {"BlackFloor", 4}, {"TargetFloor", 4}, {"HurtByFloor", 4},
 }};
 
-template <class T>
-T* componentAt(eng::GameObject* root, const char* path) {
-    if (!root) return nullptr;
-    eng::GameObject* o = root->Find(path);
-    return o ? o->GetComponent<T>() : nullptr;
-}
-
-void show(eng::GameObject* obj, bool on) {
-    if (obj) obj->SetActive(on);
-}
-void show(eng::Image* img, bool on) {
-    if (img) img->gameObject()->SetActive(on);
-}
-bool shown(const eng::Image* img) { return img && img->gameObject()->activeSelf(); }
-float fillOf(const eng::Image* img) { return img ? static_cast<float>(img->fillAmount) : 0.0f; }
-
 void setGauge(eng::Slider* s, float max, float value) {
     if (!s) return;
     s->setMaxValue(max);
@@ -136,7 +89,7 @@ void blink(eng::GameObject* obj, bool on) {
 const std::array<const char*, P::kMarkCount>& P::MarkNames() {
     static const std::array<const char*, kMarkCount> names = [] {
         std::array<const char*, kMarkCount> n{};
-        for (int i = 0; i < kMarkCount; ++i) n[i] = kMarks[i].name;
+        for (int i = 0; i < kMarkCount; ++i) n[static_cast<size_t>(i)] = kMarks[i].name;
         return n;
     }();
     return names;
@@ -194,13 +147,7 @@ void P::findPanel(Panel& panel, eng::GameObject* root, bool own) {
         panel.priceIcon[i] = componentAt<eng::Image>(button, "NeedBehavior/Img");
     }
     panel.statusMark = root->FindChild("Status_Mark");
-    for (int i = 0; i < kMarkCount; ++i) {
-        const std::string name = std::string(kMarks[i].name) + "_Mark";
-        eng::GameObject* m = panel.statusMark ? panel.statusMark->FindChild(name) : nullptr;
-        panel.marks[i] = m ? m->GetComponent<eng::Image>() : nullptr;
-        if (!panel.marks[i])
-            eng::Log::warn("Princess_Cntr: " + root->path() + " has no mark image \"" + name + "\"");
-    }
+    fighter::findMarkImages(kMarks, panel.statusMark, "Princess_Cntr", root, panel.marks);
     panel.behaviorIcon = componentAt<eng::Image>(root, "Img_Behavior");
     panel.hpFill = root->Find("Slider_HP/Fill Area/Fill");
     panel.portrait = root->FindChild("Img_Princess_Portrait");
@@ -211,25 +158,11 @@ void P::findPanel(Panel& panel, eng::GameObject* root, bool own) {
 
 void P::Awake() {
     auto find = [](const char* name) { return eng::ObjectRef(eng::Find(name)); };
-    Damage_Value_Manager = find("Damage_Value_Manager");
-    TeamControl_Manager = find("TeamControl_Manager");
-    TCM = TeamControl_Manager ? TeamControl_Manager->GetComponent<TeamControl_Manager_Cntr>() : nullptr;
-    EnemyTeamControl_Manager = find("EnemyTeamControl_Manager");
-    ETCM = EnemyTeamControl_Manager ? EnemyTeamControl_Manager->GetComponent<EnemyTeamControl_Manager_Cntr>()
-                                    : nullptr;
-    Sound_Manager = find("Sound_Manager");
-    UI_Sound_Manager = find("UI_Sound_Manager");
-    Ani_Manager = find("Ani_Manager");
-    GPGS = find("GPGS");
-    Battle_Manager = find("Battle_Manager");
-    BMC = Battle_Manager ? Battle_Manager->GetComponent<Battle_Manager_Cntr>() : nullptr;
+    fighter::Partners::find().into(*this);
     Lang_Manager = find("Lang_Manager");
     LC = Lang_Manager ? Lang_Manager->GetComponent<Lang_Manager_Cntr>() : nullptr;
     CanvasPad = find("CanvasPad");
     CanvasSkillPortrait = find("CanvasSkillPortrait");
-    Team = find("Team");
-    PositionPoint = find("PositionPoint");
-    MainCamera = find("MainCamera");
     EnemyTeam = find("EnemyTeam");
     if (eng::GameObject* sound = eng::Find("Sound"))
         if (eng::GameObject* bgm = sound->FindChild("Main_Bgm")) Main_Bgm = bgm->GetComponent<eng::AudioSource>();
@@ -273,13 +206,9 @@ void P::Awake() {
     findPanel(support_, Support.get(), false);
     findPanel(tager_, Tager.get(), false);
 
-    auto layout = [](const Panel& panel, std::vector<eng::Vec3>& out) {
-        out.clear();
-        for (eng::Image* m : panel.marks) out.push_back(m ? m->gameObject()->localPosition() : eng::Vec3{});
-    };
-    layout(own_, arrMarkPosition);
-    layout(support_, arrSupportMarkPosition);
-    layout(tager_, arrTagerMarkPosition);
+    arrMarkPosition = fighter::markSlots(own_.marks);
+    arrSupportMarkPosition = fighter::markSlots(support_.marks);
+    arrTagerMarkPosition = fighter::markSlots(tager_.marks);
 }
 
 void P::Start() {
@@ -296,35 +225,16 @@ int P::priceOf(int slot) const {
     return static_cast<int>(Common::getSkillBehaviorCount(Princess_Type, slot, "int"));
 }
 
-void P::sendClip(const eng::ObjectRef& receiver, const std::string& clip) {
-    if (!receiver) return;
-    arr.clear();
-    arr.push_back(eng::Value(clip));
-    eng::SendMessage(receiver.get(), "CallClip", eng::Value(arr));
-}
+void P::sendClip(const eng::ObjectRef& receiver, const std::string& clip) { fighter::sendClip(receiver, arr, clip); }
 
 void P::sendNumber(const char* kind, float value, const eng::Vec3& at, float scale, eng::GameObject* parent) {
-    if (!Damage_Value_Manager) return;
-    arr.clear();
-    arr.push_back(eng::Value(kind));
-    arr.push_back(eng::Value(value));
-    arr.push_back(eng::Value(at));
-    arr.push_back(eng::Value(scale));
-    if (parent) arr.push_back(eng::Value(eng::ObjectRef(parent)));
-    eng::SendMessage(Damage_Value_Manager.get(), "CallDamageValue", eng::Value(arr));
+    fighter::sendDamageNumber(Damage_Value_Manager, arr, kind, value, at, scale, parent);
 }
 
 eng::Vec3 P::damageValuePoint() const { return damageValue_ ? damageValue_->position() : gameObject()->position(); }
 
-void P::setAllSpriteColor(float r, float g, float b, bool keepNoColorChange) {
-    for (eng::SpriteRenderer* s : gameObject()->GetComponentsInChildren<eng::SpriteRenderer>(true)) {
-        if (keepNoColorChange && s->gameObject()->compareTag("NoColorChange")) continue;
-        s->color = eng::Color{r, g, b, 1};
-    }
-}
-
-void P::ChangeColorWhite() { setAllSpriteColor(1, 1, 1, true); }
-void P::ChangeColorBlack() { setAllSpriteColor(0, 0, 0, true); }
+void P::ChangeColorWhite() { fighter::tintSprites(gameObject(), eng::Color{1, 1, 1, 1}, true); }
+void P::ChangeColorBlack() { fighter::tintSprites(gameObject(), eng::Color{0, 0, 0, 1}, true); }
 
 // ---- Set-up ---------------------------------------------------------------------------------------
 
@@ -334,34 +244,11 @@ void P::GetBattleStat() {
         return;
     }
     const Princess& r = *PrincessClass;
-    Physics_Damage = r.Physics_Damage;
-    Magic_Damage = r.Magic_Damage;
-    Critical_Percent = r.Critical_Percent;
-    Critical_Damage = r.Critical_Damage;
+    fighter::copyRecordStats(*this, r);
     Boss_Add_Damage = r.Boss_Add_Damage;
-    Physics_Defence = r.Physics_Defence;
-    Magic_Defence = r.Magic_Defence;
-    Avoid_Percent = r.Avoid_Percent;
-    HP_Regen = r.HP_Regen;
-    Stun_Reg = r.Stun_Reg;
-    ST_Regen = r.ST_Regen;
-    Max_Behavior = r.Max_Behavior;
-    Stun_Percent = r.Stun_Percent;
-    Attack_BehaviorDrain_Percent = r.Attack_BehaviorDrain_Percent;
-    Attack_BehaviorDrain_Damage = r.Attack_BehaviorDrain_Damage;
-    Blood_Percent = r.Blood_Percent;
-    Bleeding_Percent = r.Bleeding_Percent;
-    Direct_Die_Percent = r.Direct_Die_Percent;
-    Defence_Break_Percent = r.Defence_Break_Percent;
-    Defence_Break_Damage = r.Defence_Break_Damage;
-    Mark_Percent = r.Mark_Percent;
-    Mark_Damage = r.Mark_Damage;
-    HP_MAX = HP = r.Max_HP;
     EXP_MAX = static_cast<float>(Common::getExpMaxValue(r.LV));
     EXP = static_cast<float>(r.EXP);
     ST_MAX = 1000;
-    ST = 0;
-    Behavior = r.Start_Behavior;
     Blood_Damage = r.Blood_Damage + 10;
     Bleeding_Damage = r.Bleeding_Damage + 10;
     SliderSetting();
@@ -476,35 +363,12 @@ void P::fillButtons(Panel& panel) {
 }
 
 float P::CheckBuff(const std::string& BuffType) const {
-    Share kind = BuffType == "ATK"        ? Share::ATK
-                 : BuffType == "DEF"      ? Share::DEF
-                 : BuffType == "STRegen"  ? Share::STRegen
-                 : BuffType == "Critical" ? Share::Critical
-                                          : Share::None;
-    if (kind == Share::None) return 0;
-    // The shares are summed in the order the rules name them: the rises, then the falls.
-    static constexpr int kOrder[] = {kPhygicsDamageUp, kATKUp,     kATKUp2,         kATKUp3,        kATKDown,
-                                     kCriticalUp,      kCriticalUp2, kPhygicsDefenceUp, kDEFUp,       kDEFDown,
-                                     kDEFDown2,        kStaminaRegenUp, kStaminaRegenUp2, kSTRegenDown};
-    float sum = 0;
-    for (int slot : kOrder) {
-        const MarkRule& m = kMarks[slot];
-        if (m.kind != kind || !shown(own_.marks[slot])) continue;
-        const float level = static_cast<float>(*markLevel(slot));
-        const float share = kind == Share::Critical ? m.base + level : m.base + 0.01f * level;
-        sum = m.sign > 0 ? sum + share : sum - share;
-    }
-    return sum;
+    return kMarks.sum(
+        fighter::shareOf(BuffType), [this](int slot) { return shown(own_.marks[static_cast<size_t>(slot)]); },
+        [this](int slot) { return *markLevel(slot); });
 }
 
-void P::handBack(const char* effect) {
-    for (eng::GameObject* child : gameObject()->children()) {
-        // Only an effect that is still shown goes back, so the pool never holds one twice.
-        if (child->name() != effect || !child->activeSelf() || !Ani_Manager) continue;
-        eng::ValueList back{eng::Value(effect), eng::Value(eng::ObjectRef(child))};
-        eng::SendMessage(Ani_Manager.get(), "UncallAni", eng::Value(back));
-    }
-}
+void P::handBack(const char* effect) { fighter::handBackEffects(gameObject(), effect, Ani_Manager); }
 
 void P::damageOverTime(bool poison) {
     float& amount = poison ? Poison_Amount : Bleeding_Amount;
@@ -577,8 +441,7 @@ void P::SliderUpdate() {
         Heal(static_cast<int32_t>(std::ceil(0.5f * static_cast<float>(level))) + 5, "N");
     }
 
-    for (int i = 0; i < kMarkCount; ++i)
-        if (eng::Image* m = own_.marks[i]) m->fillAmount = fillOf(m) - kMarks[i].decay;
+    fighter::decayMarks(kMarks, own_.marks);
 
     if (Image_Button_Tag)
         Image_Button_Tag->fillAmount = TCM && TCM->TagPrincess ? (5 - TCM->TagTime) * 0.2f : 0.0f;
@@ -586,19 +449,12 @@ void P::SliderUpdate() {
 
     // Own marks: shown ones are packed into the layout slots in this order, and the stats they
     // change are worked out as soon as their marks are known.
-    auto lay = [this](int slot) {
-        eng::Image* m = own_.marks[slot];
-        if (!m || !shown(m)) return;
-        if (MarkPositionNo < static_cast<int32_t>(arrMarkPosition.size()))
-            m->gameObject()->setLocalPosition(arrMarkPosition[MarkPositionNo]);
-        ++MarkPositionNo;
-        if (kMarks[slot].good) ++GoodMarkCount;
+    const fighter::MarkPacker packer(arrMarkPosition, MarkPositionNo);
+    auto lay = [this, &packer](int slot) {
+        if (packer.lay(own_.marks[slot]) && kMarks[slot].good) ++GoodMarkCount;
     };
-    auto switchAndLay = [this, &lay](int slot) {
-        eng::Image* m = own_.marks[slot];
-        if (!m) return;
-        m->gameObject()->SetActive(fillOf(m) > 0);
-        lay(slot);
+    auto switchAndLay = [this, &packer](int slot) {
+        if (packer.switchAndLay(own_.marks[slot]) && kMarks[slot].good) ++GoodMarkCount;
     };
     const Princess* r = PrincessClass;
     for (int s : {kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3}) switchAndLay(s);
@@ -761,11 +617,7 @@ eng::Routine P::IE_Buff(std::string BuffType) {
 }
 
 void P::MoveRight() {
-    if (!TCM) return;
-    const int32_t previous = TCM->Selected_Princess_No;
-    TCM->Selected_Princess_No = Princess_No;
-    eng::SendMessage(TCM->gameObject(), "MoveRight");
-    TCM->Selected_Princess_No = previous;
+    fighter::sendAsSelected(TCM, &TeamControl_Manager_Cntr::Selected_Princess_No, Princess_No, "MoveRight");
 }
 
 void P::CancelTarget() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fighter/StatusMarks.h"
 #include "platform/Script.h"
 
 namespace eng {
@@ -32,7 +33,7 @@ class Battle_Manager_Cntr;
 class Princess_Cntr : public eng::Component {
     ENG_SCRIPT(Princess_Cntr)
 public:
-    static constexpr int kMarkCount = 20;
+    static constexpr int kMarkCount = fighter::princess_marks::kCount;
 
     // ---- Partners and parts, found when the object loads ------------------------------------
     eng::ObjectRef Damage_Value_Manager;
@@ -239,7 +240,6 @@ private:
     void sendClip(const eng::ObjectRef& receiver, const std::string& clip);
     void sendNumber(const char* kind, float value, const eng::Vec3& at, float scale, eng::GameObject* parent);
     eng::Vec3 damageValuePoint() const;
-    void setAllSpriteColor(float r, float g, float b, bool keepNoColorChange);
     int priceOf(int slot) const;
 
     Panel own_, support_, tager_;

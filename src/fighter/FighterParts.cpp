@@ -1,0 +1,122 @@
+#include "fighter/FighterParts.h"
+
+#include "battle/Battle_Manager_Cntr.h"
+#include "battle/EnemyTeamControl_Manager_Cntr.h"
+#include "battle/TeamControl_Manager_Cntr.h"
+#include "platform/Log.h"
+#include "platform/Sprite.h"
+#include "platform/Widgets.h"
+
+namespace fighter {
+
+void show(eng::GameObject* obj, bool on) {
+    if (obj) obj->SetActive(on);
+}
+void show(eng::Image* img, bool on) {
+    if (img) img->gameObject()->SetActive(on);
+}
+bool shown(const eng::Image* img) { return img && img->gameObject()->activeSelf(); }
+float fillOf(const eng::Image* img) { return img ? static_cast<float>(img->fillAmount) : 0.0f; }
+
+void tintSprites(eng::GameObject* root, const eng::Color& color, bool keepNoColorChange) {
+    if (!root) return;
+    for (eng::SpriteRenderer* s : root->GetComponentsInChildren<eng::SpriteRenderer>(true)) {
+        if (keepNoColorChange && s->gameObject()->compareTag("NoColorChange")) continue;
+        s->color = color;
+    }
+}
+
+Partners Partners::find() {
+    auto byName = [](const char* name) { return eng::ObjectRef(eng::Find(name)); };
+    Partners p;
+    p.MainCamera = byName("MainCamera");
+    p.Damage_Value_Manager = byName("Damage_Value_Manager");
+    p.TeamControl_Manager = byName("TeamControl_Manager");
+    p.TCM = p.TeamControl_Manager ? p.TeamControl_Manager->GetComponent<TeamControl_Manager_Cntr>() : nullptr;
+    p.EnemyTeamControl_Manager = byName("EnemyTeamControl_Manager");
+    p.ETCM = p.EnemyTeamControl_Manager
+                 ? p.EnemyTeamControl_Manager->GetComponent<EnemyTeamControl_Manager_Cntr>()
+                 : nullptr;
+    p.Sound_Manager = byName("Sound_Manager");
+    p.UI_Sound_Manager = byName("UI_Sound_Manager");
+    p.Ani_Manager = byName("Ani_Manager");
+    p.GPGS = byName("GPGS");
+    p.Battle_Manager = byName("Battle_Manager");
+    p.BMC = p.Battle_Manager ? p.Battle_Manager->GetComponent<Battle_Manager_Cntr>() : nullptr;
+    p.Team = byName("Team");
+    p.PositionPoint = byName("PositionPoint");
+    return p;
+}
+
+void findMarkImages(const MarkTable& table, eng::GameObject* statusMark, const std::string& who,
+                    eng::GameObject* owner, std::span<eng::Image*> out) {
+    for (int slot = 0; slot < table.size() && slot < static_cast<int>(out.size()); ++slot) {
+        const std::string name = std::string(table[slot].name) + "_Mark";
+        eng::GameObject* m = statusMark ? statusMark->FindChild(name) : nullptr;
+        out[static_cast<size_t>(slot)] = m ? m->GetComponent<eng::Image>() : nullptr;
+        if (!out[static_cast<size_t>(slot)])
+            eng::Log::warn(who + ": " + (owner ? owner->path() : std::string("?")) + " has no mark image \"" + name +
+                           "\"");
+    }
+}
+
+std::vector<eng::Vec3> markSlots(std::span<eng::Image* const> images) {
+    std::vector<eng::Vec3> out;
+    out.reserve(images.size());
+    for (eng::Image* m : images) out.push_back(m ? m->gameObject()->localPosition() : eng::Vec3{});
+    return out;
+}
+
+void decayMarks(const MarkTable& table, std::span<eng::Image* const> images) {
+    for (int slot = 0; slot < table.size() && slot < static_cast<int>(images.size()); ++slot)
+        if (eng::Image* m = images[static_cast<size_t>(slot)]) m->fillAmount = fillOf(m) - table[slot].decay;
+}
+
+bool MarkPacker::lay(eng::Image* m) const {
+    if (!m || !shown(m)) return false;
+    if (next_ < static_cast<int32_t>(slots_.size()))
+        m->gameObject()->setLocalPosition(slots_[static_cast<size_t>(next_)]);
+    ++next_;
+    return true;
+}
+
+bool MarkPacker::switchAndLay(eng::Image* m) const {
+    if (!m) return false;
+    m->gameObject()->SetActive(fillOf(m) > 0);
+    return lay(m);
+}
+
+bool MarkPacker::offOnlyAndLay(eng::Image* m) const {
+    if (m && fillOf(m) <= 0) m->gameObject()->SetActive(false);
+    return lay(m);
+}
+
+void sendClip(const eng::ObjectRef& receiver, eng::ValueList& scratch, const std::string& clip) {
+    if (!receiver) return;
+    scratch.clear();
+    scratch.push_back(eng::Value(clip));
+    eng::SendMessage(receiver.get(), "CallClip", eng::Value(scratch));
+}
+
+void sendDamageNumber(const eng::ObjectRef& receiver, eng::ValueList& scratch, const char* kind, float value,
+                      const eng::Vec3& at, float scale, eng::GameObject* parent) {
+    if (!receiver) return;
+    scratch.clear();
+    scratch.push_back(eng::Value(kind));
+    scratch.push_back(eng::Value(value));
+    scratch.push_back(eng::Value(at));
+    scratch.push_back(eng::Value(scale));
+    if (parent) scratch.push_back(eng::Value(eng::ObjectRef(parent)));
+    eng::SendMessage(receiver.get(), "CallDamageValue", eng::Value(scratch));
+}
+
+void handBackEffects(eng::GameObject* holder, const char* effect, const eng::ObjectRef& aniManager) {
+    if (!holder || !aniManager) return;
+    for (eng::GameObject* child : holder->children()) {
+        if (child->name() != effect || !child->activeSelf()) continue;
+        eng::ValueList back{eng::Value(effect), eng::Value(eng::ObjectRef(child))};
+        eng::SendMessage(aniManager.get(), "UncallAni", eng::Value(back));
+    }
+}
+
+}  // namespace fighter
