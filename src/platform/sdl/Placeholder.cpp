@@ -199,9 +199,92 @@ void drawEnemy(Canvas& c, const Color& body, float labelRoom) {
     c.shape(x, y, bw, bh, Color{1, 1, 1, 1}, [](float u, float v) { return inTriangle(u, v, 0.41f, 0.715f, 0.47f, 0.715f, 0.44f, 0.76f) || inTriangle(u, v, 0.53f, 0.715f, 0.59f, 0.715f, 0.56f, 0.76f); });
 }
 
+constexpr const char* kShapes[] = {"burst", "slash", "ring", "sparks", "beam", "cloud", "drop"};
+
+// One frame of an animated shape, in white: a soft outer part and a bright core. `p` is how far
+// the animation has come (0..1).
+void drawShape(Canvas& c, const std::string& kind, float p) {
+    const float W = static_cast<float>(c.w), H = static_cast<float>(c.h);
+    const Color soft{1, 1, 1, 0.55f * (1.0f - 0.5f * p)}, core{1, 1, 1, 1.0f - 0.45f * p};
+    auto polar = [](float u, float v, float& r, float& a) {
+        r = std::hypot(u - 0.5f, v - 0.5f);
+        a = std::atan2(v - 0.5f, u - 0.5f);
+    };
+    if (kind == "burst") {
+        const float R = 0.22f + 0.26f * p;
+        c.shape(0, 0, W, H, soft, [&](float u, float v) {
+            float r, a;
+            polar(u, v, r, a);
+            return r <= R * (0.6f + 0.4f * std::cos(8 * a + p * 2));
+        });
+        c.shape(0, 0, W, H, core, [&](float u, float v) { return inEllipse(u, v, 0.5f, 0.5f, R * 0.45f, R * 0.45f); });
+    } else if (kind == "slash") {
+        // A crescent revealed from its upper tip down to its lower one.
+        const float sweep = 0.45f + 0.6f * p;
+        c.shape(0, 0, W, H, soft, [&](float u, float v) {
+            const bool moon = inEllipse(u, v, 0.5f, 0.5f, 0.46f, 0.46f) && !inEllipse(u, v, 0.62f, 0.38f, 0.42f, 0.42f);
+            return moon && v <= sweep;
+        });
+        c.shape(0, 0, W, H, core, [&](float u, float v) {
+            const bool moon = inEllipse(u, v, 0.5f, 0.5f, 0.44f, 0.44f) && !inEllipse(u, v, 0.58f, 0.42f, 0.42f, 0.42f);
+            return moon && v <= sweep;
+        });
+    } else if (kind == "ring") {
+        const float R = 0.14f + 0.32f * p, w = 0.07f * (1.25f - p);
+        c.shape(0, 0, W, H, soft, [&](float u, float v) { float r, a; polar(u, v, r, a); return std::fabs(r - R) <= w; });
+        c.shape(0, 0, W, H, core, [&](float u, float v) { float r, a; polar(u, v, r, a); return std::fabs(r - R) <= w * 0.4f; });
+    } else if (kind == "sparks") {
+        constexpr float lane[7] = {0.15f, 0.32f, 0.5f, 0.68f, 0.85f, 0.4f, 0.6f};
+        constexpr float lag[7] = {0.0f, 0.45f, 0.2f, 0.7f, 0.35f, 0.85f, 0.6f};
+        for (int i = 0; i < 7; ++i) {
+            const float k = std::fmod(p + lag[i], 1.0f);
+            const float cv = 0.9f - 0.8f * k, cu = lane[i];
+            c.shape(0, 0, W, H, soft, [&](float u, float v) { return inEllipse(u, v, cu, cv, 0.07f, 0.07f); });
+            c.shape(0, 0, W, H, core, [&](float u, float v) { return inEllipse(u, v, cu, cv, 0.03f, 0.03f); });
+        }
+    } else if (kind == "beam") {
+        const float half = 0.12f + 0.22f * (1.0f - std::fabs(2 * p - 1));
+        c.shape(0, 0, W, H, soft, [&](float u, float v) { return std::fabs(v - 0.5f) <= half && u > 0.02f && u < 0.98f; });
+        c.shape(0, 0, W, H, core, [&](float u, float v) { return std::fabs(v - 0.5f) <= half * 0.35f && u > 0.04f && u < 0.96f; });
+    } else if (kind == "cloud") {
+        const float drift = 0.06f * std::sin(p * 6.2832f);
+        const Color haze{1, 1, 1, 0.45f};
+        c.shape(0, 0, W, H, haze, [&](float u, float v) {
+            return inEllipse(u, v, 0.25f + drift, 0.55f, 0.24f, 0.3f) || inEllipse(u, v, 0.5f, 0.45f, 0.28f, 0.36f) ||
+                   inEllipse(u, v, 0.75f - drift, 0.55f, 0.24f, 0.3f);
+        });
+        c.shape(0, 0, W, H, Color{1, 1, 1, 0.35f}, [&](float u, float v) { return inEllipse(u, v, 0.5f, 0.55f, 0.4f, 0.16f); });
+    } else {  // drop
+        const float k = 0.9f + 0.1f * std::sin(p * 6.2832f);
+        c.shape(0, 0, W, H, soft, [&](float u, float v) {
+            return inEllipse(u, v, 0.5f, 0.62f, 0.26f * k, 0.26f * k) || inTriangle(u, v, 0.5f - 0.24f * k, 0.56f, 0.5f + 0.24f * k, 0.56f, 0.5f, 0.1f);
+        });
+        c.shape(0, 0, W, H, core, [&](float u, float v) { return inEllipse(u, v, 0.44f, 0.6f, 0.08f * k, 0.1f * k); });
+    }
+}
+
 }  // namespace
 
+bool placeholderShape(std::string_view path, std::string& kind, int& frame) {
+    std::string_view seg = lastSegment(path);
+    if (seg.rfind("shape_", 0) != 0) return false;
+    seg.remove_prefix(6);
+    const size_t us = seg.rfind('_');
+    if (us == std::string_view::npos || us + 2 != seg.size() || seg[us + 1] < '0' || seg[us + 1] > '3') return false;
+    const std::string_view k = seg.substr(0, us);
+    for (const char* known : kShapes)
+        if (k == known) {
+            kind = std::string(k);
+            frame = seg[us + 1] - '0';
+            return true;
+        }
+    return false;
+}
+
 PlaceholderKind placeholderKind(std::string_view path) {
+    std::string kind;
+    int frame = 0;
+    if (placeholderShape(path, kind, frame)) return PlaceholderKind::Shape;
     if (segmentHas(path, "princess")) return PlaceholderKind::Princess;
     if (segmentHas(path, "enemy") || segmentHas(path, "monster")) return PlaceholderKind::Enemy;
     return PlaceholderKind::Panel;
@@ -241,7 +324,8 @@ Vec3 placeholderWorldSize(std::string_view path) {
     switch (placeholderKind(path)) {
         case PlaceholderKind::Princess: return {1.0f, 1.5f, 0};
         case PlaceholderKind::Enemy: return {1.25f, 1.25f, 0};
-        case PlaceholderKind::Panel: break;
+        case PlaceholderKind::Panel:
+        case PlaceholderKind::Shape: break;
     }
     return {1.0f, 1.0f, 0};
 }
@@ -252,6 +336,13 @@ SDL_Surface* makePlaceholder(std::string_view path, int width, int height, TextR
     Canvas c(width, height);
     const Color color = placeholderColor(path);
     const PlaceholderKind kind = placeholderKind(path);
+    if (kind == PlaceholderKind::Shape) {
+        std::string shape;
+        int frame = 0;
+        placeholderShape(path, shape, frame);
+        drawShape(c, shape, (frame + 0.5f) / 4.0f);
+        return c.toSurface();
+    }
     const std::string label = placeholderLabel(path);
     const int shortSide = std::min(width, height);
     float labelRoom = 0;

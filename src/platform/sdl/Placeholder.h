@@ -3,7 +3,9 @@
 // rounded panel in a colour taken from a hash of the path, with a short label from its last
 // segment. Paths of princesses and enemies get simple figures instead, so a battle reads at a
 // glance. A real file at the path (assets/<path>.png or .jpg) replaces the picture with no code
-// change.
+// change. A path whose last segment reads "shape_<kind>_<frame>" (kind burst, slash, ring, sparks,
+// beam, cloud or drop; frame 0..3) is one frame of a short animated shape, drawn in white so the
+// renderer's colour gives it its hue.
 #include <SDL.h>
 
 #include <cstdint>
@@ -16,9 +18,10 @@ namespace eng::sdl {
 
 class TextRenderer;
 
-enum class PlaceholderKind { Panel, Princess, Enemy };
+enum class PlaceholderKind { Panel, Princess, Enemy, Shape };
 
-// Princess: a segment of the path holds "princess"; enemy: "enemy" or "monster" (any case).
+// Shape: the last segment is "shape_<kind>_<frame>" with a known kind; princess: a segment of
+// the path holds "princess"; enemy: "enemy" or "monster" (any case).
 PlaceholderKind placeholderKind(std::string_view path);
 // 32-bit FNV-1a of the path's bytes.
 uint32_t pathHash(std::string_view path);
@@ -26,7 +29,9 @@ uint32_t pathHash(std::string_view path);
 Color placeholderColor(std::string_view path);
 // The label: the last segment, cut to 12 characters (UTF-8 aware) with "…" when longer.
 std::string placeholderLabel(std::string_view path);
-// Size in world units of a placeholder drawn by a SpriteRenderer: a panel 1×1, a princess
+// For a shape frame: its kind and frame (0..3); false for any other path.
+bool placeholderShape(std::string_view path, std::string& kind, int& frame);
+// Size in world units of a placeholder drawn by a SpriteRenderer: a panel or shape 1×1, a princess
 // 1×1.5, an enemy 1.25×1.25. (A sprite file is its pixel size / kPixelsPerUnit.)
 Vec3 placeholderWorldSize(std::string_view path);
 inline constexpr float kPixelsPerUnit = 100.0f;

@@ -376,6 +376,34 @@ TEST(PlaceholderTest, SamePathSamePictureAndKindsByPath) {
             EXPECT_EQ(pixel(enemy.get(), x, y).a, pixel(mirrored.get(), 99 - x, y).a) << x << "," << y;
 }
 
+// Shape frames: recognised only in their exact form, white so the renderer tints them, and each
+// frame a step of the animation.
+TEST(PlaceholderTest, ShapeFramesAreWhiteAnimatedShapes) {
+    using K = eng::sdl::PlaceholderKind;
+    for (const char* path : {"Sprite/Effect/shape_burst_0", "Sprite/Effect/shape_ring_3", "X/shape_drop_2"})
+        EXPECT_EQ(eng::sdl::placeholderKind(path), K::Shape) << path;
+    for (const char* path : {"Sprite/Effect/shape_burst_4", "Sprite/Effect/shape_star_0", "Sprite/Effect/shape_ring", "shape_ring_10"})
+        EXPECT_EQ(eng::sdl::placeholderKind(path), K::Panel) << path;
+    for (const char* kind : {"burst", "slash", "ring", "sparks", "beam", "cloud", "drop"}) {
+        const std::string base = std::string("Sprite/Effect/shape_") + kind + "_";
+        Surface first(eng::sdl::makePlaceholder(base + "0", 64, 64, nullptr));
+        Surface last(eng::sdl::makePlaceholder(base + "3", 64, 64, nullptr));
+        ASSERT_TRUE(first && last);
+        EXPECT_NE(std::memcmp(first->pixels, last->pixels, static_cast<size_t>(first->pitch) * first->h), 0) << kind;
+        int opaque = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const Px p = pixel(first.get(), x, y);
+                if (p.a == 0) continue;
+                ++opaque;
+                EXPECT_TRUE(p.r == 255 && p.g == 255 && p.b == 255) << kind << " at " << x << "," << y;
+            }
+        EXPECT_GT(opaque, 64 * 64 / 20) << kind;
+        EXPECT_EQ(pixel(first.get(), 0, 0).a, 0) << kind << ": the corners stay clear";
+    }
+    EXPECT_EQ(eng::sdl::placeholderWorldSize("Sprite/Effect/shape_slash_1"), (eng::Vec3{1, 1, 0}));
+}
+
 TEST_F(WindowTest, ARealFileReplacesThePlaceholder) {
     // A 4x4 PNG at the icon's path: the image shows the file (exactly its colour), not the panel.
     const fs::path dir = fs::temp_directory_path() / ("princess_sdl_" + std::to_string(::getpid()));
