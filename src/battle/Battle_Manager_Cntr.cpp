@@ -18,6 +18,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/Enemy_Manager_Cntr.h"
 #include "enemy/Enemy_Cntr.h"
+#include "menus/MemoryManager.h"
 #include "menus/System_Manager_Cntr.h"
 #include "platform/Animator.h"
 #include "platform/Audio.h"
@@ -1386,10 +1387,10 @@ eng::Routine Battle_Manager_Cntr::IE_ReStart() {
 eng::Routine Battle_Manager_Cntr::IE_GoToLobby() {
     closeResultAndDarken();
     co_await eng::WaitForSeconds(0.5);
-    // The engine frees a scene's assets when the scene is replaced; there is no separate memory
-    // clearing around the change.
+    Singleton<MemoryManager>::Instance().OnMemoryClear();
     prefs().SetString(Keys::TargetScene, "Main");
     eng::LoadScene("Loading");
+    Singleton<MemoryManager>::Instance().OnMemoryClear();
 }
 
 // ---- Story staging ------------------------------------------------------------------------------------

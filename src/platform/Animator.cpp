@@ -65,6 +65,10 @@ std::shared_ptr<AnimState> animState(Engine& e, bool create) {
     e.onSceneUnload([weak] {
         if (auto st = weak.lock()) st->controllers.clear();
     });
+    e.onUnloadUnused([weak]() -> size_t {
+        auto st = weak.lock();
+        return st ? std::erase_if(st->controllers, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;
+    });
     return s;
 }
 

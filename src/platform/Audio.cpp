@@ -69,6 +69,10 @@ std::shared_ptr<AudioState> audioState(Engine& e, bool create) {
     e.onSceneUnload([weak] {
         if (auto st = weak.lock()) st->clips.clear();
     });
+    e.onUnloadUnused([weak]() -> size_t {
+        auto st = weak.lock();
+        return st ? std::erase_if(st->clips, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;
+    });
     return s;
 }
 

@@ -355,6 +355,12 @@ bool Engine::LoadSceneNow(const std::string& name) {
     return ok;
 }
 
+size_t Engine::unloadUnusedAssets() {
+    size_t dropped = 0;
+    for (auto& hook : unusedHooks_) guard(nullptr, "unload unused assets", [&] { dropped += hook(); });
+    return dropped;
+}
+
 void Engine::teardownScene() {
     commitStore();
     for (GameObject* r : roots())

@@ -94,6 +94,11 @@ public:
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
     // Called when a scene is torn down (pools and caches of engine systems reset).
     void onSceneUnload(std::function<void()> fn) { unloadHooks_.push_back(std::move(fn)); }
+    // Drops every cached asset (sprite, clip, controller) that nothing holds any more, so its
+    // memory goes now rather than at the next scene change. Returns how many were dropped.
+    size_t unloadUnusedAssets();
+    // Registered by each asset cache: drops its unused entries and tells how many.
+    void onUnloadUnused(std::function<size_t()> fn) { unusedHooks_.push_back(std::move(fn)); }
 
     // Builds an object tree while suppressing Awake; then wakeTree() loads it.
     struct BuildScope {
@@ -219,6 +224,7 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     std::vector<std::function<void()>> unloadHooks_;
+    std::vector<std::function<size_t()>> unusedHooks_;
     std::vector<std::function<void()>> inputSystems_;
     std::vector<std::function<void()>> lateSystems_;
 

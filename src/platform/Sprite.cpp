@@ -37,6 +37,11 @@ std::shared_ptr<SpriteState> spriteState(Engine& e) {
     table[&e] = s;
     // The engine owns the state through its unload hook; it goes with the engine.
     e.onSceneUnload([s] { s->sprites.clear(); });
+    std::weak_ptr<SpriteState> weak = s;
+    e.onUnloadUnused([weak]() -> size_t {
+        auto st = weak.lock();
+        return st ? std::erase_if(st->sprites, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;
+    });
     return s;
 }
 

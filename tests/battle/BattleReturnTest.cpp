@@ -126,7 +126,7 @@ TEST_F(BattleReturnTest, TooFewFreeSlotsRefuseRestartAndNextStage) {
                                                 systemManager().Received.end());
         EXPECT_THAT(received, ElementsAre("BattleMessage You need at least two free bag slots",
                                           "BattleMessage You need at least two free bag slots"));
-        EXPECT_EQ(path("CanvasSystem/Message")->GetComponent<eng::Text>()->color, (eng::Color{1, 0, 0, 1}));
+        EXPECT_EQ(path("CanvasSystem/Message/Txt_Message")->GetComponent<eng::Text>()->color, (eng::Color{1, 0, 0, 1}));
         EXPECT_THAT(clicks(), IsEmpty());
         EXPECT_TRUE(shown("CanvasResult/DungeonResultWindow"));
         EXPECT_FALSE(reloadedWithin(1.0));

@@ -67,7 +67,7 @@ TEST_F(BattleSetupTest, FirstRunDungeonAStartsTheFirstFloor) {
     EXPECT_TRUE(bm().IsInvoking("StaminaRegen_Enemy"));
     EXPECT_TRUE(bm().IsInvoking("PotionBuffTimeMinus"));
     EXPECT_THAT(systemManager().Received, ElementsAre("WaveMessage BATTLE 1 / 3"));
-    EXPECT_EQ(textAt("CanvasSystem/Message_Wave"), "BATTLE 1 / 3");
+    EXPECT_EQ(textAt("CanvasSystem/Message_Wave/Txt_Message"), "BATTLE 1 / 3");
     EXPECT_TRUE(shown("CanvasSystem/Message_Wave"));
     EXPECT_FALSE(shown("CanvasPad/TimeLimit"));
     EXPECT_THAT(sound().Music, ElementsAre("Dungeon_A"));

@@ -163,7 +163,8 @@ TEST_F(LanguagePanelTest, ThePanelButtonsChangeTheLanguageAndReloadMain) {
 }
 
 TEST_F(LanguagePanelTest, ASceneWithoutThePanelRefusesToToggleIt) {
-    start("Loading");
+    // Before its first frame: the loading screen then moves on to the next scene.
+    ASSERT_TRUE(engine().LoadSceneNow("Loading"));
     EXPECT_THROW(words().OpenLangMenu(), std::runtime_error);
 }
 
