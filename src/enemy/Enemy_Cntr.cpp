@@ -187,7 +187,8 @@ void E::damageOverTime(bool poison) {
         return;
     }
     show(mark, true);
-    if (TicCount % 20 != 0) return;
+    // A fallen enemy fades out still ticking; a step then would lift it back to HP 1.
+    if (TicCount % 20 != 0 || Status == "Die") return;
     float& amount = poison ? Poison_Amount : Bleeding_Amount;
     amount = 0;
     for (int n = 1; n <= 5; ++n) {
@@ -269,11 +270,7 @@ void E::SliderUpdate() {
     if (Enemy_Type == "K" || Behavior > 0) ChooseAction();
 }
 
-void E::ChooseAction() {
-    // Only while the enemy side's turn is free, it can act and the battle goes on.
-    if (!ETCM || ETCM->EnemyTeamAttack_Status != "None" || Status == "Stun" || Status == "Die") return;
-    if (BMC && BMC->BattleEnd_YN != "N") return;
-}
+void E::ChooseAction() { Action(); }
 
 // ---- Messages ---------------------------------------------------------------------------------------
 
@@ -326,6 +323,7 @@ void E::FirstBuff() {
 }
 
 void E::Reflect(eng::ClassBuilder<E>& c) {
+    ReflectCombat(c);
     c.method("GetBattleStat", &E::GetBattleStat);
     c.method("SliderSetting", &E::SliderSetting);
     c.method("ResetStatusMark", &E::ResetStatusMark);

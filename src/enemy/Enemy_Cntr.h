@@ -154,9 +154,86 @@ public:
     const int32_t* markLevel(int slot) const { return const_cast<Enemy_Cntr*>(this)->markLevel(slot); }
     static const std::array<const char*, kMarkCount>& MarkNames();
 
+    // ---- Hits taken and status effects (Enemy_Hurt.cpp) ------------------------------------------
+    // A princess's hit: the attack list of eleven (or twelve) values. A list of another length or
+    // with a value of the wrong kind is refused with a log line.
+    void Hurt(eng::Value DamageArr);
+    void Stun();
+    // A skill stun: even an enraged enemy can be stunned, and a level of 0 or more hardens it.
+    void StunSkill(int32_t SkillLevel);
+    // Two places back (Push) or forward (Pull); bosses stand their ground when pushed.
+    void Push();
+    void Pull();
+    // Interrupts its own action: frees the enemy lock if it holds it, plays "hit_1", ends a guard.
+    void CancelAttack();
+    void ChangeColorBlue();
+    // Stops its hit-stop; the options window calls it before it pauses the game.
+    void DeleteStopSecond();
+    eng::Routine IE_StopSecond();
+    void SelectedByEnemy() {}
+    void Poison(eng::Value) {}
+
+    // ---- Death and wave end (Enemy_Death.cpp) ---------------------------------------------------
+    void Die();
+    // The end of the fade of one of its sprites: to the back, the wave signal, then it is removed.
+    void Callback_Die();
+    eng::Routine IE_SlowMotion();
+    void ReLife();
+
+    // ---- Skills and outgoing hits (Enemy_Skill.cpp) -----------------------------------------------
+    // Takes the enemy lock (but for "defensive_start"), steps forward where its type does, and
+    // starts the skill's animation.
+    void Skill(const std::string& No);
+    void AniEvent(const std::string& type);
+    // An animation event with a string and a float: [name, power].
+    void AniEvent_Param(eng::Value aniParam);
+    void AniEventPower(const std::string& type, float power);
+    // One hit of this enemy on a princess: a new attack list.
+    eng::ValueList getAttackArr(const std::string& AttackType, eng::GameObject* Target, float Power);
+    void AniSound(const std::string& type);
+    void AniCamera(const std::string& type);
+    void Talk(const std::string& str);
+    void TalkClose();
+    // Whether a skill of this type steps it to the front first.
+    static bool StepsForward(const std::string& type, const std::string& No);
+
+    // ---- Action choice (Enemy_Action.cpp) ---------------------------------------------------------
+    void Action();
+
+    // ---- Special attack sequences (Enemy_Special.cpp) ---------------------------------------------
+    // Holds the enemy lock with "Effecting" and plays the named sequence to its end.
+    void AniEffect(const std::string& type);
+    eng::Routine IE_AniEffect(std::string type);
+
+    // ---- Buffs received (Enemy_Buff.cpp) ----------------------------------------------------------
+    void Heal(int32_t SkillLevel);
+    void ATKUp(int32_t SkillLevel);
+    void DEFUp(int32_t SkillLevel);
+    void STRegenUp(int32_t SkillLevel);
+    void RemoveBuff(eng::Value ignored);
+    void RemoveBehavior(int32_t SkillLevel);
+    void Concentration(int32_t SkillLevel);
+    void SuckBlood();
+
     static void Reflect(eng::ClassBuilder<Enemy_Cntr>& c);
+    // The names of the combat operations above, for messages and animation events.
+    static void ReflectCombat(eng::ClassBuilder<Enemy_Cntr>& c);
 
 private:
+    // Presentation requests, each with a fresh scratch list.
+    void sendClip(const eng::ObjectRef& receiver, const std::string& clip);
+    void sendNumber(const char* kind, float value, float scale, const char* text = nullptr);
+    void callAni(const char* name, const eng::Vec3& at, const eng::Vec3& scale, const eng::Vec3& angles,
+                 eng::GameObject* follow);
+    // A child of its position point ("Body", "DamageValue", "Head", ...), or its own position.
+    eng::Vec3 pointOf(const char* child) const;
+    void applyDot(bool poison, int attacker, float amount);
+    void becomeStunned(float level);
+    void sendToPrincesses(const std::string& event, const std::string& attackType, float power);
+    void hitPrincess(eng::GameObject* target, const std::string& attackType, float power);
+    void buffMark(eng::Image* mark, int32_t& level, int32_t L, const char* clip, const char* effect);
+    bool dieCallbackDone_ = false;
+
     void damageOverTime(bool poison);
     void resetDotTable(eng::ValueTable& t);
 };
