@@ -7,6 +7,7 @@
 #include "battle/EnemyTeamControl_Manager_Cntr.h"
 #include "core/Keys.h"
 #include "enemy/Enemy_Cntr.h"
+#include "fighter/FighterParts.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -80,12 +81,7 @@ int rankMode() { return eng::Prefs().GetInt(Keys::Rank_Dungeon_Mode); }
 
 // ---- Presentation helpers ------------------------------------------------------------------------
 
-void E::sendClip(const eng::ObjectRef& receiver, const std::string& clip) {
-    if (!receiver) return;
-    arr.clear();
-    arr.push_back(eng::Value(clip));
-    eng::SendMessage(receiver.get(), "CallClip", eng::Value(arr));
-}
+void E::sendClip(const eng::ObjectRef& receiver, const std::string& clip) { fighter::sendClip(receiver, arr, clip); }
 
 eng::Vec3 E::pointOf(const char* child) const {
     eng::GameObject* p = EnemyPositionPoint ? EnemyPositionPoint->FindChild(child) : nullptr;
@@ -118,7 +114,7 @@ void E::callAni(const char* name, const eng::Vec3& at, const eng::Vec3& scale, c
     eng::SendMessage(Ani_Manager.get(), "CallAni", eng::Value(arr));
 }
 
-void E::ChangeColorBlue() { setAllSpriteColor(0, 0, 1, true); }
+void E::ChangeColorBlue() { fighter::tintSprites(gameObject(), eng::Color{0, 0, 1, 1}, true); }
 
 // ---- The hit ------------------------------------------------------------------------------------
 
