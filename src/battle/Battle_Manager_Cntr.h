@@ -205,9 +205,6 @@ public:
     void SetRewardMaterial(const std::string& SlotName);
     // Grants the bonus gold (one gold) when the roll hit and it was not granted yet.
     void ClickRewardGold();
-    // The bonus-gold chance in percent for dungeon D at difficulty d and multiplier m; 0 for the
-    // endless dungeon and any type outside the table.
-    static int32_t RewardGoldChance(std::string_view D, int32_t d, int32_t m);
 
     // ---- The ways on from the result window -------------------------------------------------------
     // The same floor again: needs a key (only with the key system on) and two free bag slots.
@@ -226,12 +223,6 @@ public:
     eng::Routine IE_GoToLobby();
     // Free bag slots, counted up to two.
     static int32_t FreeBagSlotCount();
-    // The word of the refusal of ReStart / NextStage, "" when nothing stands in the way. A key is
-    // needed only while keyOnOff is "Y".
-    static std::string ReStartRefusal(std::string_view keyOnOff, int32_t key, int32_t freeSlots);
-    // A battle's duration as the result window shows it: "<s><second>" under a minute, else
-    // "<m><minute> <s><second>"; whole hours are not shown.
-    static std::string PlayTimeText(int64_t seconds, const std::string& minuteWord, const std::string& secondWord);
 
     // ---- Story staging ----------------------------------------------------------------------------
     // Replaces every princess on the stage by the figures of the table (letter -> name of a child
@@ -281,6 +272,16 @@ private:
     void refuse(const std::string& word);
     // Hides the result window and darkens the screen, as both ways out begin.
     void closeResultAndDarken();
+    // The steps of the result, in the order IE_ShowResult runs them: the window with the battle's
+    // duration, one row per placed princess, the battle blurred behind, then one of the three
+    // outcomes (a win that pays, the first team's win of the second chapter, a defeat).
+    void openResultWindow(eng::GameObject* window, int64_t playSeconds);
+    void fillResultRows(eng::GameObject* window);
+    void blurBattleBehind();
+    void showPaidWin(eng::GameObject* window);
+    void showFirstTeamWin(eng::GameObject* window);
+    void showDefeat(eng::GameObject* window);
+    void fadeOutMusic();
 
     eng::RoutineHandle bossAppear_;
     bool abandoned_ = false;

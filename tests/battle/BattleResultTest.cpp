@@ -249,15 +249,5 @@ TEST_F(BattleResultTest, RowsAndDuration) {
     EXPECT_EQ(textAt(std::string(kWindow) + "Result/Txt_Time_Value"), "1m 15s");
 }
 
-TEST(BattleResultTimeTest, DurationLeavesOutWholeHours) {
-    struct Case {
-        int64_t seconds;
-        const char* shown;
-    };
-    for (const Case c : {Case{0, "0s"}, Case{45, "45s"}, Case{60, "1m 0s"}, Case{75, "1m 15s"}, Case{3723, "2m 3s"},
-                         Case{3600, "0s"}, Case{-5, "0s"}})
-        EXPECT_EQ(Battle_Manager_Cntr::PlayTimeText(c.seconds, "m", "s"), c.shown) << c.seconds;
-}
-
 }  // namespace
 }  // namespace battletest

@@ -32,20 +32,6 @@ protected:
     std::string caption() { return textAt("CanvasPad/Stage/Txt_Stage"); }
 };
 
-TEST(BattleReturnRefusalTest, KeyThenTwoFreeSlots) {
-    struct Case {
-        const char* keyOnOff;
-        int key, freeSlots;
-        const char* word;
-    };
-    for (const Case c : {Case{"N", 0, 2, ""}, Case{"N", 0, 1, "THERE_IS_NO_EMPTY_1"},
-                         Case{"N", 5, 0, "THERE_IS_NO_EMPTY_1"}, Case{"Y", 0, 0, "THERE_IS_NO_KEY"},
-                         Case{"Y", 0, 2, "THERE_IS_NO_KEY"}, Case{"Y", 1, 1, "THERE_IS_NO_EMPTY_1"},
-                         Case{"Y", 1, 2, ""}})
-        EXPECT_EQ(Battle_Manager_Cntr::ReStartRefusal(c.keyOnOff, c.key, c.freeSlots), c.word)
-            << c.keyOnOff << " " << c.key << " " << c.freeSlots;
-}
-
 // After a win below the last floor the next floor is fought; the handler sets the time scale back
 // to 1 so that a paused game still goes on, and no key is needed with the key system off.
 TEST_F(BattleReturnTest, NextStageFightsTheNextFloor) {

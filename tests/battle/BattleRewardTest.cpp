@@ -236,18 +236,6 @@ TEST_F(BattleRewardTest, EmptyPoolAndMissingMultiplier) {
     EXPECT_EQ(widget("InvRewardMeterial_4")->Find("Txt_Count")->GetComponent<eng::Text>()->text, "0");
 }
 
-// The bonus-gold chance by dungeon, difficulty and multiplier.
-TEST(BattleRewardGoldTest, ChanceTable) {
-    struct Case {
-        const char* D;
-        int d, m, chance;
-    };
-    for (const Case c : {Case{"A", 0, 1, 5}, Case{"A", 5, 3, 20}, Case{"C", 0, 1, 6}, Case{"D", 5, 3, 28},
-                         Case{"G", 5, 3, 39}, Case{"Z", 0, 1, 9}, Case{"J", 5, 3, 50}, Case{"M", 0, 1, 13},
-                         Case{"P", 5, 3, 78}, Case{"S", 5, 3, 92}, Case{"UNLIMITED", 5, 3, 0}, Case{"", 2, 2, 0}})
-        EXPECT_EQ(Battle_Manager_Cntr::RewardGoldChance(c.D, c.d, c.m), c.chance) << c.D << " " << c.d << " " << c.m;
-}
-
 // The roll at set-up: a draw below the chance shows the badge with the window, and a paid win
 // grants exactly one gold however often it is asked; the endless dungeon never hits.
 TEST_F(BattleRewardTest, BonusGoldRollAndGrant) {

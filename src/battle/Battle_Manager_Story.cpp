@@ -1,0 +1,67 @@
+// The battle director's part in the battle story: stage directions that replace the figures.
+#include "battle/Battle_Manager_Cntr.h"
+
+#include "battle/Battle_Manager_Parts.h"
+#include "core/Princess.h"
+#include "princess/Princess_Cntr.h"
+
+using namespace director;
+
+// ---- Story staging ------------------------------------------------------------------------------------
+
+void Battle_Manager_Cntr::SetStoryPrincess(eng::ValueTable HT_Princess) {
+    showChild(CanvasPad.get(), "Support", false);
+    showChild(CanvasPad.get(), "Tager", false);
+    Princesses.clear();
+    for (eng::GameObject* o : eng::FindGameObjectsWithTag("Princess")) {
+        Princesses.emplace_back(o);
+        eng::Destroy(o);
+    }
+    // The figures of the table.
+    eng::GameObject* team = findLogged("Team");
+    for (const auto& [P, v] : HT_Princess) {
+        if (!v.isString()) {
+            eng::Log::error("Battle_Manager: staging of princess \"" + P + "\" names no point (" + v.toString() + ")");
+            continue;
+        }
+        const std::string point = v.asString();
+        eng::GameObject* obj = eng::Instantiate("Prefab/Princess/Princess_" + P, team);
+        if (!obj) continue;  // logged by the loader
+        if (eng::GameObject* p = positionPoint(point)) obj->setPosition(p->localPosition());
+        if (eng::contains(point, "Enemy")) {
+            eng::Vec3 s = obj->localScale();
+            s.x = -s.x;
+            obj->setLocalScale(s);
+        }
+        auto* data = obj->GetComponent<Princess>();
+        auto* pc = obj->GetComponent<Princess_Cntr>();
+        try {
+            if (data) data->getAllStat(P);
+            if (pc) pc->GetBattleStat();
+        } catch (const std::exception& e) {
+            eng::Log::error("Battle_Manager: staged princess \"" + P + "\" stands without her stats: " + e.what());
+        }
+        if (eng::GameObject* ui = obj->FindChild("CanvasUI")) ui->SetActive(false);
+        obj->setName("Princess_" + P);
+    }
+}
+
+void Battle_Manager_Cntr::SetStoryEnemy(eng::ValueTable HT_Enemy) {
+    Enemies.clear();
+    for (eng::GameObject* o : eng::FindGameObjectsWithTag("Enemy")) {
+        Enemies.emplace_back(o);
+        eng::Destroy(o);
+    }
+    eng::GameObject* team = findLogged("EnemyTeam");
+    for (const auto& [C, v] : HT_Enemy) {
+        if (!v.isString()) {
+            eng::Log::error("Battle_Manager: staging of enemy \"" + C + "\" names no point (" + v.toString() + ")");
+            continue;
+        }
+        eng::GameObject* obj = eng::Instantiate("Prefab/Enemy/Enemy_" + C, team);
+        if (!obj) continue;
+        if (eng::GameObject* p = positionPoint(v.asString())) obj->setPosition(p->localPosition());
+        if (eng::GameObject* ui = obj->FindChild("CanvasUI")) ui->SetActive(false);
+        obj->setName("Enemy" + C);
+    }
+}
