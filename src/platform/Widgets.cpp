@@ -317,12 +317,18 @@ std::vector<std::string> Text::lines() const { return split(plainText(), '\n'); 
 void Text::loadFromXml(const pugi::xml_node& node) {
     // Attribute values cannot hold a plain line break; files write it as the two characters \n.
     if (text.find("\\n") != std::string::npos) text = replaceAll(text, "\\n", "\n");
+    if (alignment != "Center" && alignment != "Left" && alignment != "TopLeft") {
+        Log::warn("Text \"" + gameObject()->name() + "\": unknown alignment \"" + alignment + "\"; centred");
+        alignment = "Center";
+    }
 }
 
 void Text::Reflect(ClassBuilder<Text>& c) {
     c.inherits<Graphic>();
     c.field("text", &Text::text);
     c.field("fontSize", &Text::fontSize);
+    c.field("alignment", &Text::alignment);
+    c.field("wrap", &Text::wrap);
 }
 
 void Image::Reflect(ClassBuilder<Image>& c) {

@@ -139,6 +139,12 @@ public:
     Text() { raycastTarget = false; }
     std::string text;
     int fontSize = 32;
+    // Where the lines sit in the rectangle: "Center" (the default), "Left" (left-aligned,
+    // block centred vertically) or "TopLeft" (left-aligned from the top, as in a chat box).
+    std::string alignment = "Center";
+    // Long lines wrap at the rectangle's width (between words, and between CJK characters).
+    bool wrap = true;
+    bool leftAligned() const { return alignment == "Left" || alignment == "TopLeft"; }
     // The text as shown, markup removed.
     std::string plainText() const { return stripColorMarkup(text); }
     // Coloured runs for drawing (base colour = `color`).

@@ -20,3 +20,8 @@ void GPGS::SendBoardScore(eng::ValueTable HT) {
     Received.push_back((board ? board->toString() : std::string()) + " " + (score ? score->toString() : std::string()));
     eng::Log::info("GPGS (stand-in, signed out): score " + Received.back() + " not sent");
 }
+
+void GPGS::SendAchievement(const std::string& Name) {
+    Achievements.push_back(Name);
+    eng::Log::info("GPGS (stand-in, signed out): achievement " + Name + " not sent");
+}

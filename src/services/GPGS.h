@@ -24,6 +24,13 @@ public:
 
     // HT is a ScoreReport: "Score" (a whole number) and "BoardID".
     void SendBoardScore(eng::ValueTable HT);
+    // Every achievement reported, by name (read by tests).
+    std::vector<std::string> Achievements;
+    // An achievement by name: kept; signed out, nothing is confirmed.
+    void SendAchievement(const std::string& Name);
 
-    static void Reflect(eng::ClassBuilder<GPGS>& c) { c.method("SendBoardScore", &GPGS::SendBoardScore); }
+    static void Reflect(eng::ClassBuilder<GPGS>& c) {
+        c.method("SendBoardScore", &GPGS::SendBoardScore);
+        c.method("SendAchievement", &GPGS::SendAchievement);
+    }
 };

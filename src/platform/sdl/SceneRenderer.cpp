@@ -462,7 +462,8 @@ void SceneRenderer::drawNode(GameObject* o, Tint tint) {
         if (auto* img = dynamic_cast<Image*>(comp.get())) {
             drawImage(o, *img, tint);
         } else if (auto* text = dynamic_cast<Text*>(comp.get())) {
-            drawText(o, text->text, text->color, text->fontSize, true, Align::Center, text, tint);
+            drawText(o, text->text, text->color, text->fontSize, true, text->leftAligned() ? Align::Left : Align::Center,
+                     text, tint, text->wrap, text->alignment == "TopLeft");
         } else if (auto* field = dynamic_cast<InputField*>(comp.get())) {
             // A field without a label of its own shows what was typed, as typed.
             if (!o->GetComponentInChildren<Text>()) {
@@ -537,7 +538,7 @@ void SceneRenderer::drawImage(GameObject* o, const Image& img, const Tint& tint)
 }
 
 void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup,
-                             Align align, const void* owner, const Tint& tint) {
+                             Align align, const void* owner, const Tint& tint, bool wrapLines, bool top) {
     if (text.empty() || fontSize <= 0) return;
     const Rect r = Layout::screenRect(o);
     const Rect cr = Layout::canvasRect(o);
@@ -546,7 +547,7 @@ void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color
     else if (const Canvas* canvas = Layout::canvasOf(o)) scale = canvas->scaleFactor();
     const int px = static_cast<int>(std::lround(fontSize * scale));
     if (px < 2) return;
-    const int wrap = r.width >= 1.0f ? static_cast<int>(std::ceil(r.width)) : 0;
+    const int wrap = wrapLines && r.width >= 1.0f ? static_cast<int>(std::ceil(r.width)) : 0;
     const uint32_t rgb = (uint32_t(to8(color.r)) << 16) | (uint32_t(to8(color.g)) << 8) | to8(color.b);
 
     std::unique_ptr<TextEntry>& slot = texts_[owner];
@@ -580,7 +581,7 @@ void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color
     const SDL_FRect box = toSdl(r, height_);
     const float pad = align == Align::Left ? std::min(box.w * 0.05f, px * 0.5f) : 0.0f;
     const float x = align == Align::Center ? box.x + (box.w - e.width) * 0.5f : box.x + pad;
-    const float y = box.y + (box.h - e.height) * 0.5f;
+    const float y = top ? box.y : box.y + (box.h - e.height) * 0.5f;
     const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(e.width), static_cast<float>(e.height)};
     drawTexture(e.texture, nullptr, dst, 0, nullptr, SDL_FLIP_NONE, mod);
     ++stats_.texts;

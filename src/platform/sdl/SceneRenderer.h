@@ -106,7 +106,7 @@ private:
     void drawNode(GameObject* o, Tint tint);
     void drawImage(GameObject* o, const class Image& img, const Tint& tint);
     void drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup, Align align,
-                  const void* owner, const Tint& tint);
+                  const void* owner, const Tint& tint, bool wrapLines = true, bool top = false);
     void drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
                      SDL_RendererFlip flip, Color color);
     // A cached picture drawn unturned: in software at its exact size when that pays.
