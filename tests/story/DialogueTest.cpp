@@ -64,8 +64,8 @@ TEST_F(DialogueTest, StoryHandsBackOnceAndHintsNever) {
     lend(R"(<Story>
       <Scene id="S" chapter="0" point="Battle" day="5">
         <Script>
-          1 A
-          2 C Happy
+          9990 A
+          9991 C Happy
         </Script>
       </Scene></Story>)");
     const eng::DateTime before = started();
@@ -89,9 +89,9 @@ TEST_F(DialogueTest, StoryHandsBackOnceAndHintsNever) {
 }
 
 TEST_F(DialogueTest, SkipHandsBackAtOnceAndResetsSpeed) {
-    lend(R"(<Story><Scene id="S" chapter="0" point="Battle"><Script>1 A
+    lend(R"(<Story><Scene id="S" chapter="0" point="Battle"><Script>9990 A
       SkipOn
-      2 A</Script></Scene></Story>)");
+      9991 A</Script></Scene></Story>)");
     eng::Clock::setFixed(clockAt(3));
     chat().Story("5", "Battle");
     chat().SpeedChange(2.0f);
