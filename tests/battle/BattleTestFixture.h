@@ -94,10 +94,14 @@ protected:
                               t.empty() ? "" : "Type1:Princess|Type2:" + t + "|Type3:X");
         }
     }
+    // The battle story of the day (day 1 has one) is skipped as a player would, so the battle
+    // starts as the scene loads.
     void loadBattle() {
         ASSERT_TRUE(engine().LoadSceneNow("Battle"));
         t0_ = engine().time();
+        skipStory();
     }
+    void skipStory() { chat().Skip(); }
     // Runs frames until `s` seconds of game time have passed since the battle loaded; `dt` is the
     // frame length (small frames land close to a moment).
     void at(double s, double dt = eng::Engine::kFixedFrame) {
@@ -146,6 +150,7 @@ protected:
         for (eng::GameObject* o : eng::FindGameObjectsWithTag("Enemy")) eng::Destroy(o);
         bm().NextWave_YN = "Y";
         eng::SendMessage(eng::Find("Battle_Manager"), "NextWave");
+        if (bm().BattleEnd_YN == "Y") skipStory();  // the after-battle talk
     }
     // What the last princess standing does when she falls.
     void teamFalls() {

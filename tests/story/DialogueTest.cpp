@@ -154,7 +154,7 @@ TEST_F(DialogueTest, PracticeAnswerStagesTheSparAndOpensTheResult) {
           BGChange:Arena
           BlackOff
           BGMChange:Select
-          TRANING A
+          9993 A
           Question:Practice:$1:$2:$3</Script>
       </Template>
       <Scene id="T" chapter="0" point="BattleEnd" day="5" template="Training" args="B C D"/>
@@ -179,7 +179,7 @@ TEST_F(DialogueTest, PracticeAnswerStagesTheSparAndOpensTheResult) {
     EXPECT_EQ(chat().ht.find("A")->asString(), "PositionPoint_Enemy_1");
     EXPECT_EQ(chat().ht.find("C")->asString(), "PositionPoint_Princess_3");
     after(2.1);
-    EXPECT_EQ(logCount("Sound/BGM/Practice"), 1u) << "the practice music is asked for";
+    EXPECT_EQ(path("Sound/Main_Bgm")->GetComponent<eng::AudioSource>()->clipPath(), "Sound/BGM/Practice");
     EXPECT_TRUE(path("Team/Princess_C") != nullptr);
     EXPECT_TRUE(path("Team/Princess_B") == nullptr);
     after(2.0 + 2.6 + 2.5 - 0.2);
