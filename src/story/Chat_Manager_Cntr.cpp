@@ -184,6 +184,8 @@ double Chat_Manager_Cntr::segment(const std::vector<std::string>& parts, bool fr
         if (auto* img = componentOf<eng::Image>(Face))
             img->sprite = "Sprite/Princess/Portrait/" + characterName_ + "_" + *value(1);
         Character->SetActive(true);
+        // Shown first, so the portrait's animator (which starts over when shown) takes the face.
+        if (auto* anim = componentOf<eng::Animator>(Character)) anim->SetTrigger(*value(1));
         return 0;
     }
     if (key == "Color") {

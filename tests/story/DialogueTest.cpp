@@ -31,6 +31,7 @@ TEST_F(DialogueTest, ThreeLinesShowPortraitColourAndTypedTextAtTheirTimes) {
     EXPECT_THAT(portraits(), ElementsAre("Princess_A"));
     EXPECT_EQ(sprite("CanvasChat/ChatWindow/Portrait/Princess_A/Face"), "Sprite/Princess/Portrait/Princess_A_Happy");
     EXPECT_EQ(sprite("CanvasChat/ChatWindow/Portrait/Princess_A"), "Sprite/Princess/Portrait/Princess_A_Idle");
+    EXPECT_EQ(path("CanvasChat/ChatWindow/Portrait/Princess_A")->GetComponent<eng::Animator>()->stateName(), "Happy");
     EXPECT_FLOAT_EQ(chatColour().g, 0.5176471f);
     EXPECT_TRUE(blocking());
     EXPECT_TRUE(blur());

@@ -38,6 +38,28 @@ TEST_F(StoryGameTest, TheGameBookReadsCleanly) {
     for (const auto& l : eng::Log::lines()) EXPECT_EQ(l.find("story:"), std::string::npos) << l;
 }
 
+TEST_F(StoryGameTest, EveryPortraitOfBothScenesTakesEveryFace) {
+    firstRun();
+    for (const char* scene : {"Main", "Battle"}) {
+        if (std::string(scene) == "Battle") firstBattle();
+        for (const char letter : std::string("ABCDEFGHIJKL")) {
+            eng::GameObject* p = path(std::string("CanvasChat/ChatWindow/Portrait/Princess_") + letter);
+            ASSERT_NE(p, nullptr) << scene << " " << letter;
+            EXPECT_NE(textAt(std::string("CanvasChat/ChatWindow/Portrait/Princess_") + letter + "/Txt_Name"),
+                      std::string(1, letter))
+                << "the name plate holds the princess's name";
+            say({std::string("Character:Princess_") + letter + "|Face:Basic"});
+            auto* anim = p->GetComponent<eng::Animator>();
+            ASSERT_NE(anim, nullptr);
+            for (const char* face : {"Happy", "Angry", "Sad", "Shy", "Basic"}) {
+                anim->SetTrigger(face);
+                EXPECT_EQ(anim->stateName(), face) << scene << " " << letter;
+            }
+            chat().Skip();
+        }
+    }
+}
+
 TEST_F(StoryGameTest, FirstBattleWaitsForItsStartSceneThenStarts) {
     const eng::DateTime before = eng::DateTime{};
     firstBattle();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle/BattleTestFixture.h"
+#include "platform/Animator.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
