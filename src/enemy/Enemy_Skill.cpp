@@ -160,19 +160,14 @@ void E::AniEventPower(const std::string& type, float power) {
         hitPrincess(candidates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))],
                     "Normal", power);
     } else if (type == "StunRandom") {
-        const auto all = eng::FindGameObjectsWithTag("Princess");
-        bool any = false;
-        for (eng::GameObject* p : all)
-            if (const Princess_Cntr* pc = princessOf(p); pc && pc->Princess_Position != "Tag") any = true;
-        if (!any) return;
-        for (;;) {
-            eng::GameObject* p = all[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(all.size())))];
-            const Princess_Cntr* pc = princessOf(p);
-            if (!pc || pc->Princess_Position == "Tag") continue;
-            TargetPrincess = p;
-            hitPrincess(p, "Stun", power);
-            return;
-        }
+        // Any princess but the one waiting at the tag place, fallen and support ones included.
+        std::vector<eng::GameObject*> candidates;
+        for (eng::GameObject* p : eng::FindGameObjectsWithTag("Princess"))
+            if (const Princess_Cntr* pc = princessOf(p); pc && pc->Princess_Position != "Tag") candidates.push_back(p);
+        if (candidates.empty()) return;
+        eng::GameObject* p = candidates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))];
+        TargetPrincess = p;
+        hitPrincess(p, "Stun", power);
     } else if (type == "ATKDownAll") {
         for (eng::GameObject* p : eng::FindGameObjectsWithTag("Princess")) eng::SendMessage(p, "ATKDown", level);
     } else if (type == "ATKDownFront") {

@@ -1,0 +1,140 @@
+// Whole battles fought on both sides: left alone the enemies act one at a time and hit the
+// princesses; played by the automatic player a floor is won wave by wave; and a seeded soak over
+// dungeon A's floors 0 to 9 where every battle ends, no action lock is held longer than 30 s of
+// game time and nothing is logged as an error.
+//
+// The soak runs PRINCESS_SOAK_BATTLES battles (20 by default; the full soak is 200:
+//   PRINCESS_SOAK_BATTLES=200 build/princess_tests --gtest_filter='BattleSoak*').
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "AutoPlayer.h"
+#include "BattleTestFixture.h"
+#include "platform/Random.h"
+
+namespace battletest {
+namespace {
+
+class BattleSoakTest : public BattleFixture {
+protected:
+    EnemyTeamControl_Manager_Cntr& etcm() {
+        return *script<EnemyTeamControl_Manager_Cntr>("EnemyTeamControl_Manager");
+    }
+    void startFloor(int floor) {
+        firstRun();
+        choose("A");
+        prefs().SetInt(Keys::DungeonClearCount("A"), floor);
+        loadBattle();
+    }
+    static bool princessesStrike() {
+        const eng::ScriptClass* c = eng::ScriptRegistry::find("Princess_Cntr");
+        return c && c->findMethod("AniEventPower");
+    }
+    static bool princessesFall() {
+        const eng::ScriptClass* c = eng::ScriptRegistry::find("Princess_Cntr");
+        return c && c->findMethod("Hurt");
+    }
+
+    struct Outcome {
+        bool ended = false;
+        double seconds = 0;       // game time the battle took
+        double longestTeamLock = 0, longestEnemyLock = 0;
+        int enemyActions = 0;     // times the enemy lock was taken
+    };
+    // Plays (or, without a player, watches) the loaded battle until its result window opens or
+    // `limit` seconds of game time pass.
+    Outcome fight(AutoPlayer* player, double limit) {
+        Outcome out;
+        double teamSince = -1, enemySince = -1;
+        std::string enemyWas = "None";
+        // Hit-stops and the last kill's slow motion stretch game time; the frame budget still ends
+        // a battle that would never finish.
+        for (long frames = 0; since() < limit && frames < static_cast<long>(limit * 60 * 30); ++frames) {
+            if (player) player->step();
+            engine().step();
+            const double now = since();
+            const std::string& team = tcm().TeamAttack_Status;
+            const std::string& enemy = etcm().EnemyTeamAttack_Status;
+            if (team == "Attacking") {
+                if (teamSince < 0) teamSince = now;
+                out.longestTeamLock = std::max(out.longestTeamLock, now - teamSince);
+            } else {
+                teamSince = -1;
+            }
+            if (enemy == "Attacking") {
+                if (enemySince < 0) enemySince = now;
+                if (enemyWas != "Attacking") ++out.enemyActions;
+                out.longestEnemyLock = std::max(out.longestEnemyLock, now - enemySince);
+            } else {
+                enemySince = -1;
+            }
+            enemyWas = enemy;
+            if (results() > 0) {
+                out.ended = true;
+                break;
+            }
+        }
+        out.seconds = since();
+        return out;
+    }
+    static std::vector<std::string> errors() {
+        std::vector<std::string> out;
+        for (const auto& l : eng::Log::lines())
+            if (l.rfind("[error]", 0) == 0) out.push_back(l);
+        return out;
+    }
+};
+
+TEST_F(BattleSoakTest, LeftAloneTheEnemiesActOneAtATime) {
+    startFloor(0);
+    const Outcome o = fight(nullptr, 60);
+    EXPECT_GT(o.enemyActions, 3);
+    EXPECT_LT(o.longestEnemyLock, 30);
+    EXPECT_TRUE(errors().empty()) << errors().front();
+    if (!princessesFall()) GTEST_SKIP() << "princesses do not take hits yet; the defeat needs them";
+    const Outcome end = fight(nullptr, 600);
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(bm().BattleWinOrLoss, "Lose");
+}
+
+TEST_F(BattleSoakTest, TheAutomaticPlayerWinsFloorZero) {
+    if (!princessesStrike()) GTEST_SKIP() << "princesses do not strike yet";
+    startFloor(0);
+    AutoPlayer player;
+    const Outcome o = fight(&player, 600);
+    EXPECT_TRUE(o.ended);
+    EXPECT_EQ(bm().BattleWinOrLoss, "Win");
+    EXPECT_EQ(bm().Wave, bm().TotalWaveCount);
+    EXPECT_EQ(results(), 1u);
+    EXPECT_GT(player.orders, 3);
+}
+
+TEST_F(BattleSoakTest, SeededSoakOfDungeonA) {
+    if (!princessesStrike()) GTEST_SKIP() << "princesses do not strike yet";
+    const char* env = std::getenv("PRINCESS_SOAK_BATTLES");
+    const int battles = env ? std::max(1, std::atoi(env)) : 20;
+    double gameSeconds = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < battles; ++i) {
+        SCOPED_TRACE("battle " + std::to_string(i));
+        if (i > 0) fresh();
+        eng::Random::seed(1000 + static_cast<uint64_t>(i));
+        startFloor(i % 10);
+        AutoPlayer player;
+        const Outcome o = fight(&player, 900);
+        gameSeconds += o.seconds;
+        ASSERT_TRUE(o.ended) << "floor " << i % 10 << " did not end in " << o.seconds << " s";
+        EXPECT_LE(o.longestTeamLock, 30);
+        EXPECT_LE(o.longestEnemyLock, 30);
+        const auto errs = errors();
+        ASSERT_TRUE(errs.empty()) << errs.front();
+    }
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("soak: %d battles, %.0f s of game time in %.1f s (%.0f game seconds a second)\n", battles,
+                gameSeconds, real, gameSeconds / real);
+}
+
+}  // namespace
+}  // namespace battletest
