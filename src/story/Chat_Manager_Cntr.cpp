@@ -367,12 +367,17 @@ bool Chat_Manager_Cntr::question(const std::vector<std::string>& parts, bool fro
         show(window->FindChild("Select_1"), true);
         show(window->FindChild("Select_2"), true);
         show(window->FindChild("Select_3"), false);
+    } else {
+        // No answer could lead anywhere; a halted dialogue would leave the battle waiting.
+        eng::Log::error("Chat_Manager: no question of the type \"" + type + "\"; skipped");
+        return false;
     }
     Question_Type = type;
     questionFromStory_ = fromStory;
     window->SetActive(true);
     setChatWindow(false);
     setBlocker(false);
+    eng::Tweens::killId(kTyping);
     StopCoroutine("IE_Say");
     return true;
 }
@@ -388,6 +393,12 @@ void Chat_Manager_Cntr::Answer(const std::string& Type) {
 }
 
 void Chat_Manager_Cntr::practice(const std::string& letter) {
+    if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'L') {
+        eng::Log::error("Chat_Manager: practice with \"" + letter + "\", not a princess letter; the dialogue ends");
+        arr.clear();
+        sendSay(questionFromStory_);
+        return;
+    }
     ht.clear();
     ht.set("A", eng::Value("PositionPoint_Enemy_1"));
     ht.set(letter, eng::Value("PositionPoint_Princess_3"));
@@ -418,6 +429,7 @@ void Chat_Manager_Cntr::reviewAnswer() {
 void Chat_Manager_Cntr::Skip() {
     eng::Time::setTimeScale(1.0f);
     StopCoroutine("IE_Say");
+    eng::Tweens::killId(kTyping);
     setChatWindow(false);
     setBlocker(false);
     show(Chat_Sound.get(), false);

@@ -98,6 +98,12 @@ TEST_F(DialogueTest, SkipHandsBackAtOnceAndResetsSpeed) {
     chat().SpeedChange(2.0f);
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 2.0f);
     engine().runFrames(2);
+    {
+        std::ostringstream out, err;
+        eng::Driver driver(engine(), out, err);
+        EXPECT_FALSE(driver.run("tap Team/Princess_1")) << "the battle waits behind the dialogue";
+        EXPECT_THAT(err.str(), ::testing::HasSubstr("CanvasChat/Black"));
+    }
     chat().Skip();
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
     EXPECT_FALSE(shown("CanvasChat/ChatWindow"));
@@ -134,6 +140,7 @@ TEST_F(DialogueTest, BadSegmentsAreSkippedAndTheDialogueStillEnds) {
       BGMChange:../../Secret
       Character:..|Face:Basic
       Question:Practice:B
+      Question:Quiz:1:2
       NoSuchKey:1
     </Script></Scene></Story>)");
     eng::Clock::setFixed(clockAt(4));
@@ -143,7 +150,7 @@ TEST_F(DialogueTest, BadSegmentsAreSkippedAndTheDialogueStillEnds) {
     EXPECT_FALSE(blocking());
     EXPECT_FALSE(shown("CanvasSelect/SelectWindow"));
     EXPECT_EQ(started(), clockAt(4));
-    EXPECT_EQ(logCount("Chat_Manager: "), 9u);
+    EXPECT_EQ(logCount("Chat_Manager: "), 10u);
     EXPECT_NE(path("Sound/Main_Bgm")->GetComponent<eng::AudioSource>()->clipPath(), "Sound/BGM/../../Secret");
 }
 
@@ -187,6 +194,16 @@ TEST_F(DialogueTest, PracticeAnswerStagesTheSparAndOpensTheResult) {
     EXPECT_EQ(results(), 0u) << "the five attacks come first";
     after(2.0 + 2.6 + 2.5 + 0.2);
     EXPECT_EQ(results(), 1u);
+}
+
+TEST_F(DialogueTest, AnAnswerWithoutAPrincessStillOpensTheResult) {
+    lend(R"(<Story><Scene id="Q" chapter="0" point="BattleEnd"><Script>Question:Practice:B:C:D</Script></Scene></Story>)");
+    chat().Story("5", "BattleEnd");
+    ASSERT_TRUE(shown("CanvasSelect/SelectWindow"));
+    chat().Answer("9");  // no such button: no letter chosen
+    EXPECT_FALSE(shown("CanvasSelect/SelectWindow"));
+    EXPECT_EQ(results(), 1u);
+    EXPECT_FALSE(blocking());
 }
 
 TEST_F(DialogueTest, RatingAnswersStoreAgreementAndOpenOnlyASecurePage) {
