@@ -17,6 +17,7 @@
 #include "core/Item_Manager_Cntr.h"
 #include "core/Keys.h"
 #include "core/Princess.h"
+#include "support/GameProcess.h"
 
 namespace coretest {
 namespace {
@@ -198,25 +199,14 @@ TEST_F(StartupTest, TheLoadingAndBattleScenesHaveTheirWordManager) {
 
 // ---- The game binary ------------------------------------------------------------------------
 
-struct GameRun {
-    int exitCode = -1;
-    std::string out;
-};
+using testsupport::GameRun;
 
 GameRun play(const std::string& storePath, const std::string& script, const std::string& lang) {
     const std::string scriptPath = storePath + ".script";
     std::ofstream(scriptPath) << script;
-    std::string cmd = std::string("'") + PRINCESS_BINARY + "' --headless --lang " + lang + " --store '" + storePath +
-                      "' --script '" + scriptPath + "' 2>/dev/null </dev/null";
-    GameRun run;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return run;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-    const int status = pclose(p);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    const testsupport::TempDir scratch;
+    return testsupport::runGame(scratch,
+                                {"--headless", "--lang", lang, "--store", storePath, "--script", scriptPath});
 }
 
 TEST(GameBinaryTest, StartsInMainWithTheFirstRunStateAndChangesLanguageFromThePanel) {

@@ -20,6 +20,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 #include "platform/Widgets.h"
+#include "support/GameProcess.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -595,66 +596,17 @@ TEST_F(DriverTest, QuitStopsReading) {
 
 // ---- The game binary ----------------------------------------------------------------------------
 
-// A fresh folder for one test's store, scripts and captured output; removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("princess-driver-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    fs::path file(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string shellQuote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct GameRun {
-    int exitCode = -1;
-    std::string out, err;
-};
+using testsupport::GameRun;
+using testsupport::readFile;
+using testsupport::TempDir;
 
 // Runs the game binary headless on the fixture assets and a store file, with a script.
 GameRun playGame(const TempDir& dir, const std::string& script, const std::vector<std::string>& extraArgs = {}) {
     const fs::path scriptFile = dir.file("script.txt");
-    const fs::path errFile = dir.file("stderr.txt");
     std::ofstream(scriptFile, std::ios::binary) << script;
-    std::string cmd = shellQuote(PRINCESS_BINARY);
-    if (extraArgs.empty()) {
-        cmd += " --headless --store " + shellQuote(dir.file("settings.db").string()) + " --assets " +
-               shellQuote(kFixture.string()) + " --script " + shellQuote(scriptFile.string());
-    } else {
-        for (const auto& a : extraArgs) cmd += " " + shellQuote(a);
-    }
-    cmd += " 2>" + shellQuote(errFile.string()) + " </dev/null";
-    GameRun run;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return run;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-    int status = pclose(p);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = readFile(errFile);
-    return run;
+    if (!extraArgs.empty()) return testsupport::runGame(dir, extraArgs);
+    return testsupport::runGame(dir, {"--headless", "--store", dir.file("settings.db").string(), "--assets",
+                                      kFixture.string(), "--script", scriptFile.string()});
 }
 
 TEST(DriverBinaryTest, PlaysAScriptAndKeepsTheStoreBetweenRuns) {
