@@ -1,15 +1,101 @@
 #include "inventory/Inventory_Manager_Cntr.h"
 
+#include "core/Common.h"
+#include "core/Data_Manager_Cntr.h"
+#include "core/Keys.h"
+#include "core/Lang_Manager_Cntr.h"
+#include "core/Princess.h"
+#include "inventory/ItemIcon.h"
+#include "inventory/Item_Cntr.h"
+#include "inventory/Slot_Cntr.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/SettingsStore.h"
 #include "platform/Log.h"
+#include "platform/Ui.h"
+#include "platform/Widgets.h"
 
 using IM = Inventory_Manager_Cntr;
+using ItemIcon::live;
 
-void IM::Awake() { SkillWindow = gameObject()->FindChild("SkillWindow"); }
+IM::Inventory_Manager_Cntr() = default;
+IM::~Inventory_Manager_Cntr() = default;
+
+namespace {
+
+eng::ObjectRef found(const char* name) {
+    eng::GameObject* o = eng::Find(name);
+    return o ? o->ref() : eng::ObjectRef();
+}
+eng::ObjectRef childOf(const eng::ObjectRef& parent, const char* path) {
+    eng::GameObject* p = live(parent);
+    eng::GameObject* o = p ? p->Find(path) : nullptr;
+    return o ? o->ref() : eng::ObjectRef();
+}
+bool shown(const eng::ObjectRef& o) { return live(o) && o->activeSelf(); }
+
+const char* const kGrades[] = {"Normal", "Magic", "Rare", "Epic", "Legend", "Artifact"};
+
+}  // namespace
+
+Item_Cntr* iconOf(const eng::ObjectRef& obj) {
+    eng::GameObject* o = live(obj);
+    return o ? o->GetComponent<Item_Cntr>() : nullptr;
+}
+
+Slot_Cntr* slotOf(const eng::ObjectRef& obj) {
+    eng::GameObject* o = live(obj);
+    return o ? o->GetComponent<Slot_Cntr>() : nullptr;
+}
+
+std::optional<Item> itemOfObject(const eng::ObjectRef& obj) {
+    if (Item_Cntr* ic = iconOf(obj)) return ic->GetItemInfo();
+    if (Slot_Cntr* sc = slotOf(obj)) return sc->GetItemInfo();
+    return std::nullopt;
+}
+
+// ---- Loading ------------------------------------------------------------------------------------
+
+void IM::Awake() {
+    const std::string& scene = eng::SceneName();
+    SkillWindow = childOf(gameObject()->ref(), "SkillWindow");
+    if (scene == "Main") {
+        Chat_Manager = found("Chat_Manager");
+        Item_Manager = found("Item_Manager");
+        Sound_Manager = found("Sound_Manager");
+        System_Manager = found("System_Manager");
+        UI_Sound_Manager = found("UI_Sound_Manager");
+        Lang_Manager = found("Lang_Manager");
+        LC = live(Lang_Manager) ? Lang_Manager->GetComponent<Lang_Manager_Cntr>() : nullptr;
+        MainCamera = found("MainCamera");
+        CanvasInv = found("CanvasInv");
+        CanvasItemInfo = found("CanvasItemInfo");
+        CanvasShop = found("CanvasShop");
+        InvCommon = childOf(CanvasInv, "InvCommon");
+        InvPrincess = childOf(CanvasInv, "InvPrincess");
+        InvBatch = childOf(CanvasInv, "InvBatch");
+        InvSkill = childOf(CanvasInv, "InvSkill");
+        InvItem = childOf(CanvasInv, "InvItem");
+        InvHave = childOf(CanvasInv, "InvHave");
+        InvHave_Material = childOf(CanvasItemInfo, "InvHave_Material");
+        Team = found("Team");
+    } else if (scene == "Battle") {
+        CanvasInv = found("CanvasInv");
+        InvSkill = childOf(CanvasInv, "InvSkill");
+    }
+}
+
+void IM::Start() {
+    if (eng::SceneName() != "Battle") return;
+    UI_Sound_Manager = found("UI_Sound_Manager");
+    CanvasItemInfo = found("CanvasItemInfo");
+}
+
+// ---- Skill window -------------------------------------------------------------------------------
 
 void IM::OpenSkillWindow(const std::string& Princess_Type) {
     SkillWindowPrincessType = Princess_Type;
-    if (SkillWindow) SkillWindow->SetActive(true);
+    if (eng::GameObject* w = live(SkillWindow)) w->SetActive(true);
     else eng::Log::once(eng::LogLevel::Warning, "Inventory_Manager noskillwindow",
                         "Inventory_Manager: no \"SkillWindow\" to show");
     if (eng::SceneName() == "Battle") eng::Time::setTimeScale(0.0f);
@@ -17,14 +103,311 @@ void IM::OpenSkillWindow(const std::string& Princess_Type) {
 
 void IM::CloseSkillWindow() {
     if (eng::SceneName() == "Battle") eng::Time::setTimeScale(1.0f);
-    if (SkillWindow) SkillWindow->SetActive(false);
+    if (eng::GameObject* w = live(SkillWindow)) w->SetActive(false);
     SkillWindowPrincessType.clear();
+}
+
+// ---- Messages out -------------------------------------------------------------------------------
+
+std::string IM::text(const std::string& wordId) const { return LC ? LC->GetText(wordId) : std::string(); }
+
+void IM::clip(eng::ObjectRef& manager, const std::string& name) {
+    // A missing sound manager costs the sound, never the move that asked for it.
+    eng::GameObject* m = live(manager);
+    if (!m) {
+        eng::Log::once(eng::LogLevel::Warning, "Inventory_Manager nosound " + name,
+                       "Inventory_Manager: no sound manager for \"" + name + "\"");
+        return;
+    }
+    arr.clear();
+    arr.emplace_back(name);
+    eng::SendMessage(m, "CallClip", eng::Value(arr));
+}
+
+void IM::say(const std::string& speaker, const std::string& line) {
+    eng::GameObject* chat = live(Chat_Manager);
+    if (!chat) {
+        eng::Log::warn("Inventory_Manager: no \"Chat_Manager\" to say: " + line);
+        return;
+    }
+    arr.clear();
+    arr.emplace_back("Character:Princess_" + speaker + "|Face:Basic|Text:" + line);
+    eng::SendMessage(chat, "Say", eng::Value(arr));
+}
+
+// ---- The bag ------------------------------------------------------------------------------------
+
+void IM::Init() {
+    Draging_Item = Bottom_Item = Item_Current_Slot = Selected_Slot = eng::ObjectRef();
+}
+void IM::clearDrag() { Init(); }
+
+void IM::LoadInvItem() {
+    eng::GameObject* content = live(InvCommon) ? InvCommon->Find("Scroll_View/Viewport/Content") : nullptr;
+    if (!content) {
+        eng::Log::error("Inventory_Manager: the bag has no \"Scroll_View/Viewport/Content\"");
+        return;
+    }
+    for (int n = 1; n <= Data_Manager_Cntr::InvCommonSize; ++n) {
+        const std::string key = Keys::Inv(n);
+        ItemIcon::buildOrSkip(key, content, content->FindChild(key), ItemIcon::Place::Bag);
+    }
+}
+
+void IM::OpenInventory() {
+    eng::GameObject* bag = live(InvCommon);
+    if (!bag) {
+        eng::Log::error("Inventory_Manager: no bag panel \"CanvasInv/InvCommon\"");
+        return;
+    }
+    for (const char* g : kGrades)
+        if (eng::GameObject* t = bag->Find(std::string("TrashAll/Toggle_") + g))
+            if (auto* toggle = t->GetComponent<eng::Toggle>())
+                toggle->setIsOnWithoutNotify(eng::Prefs().GetString(Keys::Trash_YN(g)) == "Y");
+    if (!bag->activeSelf()) clip(Sound_Manager, "InventoryOpen");
+    CloseInventory("N");
+    bag->SetActive(true);
+    CheckBlur();
+    LoadInvItem();
+}
+
+void IM::ButtonClick_OpenInventory() {
+    if (shown(InvCommon)) CloseInventory("Y");
+    else OpenInventory();
+}
+
+void IM::CloseInventory(const std::string& SoundYN) {
+    if (SoundYN == "Y") clip(Sound_Manager, "InventoryClose");
+    // Asked before the icons go: the window may show one of them.
+    Item_Cntr* shownIcon = iconOf(ItemInfoItem);
+    const bool bagItemShown = shownIcon && shownIcon->SlotName.find("Inv_") != std::string::npos;
+    if (eng::GameObject* bag = live(InvCommon)) {
+        bag->SetActive(false);
+        CheckBlur();
+        ItemIcon::destroyIcons(bag->Find("Scroll_View/Viewport/Content"));
+    }
+    if (bagItemShown) CloseItemInfoWindow();
+}
+
+void IM::CheckBlur() {
+    eng::GameObject* cam = live(MainCamera);
+    auto* camera = cam ? cam->GetComponent<eng::Camera>() : nullptr;
+    if (!camera) return;
+    camera->blur = shown(InvPrincess) || shown(InvCommon) || shown(InvBatch);
+}
+
+void IM::CloseItemInfoWindow() {
+    if (eng::GameObject* w = live(childOf(CanvasItemInfo, "ItemInfoWindow"))) w->SetActive(false);
+    UnShowEquipSlot();
+    CloseItemInfoWindow_Princess();
+    if (eng::GameObject* skin = live(childOf(CanvasItemInfo, "SkinInfoWindow")); skin && skin->activeSelf())
+        skin->SetActive(false);
+}
+
+void IM::CloseItemInfoWindow_Princess() {
+    if (eng::GameObject* w = live(childOf(CanvasItemInfo, "ItemInfoWindow_Princess"))) w->SetActive(false);
+}
+
+void IM::InvCommoDragOn() {
+    eng::GameObject* sv = live(InvCommon) ? InvCommon->Find("Scroll_View") : nullptr;
+    if (auto* s = sv ? sv->GetComponent<eng::ScrollView>() : nullptr) s->setEnabled(false);
+}
+
+void IM::InvCommoDragOff() {
+    eng::GameObject* sv = live(InvCommon) ? InvCommon->Find("Scroll_View") : nullptr;
+    if (auto* s = sv ? sv->GetComponent<eng::ScrollView>() : nullptr) s->setEnabled(true);
+}
+
+// ---- The equipment panel ------------------------------------------------------------------------
+
+namespace {
+
+struct WeaponSlots {
+    const char* letter;
+    const char* weapon;
+    const char* sub;  // null: the sub-weapon slot is hidden and takes nothing
+};
+const WeaponSlots kWeaponSlots[] = {
+    {"A", "GreatSword", nullptr}, {"B", "Sword", nullptr},      {"C", "SniperGun", nullptr},
+    {"D", "Scythe", nullptr},     {"E", "Axe", nullptr},        {"F", "Hammer", nullptr},
+    {"G", "Sword", "Shield"},     {"H", "Staff", nullptr},      {"I", "Staff", nullptr},
+    {"J", "Sword", "Sword"},      {"K", "SniperGun", "SniperGun"}, {"L", "Spear", "Shield"},
+};
+
+void setSlotSymbol(eng::GameObject* slot, const std::string& type) {
+    eng::GameObject* sym = slot ? slot->FindChild("Img_SlotType") : nullptr;
+    if (auto* img = sym ? sym->GetComponent<eng::Image>() : nullptr) img->sprite = "Sprite/UI/SlotType/" + type;
+}
+
+}  // namespace
+
+void IM::LoadPrincessStatus(const std::string& T) {
+    InvPrincessType = T;
+    auto p = std::make_unique<Princess>();
+    p->Type = T;
+    try {
+        p->getStat_Princess();
+    } catch (const std::exception& e) {
+        eng::Log::error("Inventory_Manager: the record of princess " + T + " cannot be read: " + e.what());
+    }
+    InvPrincessClass = std::move(p);
+    SetPrincessInv(T);
+    eng::GameObject* panel = live(InvPrincess);
+    if (!panel) {
+        eng::Log::error("Inventory_Manager: no equipment panel \"CanvasInv/InvPrincess\"");
+        return;
+    }
+    eng::GameObject* portraits = panel->FindChild("Mask_Portrait");
+    eng::GameObject* portrait = portraits ? portraits->FindChild("Princess_" + T) : nullptr;
+    if (!portrait) {
+        eng::Log::error("Inventory_Manager: the equipment panel has no portrait \"Princess_" + T + "\"");
+        return;
+    }
+    for (eng::GameObject* c : portraits->children()) c->SetActive(false);
+    portrait->SetActive(true);
+    if (auto* img = portrait->GetComponent<eng::Image>(); img && !img->hasSprite())
+        img->sprite = "Sprite/Princess/Portrait/Princess_" + T + "_Idle";
+    // A refresh of a panel already open keeps the icons on screen.
+    if (panel->activeSelf()) return;
+    for (std::string_view slotName : Data_Manager_Cntr::ItemSlotType) {
+        eng::GameObject* slot = panel->FindChild(slotName);
+        ItemIcon::buildOrSkip(std::string(slotName) + "_" + T, panel, slot, ItemIcon::Place::Equipment);
+    }
+}
+
+void IM::OpenPrincessStatus(const std::string& T) {
+    if (eng::Prefs().GetString(Keys::Princess_Online_YN(T)) != "Y") {
+        say("A", text("ONLINE_ONLY_CHECK"));
+        return;
+    }
+    clip(UI_Sound_Manager, "PrincessClick_" + T);
+    ClosePrincessStatus();
+    LoadPrincessStatus(T);
+    if (eng::GameObject* panel = live(InvPrincess)) panel->SetActive(true);
+    OpenInventory();
+    CheckBlur();
+}
+
+void IM::ClosePrincessStatus() {
+    InvPrincessType.clear();
+    if (eng::GameObject* panel = live(InvPrincess)) panel->SetActive(false);
+    CheckBlur();
+    CloseInventory("N");
+    clip(UI_Sound_Manager, "ButtonClick_2");
+    ItemIcon::destroyIcons(live(InvPrincess));
+    if (Item_Cntr* ic = iconOf(ItemInfoItem); ic && ic->SlotName.find("InvPrincess") != std::string::npos)
+        CloseItemInfoWindow();
+    InvPrincessType.clear();
+    UnShowSameTypeItem();
+}
+
+void IM::SetPrincessInv(const std::string& T) {
+    eng::GameObject* panel = live(InvPrincess);
+    if (!panel) return;
+    for (std::string_view slotName : Data_Manager_Cntr::ItemSlotType)
+        if (Slot_Cntr* s = slotOf(panel->FindChild(slotName))) s->SlotName = std::string(slotName) + "_" + T;
+    for (const WeaponSlots& w : kWeaponSlots) {
+        if (T != w.letter) continue;
+        eng::GameObject* weapon = panel->FindChild("InvPrincessWeapon_1");
+        eng::GameObject* sub = panel->FindChild("InvPrincessSubWeapon_1");
+        if (Slot_Cntr* s = slotOf(weapon)) s->SlotType = w.weapon;
+        setSlotSymbol(weapon, w.weapon);
+        if (Slot_Cntr* s = slotOf(sub)) s->SlotType = w.sub ? w.sub : "SubWeapon";
+        if (w.sub) setSlotSymbol(sub, w.sub);
+        if (sub) sub->SetActive(w.sub != nullptr);
+    }
+}
+
+void IM::ShowEquipSlot() {
+    eng::GameObject* panel = live(InvPrincess);
+    if (!panel) return;
+    std::string type;
+    try {
+        if (const std::optional<Item> item = itemOfObject(ItemInfoItem)) type = item->Type1;
+    } catch (const std::exception& e) {
+        eng::Log::error(std::string("Inventory_Manager: the item to fit cannot be read: ") + e.what());
+    }
+    for (eng::GameObject* c : panel->children()) {
+        if (!c->compareTag("Slot")) continue;
+        ItemIcon::enableHereImage(c, false);
+        Slot_Cntr* s = c->GetComponent<Slot_Cntr>();
+        if (s && !type.empty() && s->SlotType == type) ItemIcon::enableHereImage(c, true);
+    }
+}
+
+void IM::UnShowEquipSlot() {
+    if (eng::SceneName() != "Main") return;
+    eng::GameObject* panel = live(InvPrincess);
+    if (!panel) return;
+    for (eng::GameObject* c : panel->children())
+        if (c->compareTag("Slot")) ItemIcon::enableHereImage(c, false);
+}
+
+void IM::ShowSameTypeItem() {
+    for (eng::GameObject* o : eng::FindGameObjectsWithTag("Item")) {
+        Item_Cntr* ic = o->GetComponent<Item_Cntr>();
+        if (!ic) continue;
+        bool same = false;
+        try {
+            same = ic->GetItemInfo().Type1 == ClickedSlotType;
+        } catch (const std::exception&) {
+            // an unreadable record is simply not marked
+        }
+        ItemIcon::showChild(o, "Img_Here", same);
+    }
+}
+
+void IM::UnShowSameTypeItem() {
+    for (eng::GameObject* o : eng::FindGameObjectsWithTag("Item")) {
+        Item_Cntr* ic = o->GetComponent<Item_Cntr>();
+        if (!ic) continue;
+        try {
+            if (ic->GetItemInfo().Type1 == ClickedSlotType) ItemIcon::showChild(o, "Img_Here", false);
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void IM::Reflect(eng::ClassBuilder<IM>& c) {
     c.method("OpenSkillWindow", &IM::OpenSkillWindow);
     c.method("CloseSkillWindow", &IM::CloseSkillWindow);
+    c.method("Init", &IM::Init);
+    c.method("LoadInvItem", &IM::LoadInvItem);
+    c.method("OpenInventory", &IM::OpenInventory);
+    c.method("ButtonClick_OpenInventory", &IM::ButtonClick_OpenInventory);
+    c.method("CloseInventory", &IM::CloseInventory);
+    c.method("CheckBlur", &IM::CheckBlur);
+    c.method("CloseItemInfoWindow", &IM::CloseItemInfoWindow);
+    c.method("CloseItemInfoWindow_Princess", &IM::CloseItemInfoWindow_Princess);
+    c.method("InvCommoDragOn", &IM::InvCommoDragOn);
+    c.method("InvCommoDragOff", &IM::InvCommoDragOff);
+    c.method("LoadPrincessStatus", &IM::LoadPrincessStatus);
+    c.method("SetPrincessInv", &IM::SetPrincessInv);
+    c.method("OpenPrincessStatus", &IM::OpenPrincessStatus);
+    c.method("ClosePrincessStatus", &IM::ClosePrincessStatus);
+    c.method("ButtonClick_ClosePrincessStatus", &IM::ClosePrincessStatus);
+    c.method("ShowEquipSlot", &IM::ShowEquipSlot);
+    c.method("UnShowEquipSlot", &IM::UnShowEquipSlot);
+    c.method("ShowSameTypeItem", &IM::ShowSameTypeItem);
+    c.method("UnShowSameTypeItem", &IM::UnShowSameTypeItem);
+    c.method("ItemToSlot", &IM::ItemToSlot);
+    c.method("SlotCheck", &IM::SlotCheck);
+    c.method("QuickEquip", &IM::QuickEquip);
+    c.method("QuickUnEquip", &IM::QuickUnEquip);
+    c.method("QuickUnEquip_Princess", &IM::QuickUnEquip_Princess);
     c.field("SkillWindow", &IM::SkillWindow);
     c.field("SkillWindowPrincessType", &IM::SkillWindowPrincessType);
+    c.field("InvPrincessType", &IM::InvPrincessType);
+    c.field("Draging_Item", &IM::Draging_Item);
+    c.field("Bottom_Item", &IM::Bottom_Item);
+    c.field("Item_Current_Slot", &IM::Item_Current_Slot);
+    c.field("Selected_Slot", &IM::Selected_Slot);
+    c.field("ItemInfoSlot", &IM::ItemInfoSlot);
+    c.field("ItemInfoSlot_Princess", &IM::ItemInfoSlot_Princess);
+    c.field("ItemInfoItem", &IM::ItemInfoItem);
+    c.field("ItemInfoItem_Princess", &IM::ItemInfoItem_Princess);
+    c.field("ClickedSlotType", &IM::ClickedSlotType);
+    c.field("SelectedMaterialNo", &IM::SelectedMaterialNo);
+    c.field("UpgradeType", &IM::UpgradeType);
 }
 ENG_REGISTER_SCRIPT(Inventory_Manager_Cntr)

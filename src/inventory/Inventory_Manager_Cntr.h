@@ -1,30 +1,145 @@
 #pragma once
 // The inventory manager, on the object "Inventory_Manager" of the scenes "Main" and "Battle".
 //
-// For now it holds only the skill window's open and close, which the team controller uses in
-// battle; the bag, equipment, shop and status screens come with the inventory work, which also
-// fills the skill window itself (skills, levels, costs and skill-book counts).
+// It keeps no item data of its own: every item and every team place lives in the settings store
+// under its slot key ("Inv_7", "InvPrincessRing_1_A", "InvBatchPrincess_Battle_3", ...), and every
+// icon on screen is rebuilt from the store when its screen opens. Moving an item is copying its
+// record from one key to another.
 //
-// While the skill window is open in the scene "Battle" the time scale is 0, so the battle and
-// all its timers stand still.
+// In "Main" it runs the bag ("CanvasInv"/"InvCommon"), the equipment panel of one princess
+// ("CanvasInv"/"InvPrincess"), the drag and drop between them and the quick equip buttons. In
+// "Battle" it serves only the support princess's skill window, which stops the game (time scale
+// 0) while it is open.
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "core/Item.h"
 #include "platform/Script.h"
+#include "platform/Value.h"
+
+class Lang_Manager_Cntr;
+class Princess;
+class Item_Cntr;
+class Slot_Cntr;
 
 class Inventory_Manager_Cntr : public eng::Component {
     ENG_SCRIPT(Inventory_Manager_Cntr)
 public:
+    Inventory_Manager_Cntr();
+    ~Inventory_Manager_Cntr() override;
+
+    // ---- Partners and screen objects, found when the object loads -----------------------------
+    eng::ObjectRef Chat_Manager, Item_Manager, Sound_Manager, System_Manager, UI_Sound_Manager, Lang_Manager;
+    Lang_Manager_Cntr* LC = nullptr;
+    eng::ObjectRef CanvasInv, CanvasItemInfo, CanvasShop;
+    eng::ObjectRef InvCommon, InvPrincess, InvBatch, InvSkill, InvItem, InvHave, InvHave_Material;
+    eng::ObjectRef MainCamera, Team;
+
+    // ---- The princess shown in the equipment panel --------------------------------------------
+    // Her letter, "" while none is shown.
+    std::string InvPrincessType;
+    // Her record as stored (the drop rules read its Class).
+    std::unique_ptr<Princess> InvPrincessClass;
+
+    // ---- The move under way; all four empty outside a move ------------------------------------
+    eng::ObjectRef Draging_Item;       // the icon moved
+    eng::ObjectRef Bottom_Item;        // the icon lying on the target, which trades places
+    eng::ObjectRef Item_Current_Slot;  // where the moved icon comes from
+    eng::ObjectRef Selected_Slot;      // the target
+
+    // ---- What the information windows show ----------------------------------------------------
+    eng::ObjectRef ItemInfoSlot, ItemInfoSlot_Princess, ItemInfoItem, ItemInfoItem_Princess;
+    // The type of the equipment slot touched last; the bag marks the items of that type.
+    std::string ClickedSlotType;
+    int32_t SelectedMaterialNo = 0;
+    std::string UpgradeType = "Common";
+
+    eng::ValueList arr;  // scratch list for outgoing messages
+
+    // ---- The skill window (battle) ------------------------------------------------------------
     // The skill window: the child "SkillWindow" of this object, when it has one.
     eng::ObjectRef SkillWindow;
     // The princess whose skills the window shows; "" while it is closed.
     std::string SkillWindowPrincessType;
 
     void Awake() override;
+    void Start() override;
 
     // Shows the skill window of the princess with this letter; in "Battle" the time scale is 0.
     void OpenSkillWindow(const std::string& Princess_Type);
     // In "Battle" the time scale is 1 again; hides the skill window.
     void CloseSkillWindow();
 
+    // ---- The bag --------------------------------------------------------------------------------
+    // Empties the four drag fields.
+    void Init();
+    // Makes one icon for every filled bag key Inv_1 .. Inv_100. A record that cannot be read
+    // gets no icon (logged once per key); the rest of the bag still shows.
+    void LoadInvItem();
+    // Shows the bag rebuilt from the store (the opening sound only when it was hidden).
+    void OpenInventory();
+    // The bag button: closes an open bag, opens a closed one.
+    void ButtonClick_OpenInventory();
+    // Hides the bag and destroys its icons; "Y" plays the closing sound.
+    void CloseInventory(const std::string& SoundYN);
+    // The camera blur is on while the bag, the equipment panel or the batch window shows.
+    void CheckBlur();
+    void CloseItemInfoWindow();
+    void CloseItemInfoWindow_Princess();
+    // The bag does not scroll while one of its icons is dragged.
+    void InvCommoDragOn();
+    void InvCommoDragOff();
+
+    // ---- The equipment panel ------------------------------------------------------------------
+    // Shows princess PrincessType in the panel; her worn items get icons when the panel opens.
+    void LoadPrincessStatus(const std::string& PrincessType);
+    // Opens the equipment panel (with the bag) on princess T; a princess who is not online is
+    // refused by a chat line and nothing changes.
+    void OpenPrincessStatus(const std::string& T);
+    // Closes the panel and the bag, and forgets the princess shown.
+    void ClosePrincessStatus();
+    // Points the ten equipment slots at her keys and types her weapon slots.
+    void SetPrincessInv(const std::string& PrincessType);
+    // Lights the equipment slots whose type fits the item of ItemInfoItem.
+    void ShowEquipSlot();
+    void UnShowEquipSlot();
+    // Marks every icon whose item type is ClickedSlotType.
+    void ShowSameTypeItem();
+    void UnShowSameTypeItem();
+
+    // ---- Moves ----------------------------------------------------------------------------------
+    // Carries out the move the drag fields describe; ends with all four empty.
+    void ItemToSlot();
+    // The drop rules: "Y" when the move was already made by putting an item on its own
+    // equipment slot instead, "N" when the caller moves to Selected_Slot (which a refusal has
+    // pointed back at the source).
+    std::string SlotCheck();
+    // Puts an item on the shown princess in the slot that fits it. "Y": the item of the
+    // information window (its equip button); "N": the dragged item (the drop rules).
+    void QuickEquip(const std::string& EquipButton_YN);
+    // Takes the item of the information window (or of the comparison window) off into the first
+    // free bag slot.
+    void QuickUnEquip();
+    void QuickUnEquip_Princess();
+
     static void Reflect(eng::ClassBuilder<Inventory_Manager_Cntr>& c);
+
+private:
+    int equipInsteadDepth_ = 0;
+    void clearDrag();
+    void sendBack();
+    void say(const std::string& speaker, const std::string& text);
+    void clip(eng::ObjectRef& manager, const std::string& name);
+    std::string text(const std::string& wordId) const;
+    bool equipOrRefuse(const std::string& movedType, bool exchangeBack);
+    eng::GameObject* iconLyingOn(eng::GameObject* slot, eng::GameObject* except) const;
+    void moveSound(const Item& moved, const Item& targetThing, const std::string& srcKey, const std::string& dstKey, bool exchange);
+    void unEquipInto(eng::ObjectRef item, eng::ObjectRef slot, bool comparison);
 };
+
+// The item of an icon or of a slot object: through its Item_Cntr, else its Slot_Cntr; nullopt
+// when the object has neither (or is gone). Throws RecordError for a record that cannot be read.
+std::optional<Item> itemOfObject(const eng::ObjectRef& obj);
+Slot_Cntr* slotOf(const eng::ObjectRef& obj);
+Item_Cntr* iconOf(const eng::ObjectRef& obj);

@@ -1,0 +1,333 @@
+// Moving items and princess tokens between slots: the drop rules, the move itself, and the quick
+// equip and unequip buttons, which set up a move and run it like a drag.
+#include "core/Common.h"
+#include "core/Data_Manager_Cntr.h"
+#include "core/Keys.h"
+#include "core/Princess.h"
+#include "inventory/Inventory_Manager_Cntr.h"
+#include "inventory/ItemIcon.h"
+#include "inventory/Item_Cntr.h"
+#include "inventory/Slot_Cntr.h"
+#include "platform/Engine.h"
+#include "platform/SettingsStore.h"
+#include "platform/Log.h"
+#include "platform/Text.h"
+
+using IM = Inventory_Manager_Cntr;
+using ItemIcon::live;
+
+namespace {
+
+// The kinds the drop rules go through, in the order they are checked.
+const char* const kTypeList[] = {"Ring",  "Necklace", "Coat",       "Helmet", "Gloves", "Armor",  "Belt",
+                                 "Shoes", "Axe",      "Claw",       "Dagger", "GreatSword", "Hammer", "Scythe",
+                                 "Shield", "Spear",   "Staff",      "Sword",  "SniperGun",  "Princess"};
+
+bool isArmour(std::string_view t) {
+    for (std::string_view a : {"Ring", "Necklace", "Coat", "Helmet", "Gloves", "Armor", "Belt", "Shoes"})
+        if (t == a) return true;
+    return false;
+}
+
+// Who may wear a weapon, and how a princess who may not says so.
+struct WeaponRule {
+    const char* type;
+    const char* word;
+    const char* cls1;
+    const char* cls2;    // a second class that may wear it, or null
+    bool dropsEquip;     // a drop on a wrong slot can put it on (spears have no such rule)
+};
+const WeaponRule kWeaponRules[] = {
+    {"Scythe", "SCYTHE_IS", "Scythe", nullptr, true},       {"SniperGun", "SNIPERGUN_IS", "Sniper", nullptr, true},
+    {"Staff", "STAFF_IS", "Staff", nullptr, true},          {"GreatSword", "GREATSWORD_IS", "BigSword", nullptr, true},
+    {"Spear", "SPEAR_IS", "Lancer", nullptr, false},        {"Shield", "SHIELD_IS", "Shield", nullptr, true},
+    {"Axe", "AXE_IS", "Axe", nullptr, true},                {"Hammer", "HAMMER_IS", "Hammer", nullptr, true},
+    {"Sword", "SWORD_IS", "Sword", "Shield", true},
+};
+const WeaponRule* weaponRule(std::string_view t) {
+    for (const WeaponRule& r : kWeaponRules)
+        if (t == r.type) return &r;
+    return nullptr;
+}
+
+bool isLongRange(const Item& p) { return p.Type1 == "Princess" && (p.Type3 == "Sniper" || p.Type3 == "WhiteMagic"); }
+bool isMelee(const Item& p) { return p.Type1 == "Princess" && p.Type3 != "Sniper" && p.Type3 != "WhiteMagic"; }
+bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+bool online(const std::string& letter) { return eng::Prefs().GetString(Keys::Princess_Online_YN(letter)) == "Y"; }
+
+}  // namespace
+
+void IM::sendBack() {
+    Selected_Slot = Item_Current_Slot;
+    Bottom_Item = eng::ObjectRef();
+}
+
+eng::GameObject* IM::iconLyingOn(eng::GameObject* slot, eng::GameObject* except) const {
+    for (eng::GameObject* o : eng::FindGameObjectsWithTag("Item")) {
+        if (o == except) continue;
+        if (Item_Cntr* ic = o->GetComponent<Item_Cntr>(); ic && ic->Slot == slot) return o;
+    }
+    return nullptr;
+}
+
+// The drop table: true when the moved item goes onto its own equipment slot instead; otherwise
+// the shown princess says why it cannot go here (or nothing is said) and the move goes back.
+bool IM::equipOrRefuse(const std::string& t, bool exchangeBack) {
+    if (!InvPrincessClass || InvPrincessType.empty())
+        throw std::runtime_error("no princess is shown in the equipment panel");
+    if (t == "Princess") {
+        say(InvPrincessType, text("CANT_EQUIP"));
+        return false;
+    }
+    if (isArmour(t)) return true;
+    const WeaponRule* r = weaponRule(t);
+    if (!r || !r->dropsEquip) return false;
+    const std::string& cls = InvPrincessClass->Class;
+    if (cls == r->cls1 || (r->cls2 && cls == r->cls2)) return true;
+    std::string classes = Common::getPrincessClassName(r->cls1);
+    if (r->cls2) classes += (exchangeBack ? " / " : "/") + Common::getPrincessClassName(r->cls2);
+    say(InvPrincessType, text(r->word) + " " + classes + text(exchangeBack ? "CANT_EQUIP" : "ONLY_USE"));
+    return false;
+}
+
+std::string IM::SlotCheck() {
+    const Item moved = itemOfObject(Draging_Item).value_or(Item{});
+    auto lying = [this]() { return live(Bottom_Item) ? itemOfObject(Bottom_Item).value_or(Item{}) : Item{}; };
+    auto need = [](Slot_Cntr* s) -> Slot_Cntr& {
+        if (!s) throw std::runtime_error("the slot has no slot widget");
+        return *s;
+    };
+    auto target = [&]() -> Slot_Cntr& { return need(slotOf(Selected_Slot)); };
+    Slot_Cntr& source = need(slotOf(Item_Current_Slot));
+    auto equipInstead = [this]() {
+        if (equipInsteadDepth_ > 0) {
+            // Already inside an equip-instead: its move only goes where the item fits.
+            sendBack();
+            return;
+        }
+        Bottom_Item = eng::ObjectRef();
+        ++equipInsteadDepth_;
+        try {
+            QuickEquip("N");
+        } catch (...) {
+            --equipInsteadDepth_;
+            throw;
+        }
+        --equipInsteadDepth_;
+    };
+
+    // Team and bench slots take princesses only, in either direction of an exchange.
+    if (contains(target().SlotName, "InvBatchPrincess") && moved.Type1 != "Princess") sendBack();
+    if (live(Bottom_Item) && contains(source.SlotName, "InvBatchPrincess") && lying().Type1 != "Princess") sendBack();
+
+    for (const char* s : kTypeList) {
+        if (target().SlotType == s && moved.Type1 != s) {
+            if (equipOrRefuse(moved.Type1, false)) {
+                equipInstead();
+                return "Y";
+            }
+            sendBack();
+        }
+        if (live(Bottom_Item) && source.SlotType == s && lying().Type1 != s) {
+            if (equipOrRefuse(moved.Type1, true)) {
+                equipInstead();
+                return "Y";
+            }
+            sendBack();
+        }
+        if (target().SlotType.empty() && moved.Type1 == "Princess") sendBack();
+        if (live(Bottom_Item) && source.SlotType.empty() && lying().Type1 == "Princess") sendBack();
+        if (contains(target().SlotName, "InvBatchPrincess_Battle") && !online(moved.Type2)) {
+            say("A", text("ONLINE_ONLY"));
+            sendBack();
+        }
+        if (live(Bottom_Item) && contains(source.SlotName, "InvBatchPrincess_Battle") && !online(lying().Type2)) {
+            say("A", text("ONLINE_ONLY"));
+            sendBack();
+        }
+        if (target().SlotType == "Sniper" && !isLongRange(moved)) {
+            say(moved.Type2, text("ONLY_LONG"));
+            sendBack();
+        }
+        if (live(Bottom_Item) && source.SlotType == "Sniper" && !isLongRange(lying())) {
+            say(moved.Type2, text("ONLY_LONG"));
+            sendBack();
+        }
+        auto positionWord = [&]() {
+            const std::string& key = target().SlotName;
+            return key == "InvBatchPrincess_Battle_5" || key == "InvBatchPrincess_Battle_10" ? "ONLY_TAG" : "ONLY_MELEE";
+        };
+        if (target().SlotType == "Sworder" && !isMelee(moved)) {
+            say(moved.Type2, text(positionWord()));
+            sendBack();
+        }
+        if (live(Bottom_Item) && source.SlotType == "Sworder" && !isMelee(lying())) {
+            say(moved.Type2, text(positionWord()));
+            sendBack();
+        }
+    }
+    return "N";
+}
+
+void IM::moveSound(const Item& moved, const Item& targetThing, const std::string& srcKey, const std::string& dstKey,
+                   bool exchange) {
+    if (contains(dstKey, "InvBatchPrincess_Battle")) {
+        clip(Sound_Manager, "Princess_Click_" + moved.Type2);
+    } else if (exchange && contains(dstKey, "InvBatchPrincess")) {
+        if (contains(srcKey, "InvBatchPrincess_Battle")) clip(Sound_Manager, "Princess_Click_" + targetThing.Type2);
+        else clip(UI_Sound_Manager, "ItemDrop");
+    } else if (exchange) {
+        clip(UI_Sound_Manager, contains(dstKey, "Princess") || contains(srcKey, "Princess") ? "ItemSet" : "ItemDrop");
+    } else {
+        clip(UI_Sound_Manager, contains(dstKey, "InvPrincess") ? "ItemSet" : "ItemDrop");
+    }
+}
+
+void IM::ItemToSlot() {
+    eng::GameObject* dragged = live(Draging_Item);
+    Item_Cntr* draggedIcon = iconOf(Draging_Item);
+    eng::GameObject* source = live(Item_Current_Slot);
+    Slot_Cntr* src = slotOf(Item_Current_Slot);
+    if (!dragged || !draggedIcon || !source || !src || src->SlotName.empty()) {
+        eng::Log::error("Inventory_Manager: a move without a dragged icon and its slot; nothing moves");
+        clearDrag();
+        return;
+    }
+    eng::SettingsStore& store = eng::Prefs();
+    // A drop beside every slot, or on something that stands for no key, goes back.
+    if (Slot_Cntr* dst = slotOf(Selected_Slot); !dst || dst->SlotName.empty()) sendBack();
+    if (live(Bottom_Item) == dragged || (Bottom_Item && !live(Bottom_Item))) Bottom_Item = eng::ObjectRef();
+    // A drop on a filled slot beside its icon trades with that icon; it never overwrites.
+    if (Selected_Slot != Item_Current_Slot && !live(Bottom_Item) &&
+        !store.GetString(slotOf(Selected_Slot)->SlotName).empty()) {
+        if (eng::GameObject* lying = iconLyingOn(live(Selected_Slot), dragged)) Bottom_Item = lying->ref();
+        else sendBack();
+    }
+
+    std::string answer = "N";
+    try {
+        answer = SlotCheck();
+    } catch (const std::exception& e) {
+        eng::Log::error(std::string("Inventory_Manager: the drop cannot be checked (") + e.what() +
+                        "); the item goes back");
+        sendBack();
+    }
+    if (answer == "Y") return;
+
+    eng::GameObject* target = live(Selected_Slot);
+    Slot_Cntr* dst = slotOf(Selected_Slot);
+    dragged->setPosition(target->position());
+    Item moved, targetThing;
+    try {
+        moved = draggedIcon->GetItemInfo();
+        targetThing = dst->GetItemInfo();
+    } catch (const std::exception&) {
+        // only the sound's name is lost
+    }
+    const std::string srcKey = src->SlotName, dstKey = dst->SlotName;
+    const std::string record = store.GetString(srcKey);
+    eng::GameObject* bottom = live(Bottom_Item);
+    Item_Cntr* bottomIcon = iconOf(Bottom_Item);
+    if (bottom && bottomIcon) {
+        store.SetString(srcKey, store.GetString(bottomIcon->SlotName));
+        bottom->setPosition(source->position());
+        bottomIcon->Slot = Item_Current_Slot;
+        bottomIcon->SlotName = srcKey;
+        bottom->SetParent(source->parent(), true);
+        moveSound(moved, targetThing, srcKey, dstKey, true);
+        store.SetString(dstKey, record);
+    } else if (target != source) {
+        moveSound(moved, targetThing, srcKey, dstKey, false);
+        store.DeleteKey(srcKey);
+        store.SetString(dstKey, record);
+    }
+    // An item put back on its own slot keeps its key untouched.
+    draggedIcon->Slot = Selected_Slot;
+    draggedIcon->SlotName = dstKey;
+    dragged->SetParent(target->parent(), true);
+    clearDrag();
+    eng::GameObject* info = live(CanvasItemInfo) ? CanvasItemInfo->Find("ItemInfoWindow") : nullptr;
+    if (!info || !info->activeSelf()) UnShowEquipSlot();
+}
+
+void IM::QuickEquip(const std::string& EquipButton_YN) {
+    const bool byButton = EquipButton_YN == "Y";
+    if (byButton) {
+        Draging_Item = ItemInfoItem;
+        Item_Current_Slot = ItemInfoSlot;
+    }
+    Slot_Cntr* src = slotOf(Item_Current_Slot);
+    eng::GameObject* panel = live(InvPrincess);
+    if (!src || !live(Draging_Item) || !panel) {
+        eng::Log::error("Inventory_Manager: nothing to equip, or no equipment panel");
+        clearDrag();
+        return;
+    }
+    const Item item = src->GetItemInfo();
+    // The slot it goes in: the last that takes its type (the weapon slot when both weapon slots do).
+    eng::GameObject* target = nullptr;
+    for (std::string_view name : Data_Manager_Cntr::ItemSlotType) {
+        eng::GameObject* s = panel->FindChild(name);
+        if (Slot_Cntr* sc = s ? s->GetComponent<Slot_Cntr>() : nullptr; sc && !item.Type1.empty() && sc->SlotType == item.Type1)
+            target = s;
+    }
+    if (!target) {
+        if (const WeaponRule* r = weaponRule(item.Type1)) {
+            std::string classes = Common::getPrincessClassName(r->cls1);
+            if (r->cls2) classes += "/" + Common::getPrincessClassName(r->cls2);
+            say(InvPrincessType, text(r->word) + " " + classes + text("ONLY_USE"));
+        }
+        clearDrag();
+        return;
+    }
+    // What she wears of that type comes off into the slot the new item leaves. A second sword or
+    // gun in the sub-weapon slot is not the one replaced.
+    const bool skipSub = item.Type1 == "Sword" || item.Type1 == "SniperGun";
+    eng::GameObject* worn = nullptr;
+    for (eng::GameObject* c : panel->children()) {
+        Item_Cntr* ic = c->compareTag("Item") ? c->GetComponent<Item_Cntr>() : nullptr;
+        if (!ic || c == live(Draging_Item) || ic->Slot != target) continue;
+        if (skipSub && contains(ic->SlotName, "InvPrincessSubWeapon")) continue;
+        if (ic->GetItemInfo().Type1 == item.Type1) worn = c;
+    }
+    Bottom_Item = worn ? worn->ref() : eng::ObjectRef();
+    Selected_Slot = target->ref();
+    ItemIcon::showChild(live(Draging_Item), "Img_Here", false);
+    ItemToSlot();
+    if (!worn) {
+        CloseItemInfoWindow();
+    } else if (byButton) {
+        // The window now stands for the item that came off, which lies in the bag.
+        ItemInfoItem = worn->ref();
+        if (Item_Cntr* ic = worn->GetComponent<Item_Cntr>()) ItemInfoSlot = ic->Slot;
+    }
+}
+
+void IM::unEquipInto(eng::ObjectRef item, eng::ObjectRef slot, bool comparison) {
+    Draging_Item = item;
+    Item_Current_Slot = slot;
+    int free = 0;
+    for (int n = 1; n <= Data_Manager_Cntr::InvCommonSize && !free; ++n)
+        if (eng::Prefs().GetString(Keys::Inv(n)).empty()) free = n;
+    if (!free) {
+        say(InvPrincessType, text("BOX_NO_ENEMY"));
+        clearDrag();
+        return;
+    }
+    eng::GameObject* content = live(InvCommon) ? InvCommon->Find("Scroll_View/Viewport/Content") : nullptr;
+    eng::GameObject* bagSlot = content ? content->FindChild(Keys::Inv(free)) : nullptr;
+    if (!bagSlot) {
+        eng::Log::error("Inventory_Manager: the bag has no slot object " + Keys::Inv(free));
+        clearDrag();
+        return;
+    }
+    Selected_Slot = bagSlot->ref();
+    Bottom_Item = eng::ObjectRef();
+    ItemToSlot();
+    if (comparison) CloseItemInfoWindow_Princess();
+    else CloseItemInfoWindow();
+}
+
+void IM::QuickUnEquip() { unEquipInto(ItemInfoItem, ItemInfoSlot, false); }
+
+void IM::QuickUnEquip_Princess() { unEquipInto(ItemInfoItem_Princess, ItemInfoSlot_Princess, true); }

@@ -1,0 +1,43 @@
+#pragma once
+// Building the icons of the bag and of the equipment panel from stored records, and the few
+// screen helpers the inventory scripts share.
+#include <string>
+#include <string_view>
+
+#include "platform/Handle.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace ItemIcon {
+
+// Where an icon is made: the bag shows a grade's back light, the equipment panel only colours
+// it (its visibility stays the template's), and an equipped item of a type without a value
+// symbol loses the template's symbol.
+enum class Place { Bag, Equipment };
+
+// The value symbol of an item type: "Sprite/Item/Skill/ATK" for weapons, ".../DEF" for armour
+// and shields, "" for anything else.
+std::string_view valueSymbol(std::string_view type1);
+
+// Makes the icon of the record stored under `key` from "Prefab/Item/Item": a child of `parent`
+// placed on `slot`, with `slot` as its slot and `key` as its key, named "Item", labels set field
+// by field in stored order. An empty key makes nothing. Throws RecordError for a record whose
+// value or upgrade value is not a whole number; the caller drops what was made (see
+// destroyIconsOf).
+void build(const std::string& key, eng::GameObject* parent, eng::GameObject* slot, Place place);
+// Loads the icons of one key as `build` does; a record that cannot be read gets no icon and is
+// logged once. False then.
+bool buildOrSkip(const std::string& key, eng::GameObject* parent, eng::GameObject* slot, Place place);
+
+// Shows or hides a child of `obj` (nothing when either is missing).
+void showChild(eng::GameObject* obj, std::string_view child, bool on);
+// The image of the child "Img_Here" switched on or off (the object stays shown).
+void enableHereImage(eng::GameObject* obj, bool on);
+// Destroys every child of `parent` that carries the tag "Item".
+void destroyIcons(eng::GameObject* parent);
+// A handle's object, null when it is empty or gone.
+eng::GameObject* live(const eng::ObjectRef& ref);
+
+}  // namespace ItemIcon

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Writes the inventory screens of the scene "Main" (the bag of 100 slots, the equipment doll,
+the item information canvas and the inventory manager) between the two marker comments of
+assets/Scene/Main.xml. The bag's hundred slots are too many to keep by hand; run this after
+changing the layout, and `--check` to verify the committed scene still matches."""
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SCENE = ROOT / "assets" / "Scene" / "Main.xml"
+BEGIN = "  <!-- inventory screens: written by tools/make_inventory_canvas.py -->\n"
+END = "  <!-- end of the inventory screens -->\n"
+
+GRADES = [("Normal", "#B3B3B3"), ("Magic", "#00FF00"), ("Rare", "#0080FF"),
+          ("Epic", "#CC00FF"), ("Legend", "#FF8000"), ("Artifact", "#FF0000")]
+
+# The doll: armour in two columns beside the portrait, the two weapons below it.
+DOLL = [
+    ("Ring", -290, -20), ("Necklace", 290, 300), ("Coat", 290, 140), ("SubWeapon", 110, -360),
+    ("Weapon", -110, -360), ("Helmet", -290, 300), ("Gloves", -290, -180), ("Armor", -290, 140),
+    ("Belt", 290, -180), ("Shoes", 290, -20),
+]
+SLOT = 84        # bag slot size
+STEP = 90        # bag slot spacing
+DOLL_SLOT = 130  # equipment slot size
+
+
+def here(size):
+    return (f'<Object name="Img_Here"><Component type="RectTransform" sizeDelta="{size} {size}"/>'
+            f'<Component type="Image" sprite="Sprite/UI/Slot_Here" color="1 0.9 0.2 0.6" '
+            f'raycastTarget="false" enabled="false"/></Object>')
+
+
+def bag_slot(n):
+    row, col = divmod(n - 1, 10)
+    x = -405 + STEP * col
+    y = 405 - STEP * row
+    return (f'            <Object name="Inv_{n}" position="{x} {y} 0">'
+            f'<Component type="RectTransform" sizeDelta="{SLOT} {SLOT}"/>'
+            f'<Component type="Image" sprite="Sprite/UI/Slot_Bag" color="0.32 0.29 0.42 1"/>'
+            f'<Component type="Slot_Cntr" SlotName="Inv_{n}" SlotType=""/>'
+            f'<Component type="TouchHandler"><OnPointerEnter method="SetSelectedSlot"/>'
+            f'<OnDrop method="SetSelectedSlot"/></Component></Object>\n')
+
+
+def doll_slot(name, x, y):
+    obj = f"InvPrincess{name}_1"
+    slot_type = "" if name in ("Weapon", "SubWeapon") else name
+    symbol = ""
+    if name in ("Weapon", "SubWeapon"):
+        symbol = ('<Object name="Img_SlotType" position="-42 42 0"><Component type="RectTransform" sizeDelta="40 40"/>'
+                  '<Component type="Image" raycastTarget="false"/></Object>')
+    active = ' active="false"' if name == "SubWeapon" else ""
+    return (f'        <Object name="{obj}" tag="Slot" position="{x} {y} 0"{active}>'
+            f'<Component type="RectTransform" sizeDelta="{DOLL_SLOT} {DOLL_SLOT}"/>'
+            f'<Component type="Image" sprite="Sprite/UI/Slot_{name}" color="0.32 0.29 0.42 1"/>'
+            f'<Component type="Slot_Cntr" SlotName="" SlotType="{slot_type}"/>'
+            f'<Component type="TouchHandler"><OnPointerEnter method="SetSelectedSlot"/>'
+            f'<OnDrop method="SetSelectedSlot"/><OnClick method="ClickPrincessSlot"/></Component>'
+            f'{here(DOLL_SLOT)}{symbol}</Object>\n')
+
+
+def block():
+    out = [BEGIN]
+    out.append('  <Object name="Inventory_Manager">\n    <Component type="Inventory_Manager_Cntr"/>\n  </Object>\n')
+    out.append('  <Object name="CanvasInv">\n    <Component type="Canvas" sortingOrder="20"/>\n')
+    # The equipment doll, left half of the screen.
+    out.append('    <Object name="InvPrincess" position="-500 0 0" active="false">\n'
+               '      <Component type="RectTransform" sizeDelta="820 960"/>\n'
+               '      <Component type="Image" sprite="Sprite/UI/Panel_Princess" color="0.16 0.14 0.22 0.96"/>\n'
+               '      <Object name="Mask_Portrait" position="0 60 0">\n'
+               '        <Component type="RectTransform" sizeDelta="300 520"/>\n'
+               '        <Component type="RectMask"/>\n')
+    for t in "ABCDEFGHIJKL":
+        out.append(f'        <Object name="Princess_{t}" active="false"><Component type="RectTransform" sizeDelta="300 520"/>'
+                   f'<Component type="Image" raycastTarget="false" preserveAspect="true"/></Object>\n')
+    out.append('      </Object>\n')
+    for name, x, y in DOLL:
+        out.append(doll_slot(name, x, y))
+    out.append('      <Object name="Button_Close" position="360 430 0">\n'
+               '        <Component type="RectTransform" sizeDelta="70 70"/>\n'
+               '        <Component type="Image" sprite="Sprite/UI/Button_Close"/>\n'
+               '        <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_ClosePrincessStatus"/></Component>\n'
+               '      </Object>\n')
+    out.append('    </Object>\n')
+    # The bag, right half: 10 x 10 slots, all in view.
+    out.append('    <Object name="InvCommon" position="450 0 0" active="false">\n'
+               '      <Component type="RectTransform" sizeDelta="960 1040"/>\n'
+               '      <Component type="Image" sprite="Sprite/UI/Panel_Bag" color="0.16 0.14 0.22 0.96"/>\n'
+               '      <Object name="TrashAll" position="-90 470 0">\n'
+               '        <Component type="RectTransform" sizeDelta="720 70"/>\n')
+    for i, (grade, colour) in enumerate(GRADES):
+        x = -300 + 120 * i
+        out.append(f'        <Object name="Toggle_{grade}" position="{x} 0 0"><Component type="RectTransform" sizeDelta="56 56"/>'
+                   f'<Component type="Image" color="{colour}"/><Component type="Toggle" graphic="Checkmark"/>'
+                   f'<Object name="Checkmark"><Component type="RectTransform" sizeDelta="32 32"/>'
+                   f'<Component type="Image" sprite="Sprite/UI/Check" raycastTarget="false"/></Object></Object>\n')
+    out.append('      </Object>\n'
+               '      <Object name="Button_Close" position="420 470 0">\n'
+               '        <Component type="RectTransform" sizeDelta="70 70"/>\n'
+               '        <Component type="Image" sprite="Sprite/UI/Button_Close"/>\n'
+               '        <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_OpenInventory"/></Component>\n'
+               '      </Object>\n'
+               '      <Object name="Scroll_View" position="0 -30 0">\n'
+               '        <Component type="RectTransform" sizeDelta="900 900"/>\n'
+               '        <Component type="ScrollView"/>\n'
+               '        <Object name="Viewport">\n'
+               '          <Component type="RectTransform" sizeDelta="900 900"/>\n'
+               '          <Component type="RectMask"/>\n'
+               '          <Object name="Content">\n'
+               '            <Component type="RectTransform" sizeDelta="900 900"/>\n')
+    for n in range(1, 101):
+        out.append(bag_slot(n))
+    out.append('          </Object>\n        </Object>\n      </Object>\n    </Object>\n')
+    out.append('    <Object name="Button_Bag" position="860 -470 0">\n'
+               '      <Component type="RectTransform" sizeDelta="150 100"/>\n'
+               '      <Component type="Image" sprite="Sprite/UI/Button_Bag"/>\n'
+               '      <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_OpenInventory"/></Component>\n'
+               '    </Object>\n')
+    out.append('  </Object>\n')
+    # The information windows; their contents come with the item popup.
+    out.append('  <Object name="CanvasItemInfo">\n    <Component type="Canvas" sortingOrder="30"/>\n'
+               '    <Object name="ItemInfoWindow" position="-40 0 0" active="false">\n'
+               '      <Component type="RectTransform" sizeDelta="640 760"/>\n'
+               '      <Component type="Image" color="0.12 0.1 0.17 0.97"/>\n'
+               '    </Object>\n'
+               '    <Object name="ItemInfoWindow_Princess" position="600 0 0" active="false">\n'
+               '      <Component type="RectTransform" sizeDelta="640 760"/>\n'
+               '      <Component type="Image" color="0.12 0.1 0.17 0.97"/>\n'
+               '    </Object>\n'
+               '  </Object>\n')
+    out.append(END)
+    return "".join(out)
+
+
+def main():
+    text = SCENE.read_text(encoding="utf-8")
+    want = block()
+    if BEGIN in text and END in text:
+        start = text.index(BEGIN)
+        end = text.index(END) + len(END)
+        new = text[:start] + want + text[end:]
+    else:
+        new = text.replace("</Scene>", want + "</Scene>")
+    if "--check" in sys.argv:
+        if new != text:
+            print("assets/Scene/Main.xml: the inventory screens differ from tools/make_inventory_canvas.py")
+            return 1
+        return 0
+    SCENE.write_text(new, encoding="utf-8")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
