@@ -27,7 +27,7 @@ DOLL_SLOT = 130  # equipment slot size
 
 def here(size):
     return (f'<Object name="Img_Here"><Component type="RectTransform" sizeDelta="{size} {size}"/>'
-            f'<Component type="Image" sprite="Sprite/UI/Slot_Here" color="1 0.9 0.2 0.6" '
+            f'<Component type="Image" color="1 0.9 0.2 0.6" '
             f'raycastTarget="false" enabled="false"/></Object>')
 
 
@@ -37,7 +37,7 @@ def bag_slot(n):
     y = 405 - STEP * row
     return (f'            <Object name="Inv_{n}" position="{x} {y} 0">'
             f'<Component type="RectTransform" sizeDelta="{SLOT} {SLOT}"/>'
-            f'<Component type="Image" sprite="Sprite/UI/Slot_Bag" color="0.32 0.29 0.42 1"/>'
+            f'<Component type="Image" color="0.32 0.29 0.42 1"/>'
             f'<Component type="Slot_Cntr" SlotName="Inv_{n}" SlotType=""/>'
             f'<Component type="TouchHandler"><OnPointerEnter method="SetSelectedSlot"/>'
             f'<OnDrop method="SetSelectedSlot"/></Component></Object>\n')
@@ -67,7 +67,7 @@ def block():
     # The equipment doll, left half of the screen.
     out.append('    <Object name="InvPrincess" position="-500 0 0" active="false">\n'
                '      <Component type="RectTransform" sizeDelta="820 960"/>\n'
-               '      <Component type="Image" sprite="Sprite/UI/Panel_Princess" color="0.16 0.14 0.22 0.96"/>\n'
+               '      <Component type="Image" color="0.16 0.14 0.22 0.96"/>\n'
                '      <Object name="Mask_Portrait" position="0 60 0">\n'
                '        <Component type="RectTransform" sizeDelta="300 520"/>\n'
                '        <Component type="RectMask"/>\n')
@@ -86,7 +86,7 @@ def block():
     # The bag, right half: 10 x 10 slots, all in view.
     out.append('    <Object name="InvCommon" position="450 0 0" active="false">\n'
                '      <Component type="RectTransform" sizeDelta="960 1040"/>\n'
-               '      <Component type="Image" sprite="Sprite/UI/Panel_Bag" color="0.16 0.14 0.22 0.96"/>\n'
+               '      <Component type="Image" color="0.16 0.14 0.22 0.96"/>\n'
                '      <Object name="TrashAll" position="-90 470 0">\n'
                '        <Component type="RectTransform" sizeDelta="720 70"/>\n')
     for i, (grade, colour) in enumerate(GRADES):
@@ -112,7 +112,7 @@ def block():
     for n in range(1, 101):
         out.append(bag_slot(n))
     out.append('          </Object>\n        </Object>\n      </Object>\n    </Object>\n')
-    out.append('    <Object name="Button_Bag" position="860 -470 0">\n'
+    out.append('    <Object name="Button_Bag" position="-860 470 0">\n'
                '      <Component type="RectTransform" sizeDelta="150 100"/>\n'
                '      <Component type="Image" sprite="Sprite/UI/Button_Bag"/>\n'
                '      <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_OpenInventory"/></Component>\n'

@@ -125,5 +125,22 @@ TEST_F(BagTest, ClosingTheBagClosesTheInformationWindowOnlyForABagItem) {
     EXPECT_FALSE(window->activeSelf());
 }
 
+// The scene's slots stand for their keys: the bag's by name, the doll's armour by type.
+TEST_F(BagTest, TheSceneHoldsAHundredBagSlotsAndTheDollsTenKeyedAsTheMovesNeed) {
+    for (int n = 1; n <= 100; ++n) {
+        auto* s = obj(bag("Inv_" + std::to_string(n)))->GetComponent<Slot_Cntr>();
+        ASSERT_TRUE(s) << n;
+        EXPECT_EQ(s->SlotName, "Inv_" + std::to_string(n));
+        EXPECT_EQ(s->SlotType, "");
+    }
+    for (const char* armour : {"Ring", "Necklace", "Coat", "Helmet", "Gloves", "Armor", "Belt", "Shoes"}) {
+        eng::GameObject* slot = obj(doll(std::string("InvPrincess") + armour + "_1"));
+        EXPECT_EQ(slot->GetComponent<Slot_Cntr>()->SlotType, armour);
+        EXPECT_EQ(slot->tag(), "Slot");
+        EXPECT_TRUE(slot->FindChild("Img_Here"));
+    }
+    for (char T = 'A'; T <= 'L'; ++T) EXPECT_TRUE(obj(doll(std::string("Mask_Portrait/Princess_") + T)));
+}
+
 }  // namespace
 }  // namespace invtest

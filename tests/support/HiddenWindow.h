@@ -1,0 +1,26 @@
+#pragma once
+// A hidden game window on the offscreen video driver with no sound device, for tests that look
+// at what the window draws or push desktop events through it. The engine's screen size follows
+// the window.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/sdl/GameWindow.h"
+
+namespace testsupport {
+
+inline std::unique_ptr<eng::sdl::GameWindow> openHiddenWindow(eng::Engine& engine, std::string& error) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    eng::sdl::WindowConfig config;
+    config.hidden = true;
+    config.sound = false;
+    config.vsync = false;
+    auto window = eng::sdl::GameWindow::open(config, error);
+    if (window) window->applyScreenSize(engine);
+    return window;
+}
+
+}  // namespace testsupport
