@@ -214,9 +214,7 @@ void P::Awake() {
 void P::Start() {
     Status = "Idle";
     if (!AnimatorPrincess) return;
-    const int skin = eng::Prefs().GetInt(Keys::Princess_Skin(Princess_Type));
-    AnimatorPrincess->setController("Sprite/Princess/Motion/Princess_" + Princess_Type + "/Skin_" +
-                                    std::to_string(skin) + "/Princess_" + Princess_Type);
+    AnimatorPrincess->setController(MotionPath(Princess_Type));
 }
 
 // ---- Helpers ------------------------------------------------------------------------------------
@@ -697,7 +695,7 @@ void slidePanel(eng::GameObject* panel, float x) {
 void dressTagerPortrait(eng::GameObject* tager, const std::string& T) {
     eng::GameObject* portrait = tager ? tager->FindChild("Img_Princess_Portrait") : nullptr;
     if (!portrait) return;
-    const int skin = eng::Prefs().GetInt(Keys::Princess_Skin(T));
+    const int skin = Princess_Cntr::WornSkin(T);
     const std::string suffix = skin > 0 ? "_Skin_" + std::to_string(skin) : "";
     if (auto* img = portrait->GetComponent<eng::Image>()) img->sprite = "Sprite/Item/Princess/Princess_" + T + suffix;
     if (auto* anim = portrait->GetComponent<eng::Animator>()) anim->setController("Animator/Ani_Princess_" + T + suffix);
@@ -807,6 +805,9 @@ void P::Callback_Die() {
 }
 
 void P::Reflect(eng::ClassBuilder<P>& c) {
+    ReflectCommands(c);
+    ReflectAttack(c);
+    ReflectExp(c);
     c.method("CallTagPrincess", &P::CallTagPrincess);
     c.routine("IE_CallTagPrincess", &P::IE_CallTagPrincess);
     c.method("Die", &P::Die);

@@ -177,6 +177,54 @@ public:
     // this ends the action and frees the team lock.
     eng::Routine IE_Buff(std::string BuffType);
 
+    // ---- Skills of her menu (Princess_Commands.cpp) ---------------------------------------------
+    // A skill button: "1" to "6" or a trigger name ("defensive_start" is the guard of G and L).
+    // Pays the skill's price when her letter has one for it, takes the team lock (the guard
+    // does not) and plays the skill; refused, with only the click, when she cannot pay.
+    void Skill(const std::string& No);
+    // Animation event of a skill: the cut-in picture slides in and out over 2 x DoTime.
+    void SkillPortrait(float DoTime);
+    eng::Routine IE_SkillPortrait(float DoTime);
+    // Her skill-window button.
+    void OpenSkillWindow();
+    // Bound by no control; steps her like MoveRight.
+    void MoveLeft();
+    // The cost slot a skill of her menu is paid from; -1 when that skill is free.
+    static int SkillCostSlot(const std::string& letter, const std::string& No);
+    // The skin a letter wears: the stored number when that letter has its motion, otherwise 0.
+    static int WornSkin(const std::string& letter);
+    // The motion controller of the skin she wears.
+    static std::string MotionPath(const std::string& letter);
+    static void ReflectCommands(eng::ClassBuilder<Princess_Cntr>& c);
+
+    // ---- Outgoing hits (Princess_Attack.cpp, Princess_Effects.cpp) ----------------------------
+    // One hit of hers on that enemy: the attack list with its five rolls drawn in their fixed
+    // order; empty for a type that is not one of hers.
+    eng::ValueList getAttackArr(const std::string& AttackType, eng::GameObject* TargetEnemy, int32_t SkillLevel,
+                                float Power);
+    // Motion events: a hit by name at power 1, and the same with the event's number as power.
+    void AniEvent(const std::string& type);
+    void AniEvent_Param(eng::Value aniParam);
+    void AniEventPower(const std::string& type, float power);
+    // A hit of a skill sequence: {"SkillType", "SkillLevel", "Power" (1 when absent)}.
+    void SkillEvent(eng::Value HT_Skill);
+    void AniSound(const std::string& type);
+    // "ShakeShort", "ShakeMiddle", "ShakeLong": a 0.1 s shake of the main camera.
+    void AniCamera(const std::string& type);
+    // Starts the named skill sequence.
+    void AniEffect(const std::string& type);
+    eng::Routine IE_AniEffect(std::string type);
+    static void ReflectAttack(eng::ClassBuilder<Princess_Cntr>& c);
+
+    // ---- Experience (Princess_Exp.cpp) --------------------------------------------------------
+    // EXP from a fallen enemy (1.5 times for the one who felled it, doubled by nothing here):
+    // one level at most per gain, the rest carried over; level and EXP are saved at once.
+    void GetExp(float ExpAmount);
+    // The practice scene's level: one a day, whoever is staged.
+    void StoryLevelUp();
+    eng::Routine IE_LevelUp();
+    static void ReflectExp(eng::ClassBuilder<Princess_Cntr>& c);
+
     // ---- Tag swap and death ---------------------------------------------------------------------
     // Her menu's tag button: when the reserve is ready (a tag princess, TagTime 0 or less,
     // TagEnd_YN "N") she starts the swap, otherwise only the refusal click sounds.
@@ -241,6 +289,21 @@ private:
     void sendNumber(const char* kind, float value, const eng::Vec3& at, float scale, eng::GameObject* parent);
     eng::Vec3 damageValuePoint() const;
     int priceOf(int slot) const;
+    void setSkillButtonPicture(const char* sprite);
+    void stepToFront();
+    void strikeMotion();
+    int32_t skillLevel(int slot) const;
+    std::vector<eng::GameObject*> hitTargets(int aim);
+    void sendHits(int aim, const std::string& AttackType, int32_t SkillLevel, float Power);
+    void skillHit(const char* type, int32_t level, float power, bool withPower);
+    eng::Vec3 pointPosition(const char* name) const;
+    eng::Vec3 ownPointPosition(const char* name) const;
+    void callEffect(const char* name, const eng::Vec3& at, const eng::Vec3& scale, const eng::Vec3& angles,
+                    eng::GameObject* follow = nullptr);
+    void sendTextNumber(const char* kind, const std::string& text, const eng::Vec3& at, float scale,
+                        eng::GameObject* parent);
+    eng::GameObject* panelPortrait() const;
+    void reportLevel(int32_t level);
 
     Panel own_, support_, tager_;
     eng::GameObject* canvasUI_ = nullptr;

@@ -21,6 +21,11 @@ void GPGS::SendBoardScore(eng::ValueTable HT) {
     eng::Log::info("GPGS (stand-in, signed out): score " + Received.back() + " not sent");
 }
 
+std::string GPGS::LevelBoard(std::string_view letter) {
+    if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'H') return "";
+    return "leaderboard_level_princess_" + std::string(letter);
+}
+
 void GPGS::SendAchievement(const std::string& Name) {
     Achievements.push_back(Name);
     eng::Log::info("GPGS (stand-in, signed out): achievement " + Name + " not sent");

@@ -19,6 +19,9 @@ public:
     // The board of ranking mode 1 .. 4; "" for any other mode.
     static std::string_view RankModeBoard(int mode);
 
+    // The level leaderboard of a princess letter: A to H have one, "" for any other letter.
+    static std::string LevelBoard(std::string_view letter);
+
     // Every report received, as "<BoardID> <Score>" (read by tests).
     std::vector<std::string> Received;
 

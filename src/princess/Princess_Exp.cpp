@@ -1,0 +1,136 @@
+// Princess_Cntr: experience from fallen enemies, the level-up with its show and its reports to the
+// online service, and the one practice level a day of the story. Level and EXP are saved at
+// every gain, so nothing is lost when a battle is left half-way.
+#include <cmath>
+#include <cstdio>
+
+#include "battle/Battle_Manager_Cntr.h"
+#include "core/Common.h"
+#include "core/Data_Manager_Cntr.h"
+#include "core/Keys.h"
+#include "core/Princess.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SettingsStore.h"
+#include "princess/Princess_Cntr.h"
+#include "services/GPGS.h"
+
+using P = Princess_Cntr;
+
+namespace {
+
+// A gain as the numbers show it: plain decimals without trailing zeros ("22.5", "15").
+std::string plainNumber(float v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(v));
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+}  // namespace
+
+void P::sendTextNumber(const char* kind, const std::string& text, const eng::Vec3& at, float scale,
+                       eng::GameObject* parent) {
+    if (!Damage_Value_Manager) return;
+    arr.clear();
+    arr.push_back(eng::Value(kind));
+    arr.push_back(eng::Value(0.0f));
+    arr.push_back(eng::Value(at));
+    arr.push_back(eng::Value(scale));
+    arr.push_back(parent ? eng::Value(eng::ObjectRef(parent)) : eng::Value());
+    arr.push_back(eng::Value(text));
+    eng::SendMessage(Damage_Value_Manager.get(), "CallDamageValue", eng::Value(arr));
+}
+
+eng::GameObject* P::panelPortrait() const {
+    const eng::ObjectRef& panel = Princess_Position == "Support" ? Support
+                                  : Princess_Position == "Tag"   ? Tager
+                                                                 : eng::ObjectRef();
+    return panel ? panel->FindChild("Img_Princess_Portrait") : nullptr;
+}
+
+void P::GetExp(float ExpAmount) {
+    if (!PrincessClass) {
+        eng::Log::error("Princess_Cntr.GetExp: " + gameObject()->path() + " has no Princess record");
+        return;
+    }
+    Princess& record = *PrincessClass;
+    const float gain = ExpAmount * (1 + Common::getPotionBuffNo(eng::Prefs().GetString(Keys::ExpBuffType)));
+    if (BMC)
+        if (float* total = BMC->ExpAmount(Princess_No)) *total += gain;
+    EXP += gain;
+
+    if (EXP >= EXP_MAX) {
+        if (record.LV < Data_Manager_Cntr::MaxPrincessLevel) {
+            StopCoroutine("IE_LevelUp");
+            StartCoroutine(IE_LevelUp(), "IE_LevelUp");
+            record.LV += 1;
+            HP = HP_MAX;
+            EXP = std::max(0.0f, EXP - EXP_MAX);
+            EXP_MAX = static_cast<float>(Common::getExpMaxValue(record.LV));
+            if (BMC)
+                if (float* levels = BMC->LevelAmount(Princess_No)) *levels += 1;
+            reportLevel(record.LV);
+        } else {
+            EXP = EXP_MAX;
+        }
+    } else {
+        sendTextNumber("Exp", plainNumber(gain) + " Exp", damageValuePoint(), 2, nullptr);
+        if (eng::GameObject* portrait = panelPortrait())
+            sendTextNumber("Exp_Support", "+ " + plainNumber(gain) + " Exp", portrait->position() + eng::Vec3{0, 50, 0},
+                           2, CanvasPad.get());
+    }
+    record.EXP = static_cast<int32_t>(std::floor(EXP));
+    record.SavePrincessLevelAndExp();
+}
+
+void P::reportLevel(int32_t level) {
+    if (!GPGS) return;
+    ht.clear();
+    ht.set("Score", eng::Value(static_cast<int>(level)));
+    const std::string board = GPGS::LevelBoard(Princess_Type);
+    if (!board.empty()) ht.set("BoardID", eng::Value(board));
+    eng::SendMessage(GPGS.get(), "SendBoardScore", eng::Value(ht));
+    for (int n = 5; n <= 60; n += 5) {
+        const std::string name = Keys::Achievement_Level(Princess_Type, n);
+        if (level >= n && eng::Prefs().GetString(name) != "Y")
+            eng::SendMessage(GPGS.get(), "SendAchievement", eng::Value(name));
+    }
+    for (const char* x : {"B", "D", "E", "F", "G", "H"}) {
+        if (eng::Prefs().GetString(Keys::Princess_Have_YN(x)) == "Y" &&
+            eng::Prefs().GetString(Keys::Achievement_Get(x)) != "Y")
+            eng::SendMessage(GPGS.get(), "SendAchievement", eng::Value(Keys::Achievement_Get(x)));
+    }
+}
+
+void P::StoryLevelUp() {
+    if (!PrincessClass) {
+        eng::Log::error("Princess_Cntr.StoryLevelUp: " + gameObject()->path() + " has no Princess record");
+        return;
+    }
+    eng::SettingsStore& prefs = eng::Prefs();
+    const int day = prefs.GetInt(Keys::Day);
+    if (prefs.GetInt(Keys::DayPractice) == day) return;
+    PrincessClass->LV += 1;
+    PrincessClass->SavePrincessLevelAndExp();
+    StartCoroutine(IE_LevelUp(), "IE_LevelUp");
+    prefs.SetInt(Keys::DayPractice, day);
+}
+
+eng::Routine P::IE_LevelUp() {
+    callEffect("Ani_Level_Up", ownPointPosition("Foot") + eng::Vec3{0, -0.5f, 0}, {1.2f, 1.2f, 0}, {0, 0, 0},
+               gameObject()->FindChild("PrincessPositionPoint"));
+    sendClip(Sound_Manager, "LevelEffect");
+    sendTextNumber("Exp", "LV Up", damageValuePoint(), 3, nullptr);
+    if (eng::GameObject* portrait = panelPortrait())
+        sendTextNumber("Exp_Support", "LV Up", portrait->position() + eng::Vec3{0, 50, 0}, 2, CanvasPad.get());
+    co_await eng::NextFrame();
+}
+
+void P::ReflectExp(eng::ClassBuilder<P>& c) {
+    c.method("GetExp", &P::GetExp);
+    c.method("StoryLevelUp", &P::StoryLevelUp);
+    c.routine("IE_LevelUp", &P::IE_LevelUp);
+}

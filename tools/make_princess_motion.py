@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""Writes the princesses' motion controllers and the skill buttons of their battle templates.
+
+One table below says, per letter, what each of her four skill buttons calls and which states,
+triggers and timed events her controller holds. Every skin a letter has gets the same motion
+(skin 0 for all twelve, skin 1 for A to H, skin 2 for A to K). Run from the repository root:
+
+    python3 tools/make_princess_motion.py
+
+It rewrites assets/Sprite/Princess/Motion/Princess_<L>/Skin_<n>/Princess_<L>.xml and the
+"Button_Skill_<k>" bindings of assets/Prefab/Princess/Princess_<L>.xml; a test checks both.
+"""
+import os
+import re
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LETTERS = "ABCDEFGHIJKL"
+
+
+def skins(letter):
+    out = [0]
+    if letter <= "H":
+        out.append(1)
+    if letter <= "K":
+        out.append(2)
+    return out
+
+
+# Event helpers: (time, method, string, float)
+def hit(t, name, power=None):
+    if power is None:
+        return (t, "AniEvent", name, None)
+    return (t, "AniEvent_Param", name, power)
+
+
+def sound(t, clip):
+    return (t, "AniSound", clip, None)
+
+
+def shake(t, kind="ShakeShort"):
+    return (t, "AniCamera", kind, None)
+
+
+def effect(t, name):
+    return (t, "AniEffect", name, None)
+
+
+def portrait(t=0.0, do_time=0.25):
+    return (t, "SkillPortrait", None, do_time)
+
+
+def swing(t, name="AttackFront", power=None, clip="Weapon_Rotate_1", kind="ShakeShort"):
+    return [sound(t - 0.1, clip), hit(t, name, power), shake(t, kind)]
+
+
+# A plain attack: one swing at the front enemy.
+def plain(name="AttackFront", power=None, clip="Weapon_Rotate_1"):
+    return {"length": 0.9, "events": swing(0.35, name, power, clip)}
+
+
+# Per letter: the four skill buttons (method, argument) and the states by trigger.
+MOTION = {
+    "A": {
+        "buttons": [("SelectPrincessAction", "BuffTargetPhygicsDamageUp"), ("Skill", "1"), ("Skill", "2"),
+                    ("Buff", "ATKUp3")],
+        "states": {
+            "Attack": plain(),
+            "skill_1": {"length": 1.1, "events": [sound(0.2, "Weapon_Rotate_2")] + swing(0.35, "AttackAll", 0.6)
+                        + swing(0.6, "AttackAll", 0.6, "Weapon_Rotate_2")},
+            "skill_2": {"length": 1.3, "events": [portrait(), effect(0.5, "EarthQuake")]},
+        },
+    },
+    "B": {
+        "buttons": [("SelectPrincessAction", "BuffTargetPhygicsDefenceUp"), ("Skill", "1"),
+                    ("Buff", "StaminaRegenUp2"), ("Buff", "RedFlame")],
+        "states": {
+            "Attack": plain(),
+            "skill_1": {"length": 1.1, "events": swing(0.3, "AttackFront", 0.5) + swing(0.5, "AttackFront", 0.5)
+                        + swing(0.7, "AttackFront", 0.5, "Weapon_Rotate_2", "ShakeMiddle")},
+        },
+    },
+    "C": {
+        # Her own menu when she fights; as the support princess the pad's menu arms her aimed shots.
+        "buttons": [("SelectPrincessAction", "TargetHeal"), ("SelectPrincessAction", "TargetConcentration"),
+                    ("Skill", "1"), ("Skill", "2")],
+        "states": {
+            # The aimed shots hit before the support release (0.4 s and 0.8 s) clears the target.
+            "Attack": {"length": 0.6, "events": [sound(0.1, "Ball_Hit"), hit(0.2, "AttackTarget"), shake(0.2)]},
+            "skill_1": {"length": 0.8, "events": [
+                sound(0.1, "Ball_Hit"), hit(0.15, "AttackTarget_PrincessC_Skill_3", 0.8),
+                sound(0.3, "Ball_Hit"), hit(0.35, "AttackTarget_PrincessC_Skill_3", 0.8),
+                sound(0.5, "Ball_Hit"), hit(0.55, "AttackTarget_PrincessC_Skill_3", 0.8), shake(0.55)]},
+            "skill_2": {"length": 0.8, "events": [portrait(0.0, 0.15), effect(0.2, "PowerShot")]},
+        },
+    },
+    "D": {
+        "buttons": [("SelectPrincessAction", "StunTargetEnemy"), ("Skill", "1"),
+                    ("SelectPrincessAction", "RemoveBuff"), ("Skill", "2")],
+        "states": {
+            "Attack": plain(),
+            "skill_1": {"length": 1.0, "events": [effect(0.35, "Slash")]},
+            # Her lock is given back 0.7 s after the press; the swing lands before that.
+            "skill_2": {"length": 1.2, "events": [portrait(0.0, 0.15)]
+                        + swing(0.5, "AttackFront_PrincessD_Skill_4", 5.0, "Weapon_Rotate_2", "ShakeLong")},
+        },
+    },
+    "E": {
+        "buttons": [("SelectPrincessAction", "StunTargetEnemy"), ("Skill", "1"), ("Buff", "ATKUp2"),
+                    ("Buff", "FlameBall")],
+        "states": {
+            "Attack": plain(),
+            "skill_1": {"length": 1.0, "events": swing(0.4, "AttackBack", 1.5, "Weapon_Rotate_2", "ShakeMiddle")},
+        },
+    },
+    "F": {
+        "buttons": [("Skill", "1"), ("SelectPrincessAction", "StunTargetEnemy"), ("Skill", "3"), ("Skill", "2")],
+        "states": {
+            "Attack": plain(),
+            "skill_1": {"length": 1.0, "events": swing(0.4, "AttackAll", 2.0, "Weapon_Bomb", "ShakeMiddle")},
+            "skill_2": {"length": 1.4, "events": [portrait()]
+                        + swing(0.5, "AttackFront", 2.5, "Weapon_Rotate_2", "ShakeMiddle")
+                        + swing(0.8, "AttackAll", 5.0, "Weapon_Bomb", "ShakeLong")},
+            "skill_3": {"length": 1.0, "events": [effect(0.4, "Crash")]},
+        },
+    },
+    "G": {
+        "buttons": [("Skill", "defensive_start"), ("Skill", "1"), ("Buff", "Invincible"), ("Buff", "Orbital")],
+        "states": {
+            "Attack": plain(clip="Weapon_Rotate_2"),
+            "skill_1": {"length": 1.0, "events": [effect(0.35, "Shock")]},
+        },
+        "guard": True,
+    },
+    "H": {
+        "buttons": [("Skill", "1"), ("Skill", "2"), ("Buff", "IceSpear"), ("Buff", "CriticalUp2")],
+        "states": {
+            "Attack": plain(clip="Electronic"),
+            "skill_1": {"length": 1.0, "events": swing(0.4, "AttackAll", 2.0, "Fire", "ShakeMiddle")},
+            "skill_2": {"length": 1.2, "events": [effect(0.3, "Thunder")]},
+        },
+    },
+    "I": {
+        # Her floors; her pad menu lays the same floors when she stands in support.
+        "buttons": [("Buff", "SmokeFloor"), ("Buff", "EnergyFloor"), ("Buff", "YellowSmokeFloor"),
+                    ("Buff", "HealFloor")],
+        "states": {
+            "Attack": plain(clip="Electronic"),
+        },
+    },
+    "J": {
+        "buttons": [("Skill", "3"), ("Skill", "1"), ("Buff", "IceFloor"), ("Buff", "BlackFloor")],
+        "states": {
+            "Attack": {"length": 0.9, "events": swing(0.3, "AttackFront", 0.5) + swing(0.5, "AttackFront", 0.5)},
+            "skill_1": {"length": 1.1, "events": [portrait(0.0, 0.15), effect(0.3, "Cyclone")]},
+            "skill_3": {"length": 0.6, "events": [sound(0.1, "WindSmall"), hit(0.2, "MoveRight")]},
+        },
+    },
+    "K": {
+        "buttons": [("Skill", "1"), ("Skill", "2"), ("SelectPrincessAction", "RemoveBehavior"),
+                    ("Buff", "TargetFloor")],
+        "states": {
+            "Attack": {"length": 0.9, "events": [ev for i in range(4) for ev in
+                                                 [sound(0.2 + 0.1 * i, "Ball_Hit"), hit(0.25 + 0.1 * i, "AttackFront", 0.2)]]},
+            "skill_1": {"length": 1.4, "events": [portrait(0.0, 0.15)] + [ev for i in range(12) for ev in
+                                                 [sound(0.2 + 0.08 * i, "Ball_Hit"),
+                                                  hit(0.22 + 0.08 * i, "AttackRandom_PrincessK_Skill_1", 0.2)]]
+                        + [shake(1.1, "ShakeMiddle")]},
+            "skill_2": {"length": 0.8, "events": [sound(0.2, "Ball_Hit"), hit(0.25, "AttackFront"), shake(0.25)]},
+        },
+    },
+    "L": {
+        "buttons": [("Skill", "defensive_start"), ("Skill", "1"), ("Buff", "ShockWave"), ("Buff", "HurtByFloor")],
+        "states": {
+            "Attack": plain(),
+            "skill_1": {"length": 1.0, "events": [effect(0.35, "WindAttack")]},
+        },
+        "guard": True,
+    },
+}
+
+
+def fmt(v):
+    text = ("%.3f" % v).rstrip("0").rstrip(".")
+    return text if text else "0"
+
+
+def state_name(trigger):
+    return "Skill_" + trigger[len("skill_"):] if trigger.startswith("skill_") else trigger
+
+
+def controller_xml(letter):
+    m = MOTION[letter]
+    lines = ['<?xml version="1.0" encoding="utf-8"?>',
+             "<!-- Written by tools/make_princess_motion.py. Every action state returns to Standing,",
+             "     which is what gives the team its turn back. -->",
+             '<AnimatorController default="Standing">',
+             '  <State name="Standing" length="1" loop="true"/>']
+    for trigger, st in m["states"].items():
+        lines.append('  <State name="%s" length="%s" next="Standing">' % (state_name(trigger), fmt(st["length"])))
+        for t, method, string, number in sorted(st["events"], key=lambda e: e[0]):
+            attrs = 'time="%s" method="%s"' % (fmt(max(t, 0.0)), method)
+            if string is not None:
+                attrs += ' string="%s"' % string
+            if number is not None:
+                attrs += ' float="%s"' % fmt(number)
+            lines.append("    <Event %s/>" % attrs)
+        lines.append("  </State>")
+    if m.get("guard"):
+        lines.append('  <State name="defensive" length="1" loop="true"/>')
+    for trigger in m["states"]:
+        lines.append('  <Trigger name="%s" from="Any" to="%s"/>' % (trigger, state_name(trigger)))
+    if m.get("guard"):
+        lines.append('  <Trigger name="defensive_start" from="Any" to="defensive"/>')
+        lines.append('  <Trigger name="defensive_end" from="defensive" to="Standing"/>')
+    lines.append("</AnimatorController>")
+    return "\n".join(lines) + "\n"
+
+
+def rebind_template(letter):
+    path = os.path.join(ROOT, "assets", "Prefab", "Princess", "Princess_%s.xml" % letter)
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    for k, (method, arg) in enumerate(MOTION[letter]["buttons"], start=1):
+        pattern = re.compile(r'(<Object name="Button_Skill_%d"[^>]*>\s*(?:<Component[^\n]*\n\s*)*?'
+                             r'<Component type="Button"><OnClick target="" )method="[^"]*"(?: arg="[^"]*")?' % k)
+        text, n = pattern.subn(r'\1method="%s" arg="%s"' % (method, arg), text, count=1)
+        if n != 1:
+            sys.exit("Princess_%s: no binding found for Button_Skill_%d" % (letter, k))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    for letter in LETTERS:
+        xml = controller_xml(letter)
+        for skin in skins(letter):
+            folder = os.path.join(ROOT, "assets", "Sprite", "Princess", "Motion", "Princess_" + letter,
+                                  "Skin_%d" % skin)
+            os.makedirs(folder, exist_ok=True)
+            with open(os.path.join(folder, "Princess_%s.xml" % letter), "w", encoding="utf-8") as f:
+                f.write(xml)
+        rebind_template(letter)
+
+
+if __name__ == "__main__":
+    main()
