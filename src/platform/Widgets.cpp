@@ -30,6 +30,17 @@ bool MethodBinding::invoke(GameObject* self) const { return invoke(self, Value()
 bool MethodBinding::invoke(GameObject* self, const Value& eventArg) const {
     Engine& e = self->engine();
     GameObject* obj = target.empty() ? self : e.FindPath(target);
+    // An empty target inside a template means "whoever owns this control": the nearest object at
+    // or above the control with a script that has the method (a template cannot name its copy).
+    if (target.empty())
+        for (GameObject* o = self; o; o = o->parent()) {
+            bool has = false;
+            for (auto& c : o->components()) has = has || c->scriptClass().findMethod(method);
+            if (has) {
+                obj = o;
+                break;
+            }
+        }
     if (!obj || obj->destroyed()) {
         Log::error("\"" + self->path() + "\" is bound to a missing object \"" + this->target + "\"");
         ++gBindingFailures;

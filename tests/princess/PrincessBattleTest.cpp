@@ -9,6 +9,7 @@
 #include "platform/Animator.h"
 #include "core/Princess.h"
 #include "platform/Input.h"
+#include "princess/AttackListSpy.h"
 #include "platform/Random.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
@@ -16,15 +17,6 @@
 namespace battletest {
 namespace {
 
-// Sits on an enemy and keeps every attack list it is sent.
-class HurtSpy : public eng::Component {
-    ENG_SCRIPT(HurtSpy)
-public:
-    std::vector<eng::ValueList> lists;
-    void Hurt(eng::Value v) { lists.push_back(v.asList()); }
-    static void Reflect(eng::ClassBuilder<HurtSpy>& c) { c.method("Hurt", &HurtSpy::Hurt); }
-};
-ENG_REGISTER_SCRIPT(HurtSpy)
 
 class PrincessBattleTest : public BattleFixture {
 protected:
@@ -56,9 +48,9 @@ protected:
         while (tcm().TeamAttack_Status != "None" && since() - start < limit) engine().step();
         return since() - start;
     }
-    std::vector<HurtSpy*> spyOnEnemies() {
-        std::vector<HurtSpy*> spies;
-        for (eng::GameObject* e : eng::FindGameObjectsWithTag("Enemy")) spies.push_back(e->AddComponent<HurtSpy>());
+    std::vector<AttackListSpy*> spyOnEnemies() {
+        std::vector<AttackListSpy*> spies;
+        for (eng::GameObject* e : eng::FindGameObjectsWithTag("Enemy")) spies.push_back(e->AddComponent<AttackListSpy>());
         return spies;
     }
 };
@@ -125,12 +117,12 @@ TEST_F(PrincessBattleTest, PlainAttackChargesStrikesTheFrontEnemyAndFreesTheTurn
     // One list to the front enemy, eleven slots, her number as the attacker.
     eng::GameObject* front = script<EnemyTeamControl_Manager_Cntr>("EnemyTeamControl_Manager")->FrontEnemy.get();
     size_t sent = 0;
-    for (HurtSpy* s : spies) {
+    for (AttackListSpy* s : spies) {
         sent += s->lists.size();
         if (s->gameObject() != front) EXPECT_TRUE(s->lists.empty());
     }
     ASSERT_EQ(sent, 1u);
-    const eng::ValueList& hit = front->GetComponent<HurtSpy>()->lists[0];
+    const eng::ValueList& hit = front->GetComponent<AttackListSpy>()->lists[0];
     ASSERT_EQ(hit.size(), 11u);
     EXPECT_EQ(hit[2].asInt(), 1);
     EXPECT_EQ(hit[9].asString(), "Normal");
@@ -155,7 +147,7 @@ TEST_F(PrincessBattleTest, SkillPaysItsSlotTakesTheTurnAndHitsEveryEnemy) {
     EXPECT_EQ(state(1), "Base Layer.Skill_1");
     untilFree();
     EXPECT_EQ(tcm().TeamAttack_Status, "None");
-    for (HurtSpy* s : spies) EXPECT_EQ(s->lists.size(), 2u) << s->gameObject()->name();
+    for (AttackListSpy* s : spies) EXPECT_EQ(s->lists.size(), 2u) << s->gameObject()->name();
 }
 
 TEST_F(PrincessBattleTest, GuardOfGTogglesForFreeAndASkillDropsIt) {
@@ -205,7 +197,14 @@ TEST_F(PrincessBattleTest, EveryBoundSkillOfEveryLetterPlaysAndFreesTheTurn) {
             tcm().InitAction();
             tap(path("Team/Princess_1"));
             ASSERT_TRUE(own(1, "CanvasUI/Menu")->activeSelf());
+            const uint64_t failures = eng::bindingFailureCount();
+            const float before = p.Behavior;
             tap(own(1, "CanvasUI/Menu/Button_Skill_" + std::to_string(k)));
+            EXPECT_EQ(eng::bindingFailureCount(), failures);
+            // The press did something: a price paid, a turn taken, an action armed or a guard up.
+            EXPECT_TRUE(p.Behavior < before || tcm().TeamAttack_Status == "Attacking" ||
+                        !tcm().Selected_Princess_Action.empty() || p.Status_Guard == "Guard" ||
+                        !own(1, "CanvasUI/Menu")->activeSelf());
             untilFree();
             EXPECT_EQ(tcm().TeamAttack_Status, "None");
             // A guard stays up (its rest is "defensive"); everything else is back at rest.
