@@ -178,6 +178,7 @@ TEST_F(PrincessHitTest, EventNamesReachTheirTargets) {
 
     // K's random bullets never pick a middle enemy at 0 HP.
     middle->gameObject()->GetComponent<Enemy_Cntr>()->HP = 0;
+    for (AttackListSpy* s : {front, back}) s->gameObject()->GetComponent<Enemy_Cntr>()->HP = 1e9f;
     eng::Random::seed(3);
     for (int i = 0; i < 200; ++i) a.AniEvent("AttackRandom_PrincessK_Skill_1");
     const auto c = counts();
