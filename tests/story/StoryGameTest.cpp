@@ -24,7 +24,7 @@ protected:
     // Plays until the dialogue window has closed for good (bounded).
     void playOut(double limit) {
         mark();
-        while (engine().time() < mark_ + limit) {
+        for (int guard = 0; engine().time() < mark_ + limit && guard < 1000; ++guard) {
             engine().advance(0.5);
             if (!shown("CanvasChat/ChatWindow") && !blocking()) break;
         }
@@ -83,7 +83,7 @@ TEST_F(StoryGameTest, FirstWinRecruitsBBeforeTheResultWindow) {
     firstBattle();
     chat().Skip();
     at(1.5);
-    while (bm().BattleEnd_YN != "Y") {  // each wave cleared, the end story left to play
+    for (int wave = 0; bm().BattleEnd_YN != "Y" && wave < 50; ++wave) {  // the end story left to play
         for (eng::GameObject* o : eng::FindGameObjectsWithTag("Enemy")) eng::Destroy(o);
         bm().NextWave_YN = "Y";
         eng::SendMessage(eng::Find("Battle_Manager"), "NextWave");

@@ -46,8 +46,10 @@ protected:
     }
     // Runs frames until `s` seconds have passed since the last mark().
     void mark() { mark_ = engine().time(); }
+    // Bounded by frames too, so a stopped clock (time scale 0) cannot hold a test forever.
     void after(double s) {
-        while (engine().time() < mark_ + s - 1e-9) engine().step(std::min(0.01, mark_ + s - engine().time()));
+        for (int guard = 0; engine().time() < mark_ + s - 1e-9 && guard < 100000; ++guard)
+            engine().step(std::min(0.01, mark_ + s - engine().time()));
     }
 
     bool blur() { return eng::Find("MainCamera")->GetComponent<eng::Camera>()->blur; }
