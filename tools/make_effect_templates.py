@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the battle effects' templates under assets/Prefab/Animation/ and their animation
 controllers under assets/Animator/Effect/, one template per template name of
-assets/Data/EffectCatalogue.xml.
+assets/Data/EffectCatalogue.xml, and the eight floating-number templates under
+assets/Prefab/Damage_Value/.
 
 Until real art arrives every effect is a short looping shape (burst, slash, ring, sparks, beam,
 cloud, drop) in a colour of its own; the window draws the frames "Sprite/Effect/shape_<kind>_<n>"
@@ -120,6 +121,29 @@ def template(name, row):
     return "\n".join(lines)
 
 
+# Floating numbers: template name P of "Prefab/Damage_Value/<P>_Damage_Value" and its text colour.
+NUMBERS = {
+    "Normal": "#ffffff",
+    "Heal": "#5cff7a",
+    "Avoid": "#b8ccff",
+    "Stun_Resist": "#ffb347",
+    "Stun": "#ffe000",
+    "Invincible": "#fff3a0",
+    "Exp": "#6fd8ff",
+    "Poison": "#c070ff",
+}
+
+
+def number_template(name, colour):
+    return ('<?xml version="1.0" encoding="utf-8"?>\n'
+            f'<Template name="{name}_Damage_Value">\n'
+            f'  <Object name="{name}_Damage_Value">\n'
+            '    <Component type="RectTransform" anchorMin="0.5 0.5" anchorMax="0.5 0.5" pivot="0.5 0.5" sizeDelta="400 60"/>\n'
+            f'    <Component type="Text" text="0" fontSize="40" color="{colour}"/>\n'
+            '  </Object>\n'
+            '</Template>\n')
+
+
 def main():
     cat = ET.parse(os.path.join(ROOT, "Data", "EffectCatalogue.xml")).getroot()
     rows = {}
@@ -136,7 +160,11 @@ def main():
     for name, row in sorted(rows.items()):
         with open(os.path.join(ROOT, "Prefab", "Animation", name + ".xml"), "w") as f:
             f.write(template(name, row))
-    print(f"{len(rows)} templates, {len(SHAPES)} controllers")
+    os.makedirs(os.path.join(ROOT, "Prefab", "Damage_Value"), exist_ok=True)
+    for name, colour in NUMBERS.items():
+        with open(os.path.join(ROOT, "Prefab", "Damage_Value", name + "_Damage_Value.xml"), "w") as f:
+            f.write(number_template(name, colour))
+    print(f"{len(rows)} effect templates, {len(SHAPES)} controllers, {len(NUMBERS)} number templates")
 
 
 if __name__ == "__main__":
