@@ -158,6 +158,8 @@ public:
     void ResourcePreLoad_Common();
     // Warm-up of a princess type's effects (each effect name at most once per battle).
     void ResourcePreLoad_Princess(const std::string& PrincessType);
+    // The effects of one enemy code, each only once per battle (called by ResourcePreLoad_Common).
+    void ResourcePreLoad_Enemy(const std::string& EnemyType);
     // The bonus-gold roll: one draw of 0 .. 100, a hit below the dungeon's chance shows the
     // badge and sets GoldReward_YN. The last step of the set-up.
     void RewardGoldOnOff();

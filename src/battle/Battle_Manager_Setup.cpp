@@ -10,6 +10,7 @@
 #include "enemy/Enemy_Cntr.h"
 #include "menus/System_Manager_Cntr.h"
 #include "platform/Sprite.h"
+#include "presentation/WarmUp.h"
 #include "princess/Princess_Cntr.h"
 
 using namespace director;
@@ -237,6 +238,22 @@ void Battle_Manager_Cntr::Invoke_ReturnToLobby() {
 
 // ---- Warm-up ------------------------------------------------------------------------------------------
 
+namespace {
+
+// The partners and scratch state the warm-up requests go through.
+WarmUp::Target warmTarget(Battle_Manager_Cntr& bm, eng::GameObject* farAway) {
+    WarmUp::Target t;
+    t.aniManager = bm.Ani_Manager.get();
+    t.damageValueManager = bm.Damage_Value_Manager.get();
+    t.farAway = farAway;
+    t.canvasPad = bm.CanvasPad.get();
+    t.arr = &bm.arr;
+    t.loaded = &bm.HT_LoadedEffect;
+    return t;
+}
+
+}  // namespace
+
 void Battle_Manager_Cntr::ResourcePreLoad_Common() {
     eng::GameObject* farAway = findLogged("FarAway");
     // The copies go under a hidden holder, so that none of them wakes or shows.
@@ -246,21 +263,32 @@ void Battle_Manager_Cntr::ResourcePreLoad_Common() {
         holder->SetActive(false);
     }
     std::set<std::string> done;
+    bool emptyCodeSaid = false;
     for (const std::string& wave : eng::split(FloorFormation, '*'))
         for (const std::string& code : eng::split(wave, ':')) {
-            if (code.empty() || !done.insert(code).second) continue;
+            if (code.empty()) {
+                if (!emptyCodeSaid) eng::Log::warn("warm-up: the floor's formation holds an empty enemy code; no copy of it");
+                emptyCodeSaid = true;
+                continue;
+            }
+            if (!done.insert(code).second) continue;
+            // A code without a template is logged by the loader and gets no copy.
             if (eng::GameObject* copy = eng::Instantiate("Prefab/Enemy/Enemy_" + code, holder)) {
                 copy->setTag("Untagged");
                 copy->SetActive(false);
             }
+            ResourcePreLoad_Enemy(code);
         }
     arr.clear();
     arr.emplace_back("First_Load");
     eng::SendMessage(Sound_Manager.get(), "CallClip", eng::Value(arr));
+    WarmUp::warmCommon(warmTarget(*this, farAway));
 }
 
 void Battle_Manager_Cntr::ResourcePreLoad_Princess(const std::string& PrincessType) {
-    // The effects each princess type plays belong to the effect pool's table; nothing of it is
-    // loaded ahead until the pool can say which they are.
-    (void)PrincessType;
+    WarmUp::warmPrincess(warmTarget(*this, findLogged("FarAway")), PrincessType);
+}
+
+void Battle_Manager_Cntr::ResourcePreLoad_Enemy(const std::string& EnemyType) {
+    WarmUp::warmEnemy(warmTarget(*this, findLogged("FarAway")), EnemyType);
 }
