@@ -3,8 +3,9 @@
 // dungeon A's floors 0 to 9 where every battle ends, no action lock is held longer than 30 s of
 // game time and nothing is logged as an error.
 //
-// The soak runs PRINCESS_SOAK_BATTLES battles (20 by default; the full soak is 200:
-//   PRINCESS_SOAK_BATTLES=200 build/princess_tests --gtest_filter='BattleSoak*').
+// The soak runs PRINCESS_SOAK_BATTLES battles: by default the full 200 (about 14 s), 20 in the
+// sanitizer build, where it runs ten times slower:
+//   PRINCESS_SOAK_BATTLES=200 build-asan/princess_tests --gtest_filter='BattleSoak*'.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,7 +31,7 @@ protected:
     }
     static bool princessesStrike() {
         const eng::ScriptClass* c = eng::ScriptRegistry::find("Princess_Cntr");
-        return c && c->findMethod("AniEventPower");
+        return c && c->findMethod("AniEvent");
     }
     static bool princessesFall() {
         const eng::ScriptClass* c = eng::ScriptRegistry::find("Princess_Cntr");
@@ -114,7 +115,12 @@ TEST_F(BattleSoakTest, TheAutomaticPlayerWinsFloorZero) {
 TEST_F(BattleSoakTest, SeededSoakOfDungeonA) {
     if (!princessesStrike()) GTEST_SKIP() << "princesses do not strike yet";
     const char* env = std::getenv("PRINCESS_SOAK_BATTLES");
-    const int battles = env ? std::max(1, std::atoi(env)) : 20;
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kDefault = 20;
+#else
+    constexpr int kDefault = 200;
+#endif
+    const int battles = env ? std::max(1, std::atoi(env)) : kDefault;
     double gameSeconds = 0;
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < battles; ++i) {
