@@ -38,6 +38,104 @@ TEST_F(StoryGameTest, TheGameBookReadsCleanly) {
     for (const auto& l : eng::Log::lines()) EXPECT_EQ(l.find("story:"), std::string::npos) << l;
 }
 
+// The selection rules' edge cases against the game's own scenes, each in a fresh battle scene.
+TEST_F(StoryGameTest, TheGameScenesFollowTheSelectionRules) {
+    struct Call {
+        const char* day;
+        const char* type;
+        const char* scene;  // "" = the empty dialogue, "-" = nothing
+    };
+    struct Case {
+        int chapter;
+        const char* team;
+        const char* dungeon;
+        int count;
+        const char* reviewYN;
+        int reviewCount;
+        bool achievementB;  // Achievement_B_Get already "Y"
+        std::vector<Call> calls;
+        int reviewCountAfter;
+        const char* joins;  // the letter recruited, "" for none
+        size_t achievements;
+        const char* staysOut = "";  // a letter whose day scene does not play, so she does not join
+    };
+    const Case cases[] = {
+        {0, "A", "A", 0, "", 0, false, {{"2", "Lobby", "-"}}, 0, "", 0},
+        {0, "A", "A", 0, "", 0, false, {{"5", "Battle", ""}}, 0, "", 0},
+        {0, "A", "Z", 7, "", 0, false, {{"36", "Battle", "Ch1_Battle_Day_36"}}, 0, "", 0},
+        {0, "A", "Z", 4, "", 0, false, {{"5", "BattleEnd", "Ch1_BattleEnd_Z_4"}}, 0, "", 0, "D"},
+        {0, "A", "Z", 7, "", 0, false, {{"1", "BattleEnd", "Ch1_BattleEnd_Day_1"}}, 0, "B", 1},
+        {0, "A", "A", 0, "", 0, true, {{"1", "BattleEnd", "Ch1_BattleEnd_Day_1"}}, 0, "B", 0},
+        {0, "A", "A", 0, "", 0, false, {{"05", "BattleEnd", ""}, {"5 ", "BattleEnd", ""}}, 0, "", 0},
+        {0, "A", "A", 0, "", 0, false,
+         {{"50", "Lobby", "Ch1_Lobby_Review_50"}, {"50", "Lobby", "-"}, {"70", "Lobby", "Ch1_Lobby_Review_70"},
+          {"90", "Lobby", "Ch1_Lobby_Review_90"}},
+         3, "", 0},
+        {0, "A", "A", 0, "", 0, false, {{"70", "Lobby", "Ch1_Lobby_Review_70"}, {"90", "Lobby", "Ch1_Lobby_Review_90"}},
+         2, "", 0},
+        {0, "A", "A", 0, "Y", 0, false, {{"50", "Lobby", "-"}}, 0, "", 0},
+        {1, "B", "J", 0, "", 0, false, {{"3", "Battle", ""}}, 0, "", 0},
+        {1, "A", "J", 0, "", 0, false, {{"3", "Battle", "Ch2_Battle_J_0"}, {"3", "BattleEnd", ""}}, 0, "", 0},
+        {1, "B", "K", 9, "", 0, false, {{"7", "BattleEnd", "Ch2_BattleEnd_K_9"}}, 0, "J", 0},
+        {1, "A", "J", 0, "", 0, false, {{"1", "Lobby", "Ch2_Lobby_Day_1"}, {"2", "Lobby", "-"}}, 0, "", 0},
+        {0, "A", "A", 0, "", 0, false, {{"1", "Shop", "-"}}, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        firstRun();
+        choose("A");
+        team({"A", "", "C"});
+        prefs().SetInt(Keys::Day, 5);
+        loadBattle();
+        at(2.0);
+        prefs().SetInt(Keys::Chapter, c.chapter);
+        prefs().SetString(Keys::TeamType, c.team);
+        prefs().SetString(Keys::DungeonType, c.dungeon);
+        prefs().SetInt(Keys::DungeonClearCount(c.dungeon), c.count);
+        if (*c.reviewYN) prefs().SetString(Keys::Review_YN, c.reviewYN);
+        prefs().SetInt(Keys::Review_Count, c.reviewCount);
+        if (c.achievementB) prefs().SetString("Achievement_B_Get", "Y");
+        const std::string owned = *c.joins ? prefs().GetString(std::string("Princess_") + c.joins + "_Have_YN") : "";
+        for (const Call& call : c.calls) {
+            chat().Story(call.day, call.type);
+            EXPECT_EQ(chat().PlayedScenes.back(), call.scene) << call.type << " day " << call.day << " " << c.dungeon;
+            chat().Skip();
+        }
+        EXPECT_EQ(prefs().GetInt(Keys::Review_Count), c.reviewCountAfter) << c.calls[0].day;
+        if (*c.joins) {
+            EXPECT_NE(owned, "Y");
+            EXPECT_EQ(prefs().GetString(std::string("Princess_") + c.joins + "_Have_YN"), "Y") << c.joins;
+        }
+        EXPECT_EQ(gpgs().Achievements.size(), c.achievements) << c.calls[0].day;
+        if (*c.staysOut) {
+            EXPECT_NE(prefs().GetString(std::string("Princess_") + c.staysOut + "_Have_YN"), "Y");
+        }
+    }
+}
+
+TEST_F(StoryGameTest, TheFinaleLeadsToTheSecondChaptersOpening) {
+    firstRun();
+    choose("Z");
+    team({"A", "", "C"});
+    prefs().SetInt(Keys::Day, 120);
+    prefs().SetInt(Keys::DungeonClearCount("Z"), 49);
+    loadBattle();
+    at(2.0);
+    bm().BattleEnd_YN = "Y";  // the last wave is won
+    chat().Story("120", "BattleEnd");
+    EXPECT_EQ(chat().PlayedScenes.back(), "Ch1_BattleEnd_Z_49");
+    EXPECT_EQ(prefs().GetInt(Keys::Chapter), 1);
+    EXPECT_EQ(prefs().GetInt(Keys::Day), 0);
+    engine().advance(1.5);
+    EXPECT_EQ(results(), 0u) << "still talking";
+    playOut(400.0);  // the finale's long talk
+    engine().advance(1.5);
+    EXPECT_EQ(results(), 1u);
+    EXPECT_EQ(prefs().GetInt(Keys::Day), 1) << "the won floor counts on top of the new start";
+    chat().Story(std::to_string(prefs().GetInt(Keys::Day)), "Lobby");
+    EXPECT_EQ(chat().PlayedScenes.back(), "Ch2_Lobby_Day_1");
+}
+
 TEST_F(StoryGameTest, EveryPortraitOfBothScenesTakesEveryFace) {
     firstRun();
     for (const char* scene : {"Main", "Battle"}) {
