@@ -20,14 +20,15 @@ protected:
         for (int n = from; n <= to; ++n) out.push_back(word("CHAT_" + std::to_string(n)));
         return out;
     }
-    // Plays frames until the chat window has opened and closed again (or `limit` seconds pass)
-    // and gives the lines as they stood fully typed, in the order they were shown.
+    // Plays frames until the chat window has opened and closed again (or `limit` seconds of
+    // frames have run, counted in frames so that a stopped clock cannot hold the test) and gives
+    // the lines as they stood fully typed, in the order they were shown.
     std::vector<std::string> watchDialogue(double limit) {
         std::vector<std::string> seen;
         std::string last;
-        const double end = engine().time() + limit;
-        while (!shown("CanvasChat/ChatWindow") && engine().time() < end) engine().step();
-        while (shown("CanvasChat/ChatWindow") && engine().time() < end) {
+        int frames = static_cast<int>(limit / eng::Engine::kFixedFrame);
+        while (!shown("CanvasChat/ChatWindow") && frames-- > 0) engine().step();
+        while (shown("CanvasChat/ChatWindow") && frames-- > 0) {
             engine().step();
             const std::string now = chatText();
             if (now == last) continue;
