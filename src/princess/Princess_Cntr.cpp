@@ -369,6 +369,8 @@ float P::CheckBuff(const std::string& BuffType) const {
 void P::handBack(const char* effect) { fighter::handBackEffects(gameObject(), effect, Ani_Manager); }
 
 void P::damageOverTime(bool poison) {
+    // A fallen princess bleeds no more: the step would lift her HP back to 1 during her fade.
+    if (Status == "Die") return;
     float& amount = poison ? Poison_Amount : Bleeding_Amount;
     eng::Image* mark = poison ? own_.marks[kPoison] : own_.marks[kBleeding];
     sendNumber(poison ? "Poison" : "Bleeding", std::ceil(amount), damageValuePoint(), 2, nullptr);
@@ -608,9 +610,11 @@ void P::Buff(const std::string& BuffType) {
 }
 
 eng::Routine P::IE_Buff(std::string BuffType) {
+    castingBuff_ = true;
     DefensiveEnd();
     eng::Log::info("Princess_" + Princess_Type + " casts " + BuffType);
     co_await eng::WaitForSeconds(0);
+    castingBuff_ = false;
     InitAction();
 }
 
@@ -751,6 +755,9 @@ void P::Die() {
             eng::SendMessage(TCM->gameObject(), "PrincessSelectButtonOnOff", eng::Value(true));
             eng::SendMessage(TCM->gameObject(), "CloseAllEnemyTargetMark");
             eng::SendMessage(TCM->gameObject(), "CloseAllPrincessTargetMark");
+        } else if (TCM->TeamAttack_Status == "Attacking" && (TCM->TeamAttack_No == Princess_No || castingBuff_)) {
+            // Her action dies with her: nobody else would ever give the team its turn back.
+            TCM->InitAction();
         }
     }
     Status = "Die";
@@ -808,6 +815,8 @@ void P::Reflect(eng::ClassBuilder<P>& c) {
     ReflectCommands(c);
     ReflectAttack(c);
     ReflectExp(c);
+    ReflectHurt(c);
+    ReflectBuffs(c);
     c.method("CallTagPrincess", &P::CallTagPrincess);
     c.routine("IE_CallTagPrincess", &P::IE_CallTagPrincess);
     c.method("Die", &P::Die);

@@ -225,6 +225,34 @@ public:
     eng::Routine IE_LevelUp();
     static void ReflectExp(eng::ClassBuilder<Princess_Cntr>& c);
 
+    // ---- Hits taken (Princess_Hurt.cpp) --------------------------------------------------------
+    // One hit on her: an attack list of at least 11 slots; a list she cannot read is refused
+    // with a log line and changes nothing.
+    void Hurt(eng::Value DamageArr);
+    void Bleeding(float bleedingAmount);
+    void Poison(float poisonAmount);
+    void Stun();
+    void Push();
+    void Pull();
+    void DEFDown();
+    void ChangeColorRed();
+    // The hit-stop: the game runs at 0.01 for a moment after a hit.
+    eng::Routine IE_StopSecond();
+    void DeleteStopSecond();
+    static void ReflectHurt(eng::ClassBuilder<Princess_Cntr>& c);
+
+    // ---- Buffs received (Princess_Buffs.cpp) -----------------------------------------------------
+    // An ally's targeted buff {"BuffType", "BuffLevel" (whole)}; it all lands on her.
+    void BuffApply(eng::Value HT_Buff);
+    // The "Heal" message: a percent of her maximum HP, with its sound.
+    void HealRequest(int32_t HealAmountPercent);
+    void Recovery();
+    void RemoveBuff();
+    void RemoveBehavior();
+    void SuckBlood();
+    void ATKDown(int32_t SkillLevel);
+    static void ReflectBuffs(eng::ClassBuilder<Princess_Cntr>& c);
+
     // ---- Tag swap and death ---------------------------------------------------------------------
     // Her menu's tag button: when the reserve is ready (a tag princess, TagTime 0 or less,
     // TagEnd_YN "N") she starts the swap, otherwise only the refusal click sounds.
@@ -304,6 +332,18 @@ private:
                         eng::GameObject* parent);
     eng::GameObject* panelPortrait() const;
     void reportLevel(int32_t level);
+    // An attack list read by position.
+    struct AttackHit {
+        float damage = 0, bleedingAmount = 0, extra = 0;
+        int attacker = 0;
+        bool critical = false, death = false, blood = false, bleeding = false, stun = false;
+        std::string type;
+    };
+    static bool ReadAttackList(const eng::Value& v, AttackHit& out, std::string& why);
+    void panelNumber(const char* kind, float value, float raise, float scale, const char* text);
+    void showHeldEffect(const char* name, const eng::Vec3& scale);
+    void stepByHit(const char* message);
+    bool castingBuff_ = false;  // her buff routine runs (it may hold the team's turn)
 
     Panel own_, support_, tager_;
     eng::GameObject* canvasUI_ = nullptr;

@@ -1,0 +1,263 @@
+// Princess_Cntr: the hits she takes. Each arrives as one attack list; she passes it to L while the
+// HurtBy floor is up, spends an Invincible charge, avoids, or takes it through guard, sand and
+// defence, with the status effects the list carries, the red tint and the hit-stop.
+#include <algorithm>
+#include <cmath>
+
+#include "battle/Battle_Manager_Cntr.h"
+#include "battle/TeamControl_Manager_Cntr.h"
+#include "core/Lang_Manager_Cntr.h"
+#include "core/Princess.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Sprite.h"
+#include "platform/Ui.h"
+#include "platform/Widgets.h"
+#include "fighter/FighterParts.h"
+#include "princess/Princess_Cntr.h"
+
+using P = Princess_Cntr;
+using fighter::shown;
+
+namespace {
+
+bool fightingPlace(const std::string& position) {
+    return position == "Front" || position == "Middle" || position == "Back";
+}
+
+bool isNumber(const eng::Value& v) { return v.kind() == eng::Value::Kind::Float || v.kind() == eng::Value::Kind::Int; }
+bool isText(const eng::Value& v) { return v.kind() == eng::Value::Kind::String; }
+
+}  // namespace
+
+bool P::ReadAttackList(const eng::Value& v, AttackHit& out, std::string& why) {
+    if (v.kind() != eng::Value::Kind::List) {
+        why = "not a list";
+        return false;
+    }
+    const eng::ValueList& l = v.asList();
+    if (l.size() < 11) {
+        why = "only " + std::to_string(l.size()) + " of 11 slots";
+        return false;
+    }
+    for (size_t i : {0u, 1u, 7u, 10u})
+        if (!isNumber(l[i])) {
+            why = "slot " + std::to_string(i) + " is not a number";
+            return false;
+        }
+    if (!isNumber(l[2])) {
+        why = "slot 2 is not an attacker number";
+        return false;
+    }
+    for (size_t i : {3u, 4u, 5u, 6u, 8u, 9u})
+        if (!isText(l[i])) {
+            why = "slot " + std::to_string(i) + " is not a text";
+            return false;
+        }
+    out.damage = l[0].asFloat();
+    out.attacker = static_cast<int>(l[2].asFloat());
+    out.critical = l[3].asString() == "Y";
+    out.death = l[4].asString() == "Y";
+    out.blood = l[5].asString() == "Y";
+    out.bleeding = l[6].asString() == "Y";
+    out.bleedingAmount = l[7].asFloat();
+    out.stun = l[8].asString() == "Y";
+    out.type = l[9].asString();
+    out.extra = l[10].asFloat();
+    return true;
+}
+
+void P::panelNumber(const char* kind, float value, float raise, float scale, const char* text) {
+    eng::GameObject* portrait = panelPortrait();
+    if (!portrait) return;
+    const eng::Vec3 at = portrait->position() + eng::Vec3{0, raise, 0};
+    if (text) sendTextNumber(kind, text, at, scale, CanvasPad.get());
+    else sendNumber(kind, value, at, scale, CanvasPad.get());
+}
+
+void P::Hurt(eng::Value DamageArr) {
+    if (Status == "Die") return;
+    AttackHit hit;
+    std::string why;
+    if (!ReadAttackList(DamageArr, hit, why)) {
+        eng::Log::warn("Princess_Cntr.Hurt: " + gameObject()->path() + " refuses an attack list (" + why + ")");
+        return;
+    }
+    if (Princess_Type != "L" && BMC && BMC->HurtByFloor_YN == "Y") {
+        if (eng::GameObject* l = BMC->PrincessOfType['L' - 'A'].get())
+            if (Princess_Cntr* lance = l->GetComponent<Princess_Cntr>()) {
+                lance->Hurt(DamageArr);
+                return;
+            }
+    }
+
+    if (shown(Invincible_Mark) && Gaurd_Count >= 1) {
+        sendTextNumber("Invincible", "Invincible", damageValuePoint(), 2, nullptr);
+        panelNumber("Invincible_Support", 0, 20, 2, "Invincible");
+        Gaurd_Count -= 1;
+        if (Gaurd_Count <= 0) {
+            Invincible_Mark->fillAmount = 0;
+            Invincible_Mark->gameObject()->SetActive(false);
+        }
+        return;
+    }
+
+    const bool fighting = fightingPlace(Princess_Position);
+    if (Status != "Stun") {
+        const int r = eng::Random::Range(1, 101);
+        float chance = Avoid_Percent;
+        if (BMC && BMC->SmokeFloor_YN == "Y" && fighting)
+            chance = std::min(Avoid_Percent + 10 + 0.5f * static_cast<float>(BMC->PrincessSkillLevel['I' - 'A'][1]), 85.0f);
+        if (chance >= static_cast<float>(r)) {
+            sendTextNumber("Avoid", "Avoid", damageValuePoint(), 3, nullptr);
+            panelNumber("Avoid_Support", 0, 30, 3, "Avoid");
+            return;
+        }
+    }
+
+    const float d0 = hit.damage;
+    const float floorOfCuts = 0.3f * d0;
+    float d = d0;
+    const eng::Vec3 body = ownPointPosition("Body") + eng::Vec3{1, 0, 0};
+    if (Status_Guard == "Guard") {
+        callEffect("Ani_DefenceByShield", body, {2, -2, 0}, {0, 0, 90}, gameObject());
+        sendClip(Sound_Manager, "DefenceByShield");
+        d = std::max(d - d * (0.3f + 0.01f * static_cast<float>(skillLevel(1))), floorOfCuts);
+    }
+    if (BMC && BMC->YellowSmokeFloor_YN == "Y" && fighting) {
+        callEffect("Ani_DefenceBySand", body, {2, -2, 0}, {0, 0, 90}, gameObject());
+        sendClip(Sound_Manager, "DefenceByShield");
+        const float level = static_cast<float>(BMC->PrincessSkillLevel['I' - 'A'][3]);
+        d = std::max(d - d * (0.1f + 0.01f * level), floorOfCuts);
+    }
+    float defence = Physics_Defence;
+    if (BMC && BMC->HurtByFloor_YN == "Y" && Princess_Type == "L")
+        defence += defence * (0.5f + 0.01f * static_cast<float>(skillLevel(4)));
+    const float f = eng::Random::Range(0.9f, 1.1f);
+    const float damage = std::ceil(f * (d - std::min(0.15f * defence, 0.8f * d)));
+
+    const float scale = hit.critical ? 6.0f : 3.0f;
+    if (hit.death) sendTextNumber("Normal", "Death", damageValuePoint(), 3, nullptr);
+    else sendNumber("Normal", damage, damageValuePoint(), scale, nullptr);
+    panelNumber("Normal_Support", damage, 50, scale, nullptr);
+
+    if (hit.blood) {
+        callEffect("Ani_Blood", body, {2, -2, 0}, {0, 0, 90}, gameObject());
+        if (EnemyTeam)
+            if (eng::GameObject* attacker = EnemyTeam->FindChild("Enemy_" + std::to_string(hit.attacker)))
+                eng::SendMessage(attacker, "SuckBlood");
+    } else {
+        callEffect("Ani_Blood_1", ownPointPosition("Blood_1"), {0.5f, 0.5f, 0}, {0, 0, 20});
+    }
+    if (hit.bleeding || hit.type == "Bleeding") Bleeding(hit.bleedingAmount);
+    if (hit.stun || hit.type == "Stun") Stun();
+    if (hit.type == "Poison") Poison(hit.extra);
+    else if (hit.type == "Pull") Pull();
+    else if (hit.type == "Push") Push();
+
+    StopCoroutine("IE_StopSecond");
+    StartCoroutine(IE_StopSecond(), "IE_StopSecond");
+
+    HP -= damage;
+    if (HP < 0.3f * HP_MAX) Talk(LC ? LC->GetText("TALK_1") : std::string());
+    if (hit.death) HP = 0;
+    sendClip(Sound_Manager, (HP <= 0 ? "Princess_Die_" : "Princess_Hurt_") + Princess_Type);
+    sendClip(Sound_Manager, "Sword_Hurt");
+    if (BMC)
+        if (float* hurt = BMC->HurtAmount(Princess_No)) *hurt += damage;
+
+    CancelInvoke("ChangeColorWhite");
+    ChangeColorRed();
+    Invoke("ChangeColorWhite", 0.1);
+    if (HP <= 0) Die();
+    SliderUpdate();
+}
+
+void P::Bleeding(float bleedingAmount) {
+    if (bleedingAmount < 1) return;
+    showHeldEffect("Ani_Bleeding", {2, 2, 0});
+    Bleeding_Amount += bleedingAmount;
+    if (Bleeding_Mark) {
+        Bleeding_Mark->gameObject()->SetActive(true);
+        Bleeding_Mark->fillAmount = 1;
+    }
+}
+
+void P::Poison(float poisonAmount) {
+    showHeldEffect("Ani_Poison", {1, 1, 0});
+    Poison_Amount += poisonAmount;
+    if (Poison_Mark) {
+        Poison_Mark->gameObject()->SetActive(true);
+        Poison_Mark->fillAmount = 1;
+    }
+}
+
+void P::showHeldEffect(const char* name, const eng::Vec3& scale) {
+    // A bleeding or poison effect stays on her, hidden, after its mark ran out; it is shown again
+    // rather than asking the pool for another.
+    if (eng::GameObject* held = gameObject()->FindChild(name)) {
+        held->SetActive(true);
+        return;
+    }
+    callEffect(name, ownPointPosition("Body"), scale, {0, 0, 0}, gameObject());
+}
+
+void P::Stun() {
+    if (Status == "Die") return;
+    const int r = eng::Random::Range(1, 101);
+    if (Stun_Reg > static_cast<float>(r)) {
+        if (Princess_Position == "Support" || Princess_Position == "Tag")
+            panelNumber("Stun_Resist_Support", 0, 20, 3, "Resist");
+        else
+            sendTextNumber("Stun_Resist", "Resist", damageValuePoint(), 3, nullptr);
+        return;
+    }
+    DefensiveEnd();
+    if (TCM && TCM->Selected_Princess_No == Princess_No) TCM->InitAction();
+    sendClip(Sound_Manager, "Princess_Hurt_" + Princess_Type);
+    Status = "Stun";
+    if (Stun_Mark) {
+        Stun_Mark->gameObject()->SetActive(true);
+        Stun_Mark->fillAmount = 1;
+    }
+    if (Status_Mark)
+        if (eng::GameObject* swirl = Status_Mark->FindChild("Ani_Confusion")) swirl->SetActive(true);
+    sendTextNumber("Stun", "Stun", damageValuePoint(), 3, nullptr);
+    panelNumber("Stun_Support", 0, 20, 3, "Stun");
+    callEffect("Ani_Stun", ownPointPosition("Head"), {2, 2, 0}, {0, 0, 0}, gameObject());
+    sendClip(Sound_Manager, "Stun");
+}
+
+void P::stepByHit(const char* message) {
+    DefensiveEnd();
+    if (!TCM) return;
+    const int32_t previous = TCM->Selected_Princess_No;
+    TCM->Selected_Princess_No = Princess_No;
+    eng::SendMessage(TCM->gameObject(), message);
+    eng::SendMessage(TCM->gameObject(), message);
+    TCM->Selected_Princess_No = previous;
+}
+
+void P::Push() { stepByHit("MoveLeft"); }
+void P::Pull() { stepByHit("MoveRight"); }
+void P::DEFDown() {}
+
+void P::ChangeColorRed() { fighter::tintSprites(gameObject(), eng::Color{1, 0, 0, 1}, true); }
+
+eng::Routine P::IE_StopSecond() {
+    eng::Time::setTimeScale(0.01f);
+    co_await eng::WaitForSeconds(0.0003);
+    // A pause opened meanwhile keeps the game stopped.
+    if (eng::Time::timeScale() != 0) eng::Time::setTimeScale(1);
+}
+
+void P::DeleteStopSecond() { StopCoroutine("IE_StopSecond"); }
+
+void P::ReflectHurt(eng::ClassBuilder<P>& c) {
+    c.method("Hurt", &P::Hurt);
+    c.method("ChangeColorRed", &P::ChangeColorRed);
+    c.routine("IE_StopSecond", &P::IE_StopSecond);
+    c.method("DeleteStopSecond", &P::DeleteStopSecond);
+}
