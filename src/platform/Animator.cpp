@@ -50,26 +50,20 @@ struct AnimState {
 };
 
 std::shared_ptr<AnimState> animState(Engine& e, bool create) {
-    static std::unordered_map<Engine*, std::weak_ptr<AnimState>> table;
-    auto it = table.find(&e);
-    if (it != table.end())
-        if (auto s = it->second.lock()) return s;
-    if (!create) return nullptr;
-    std::erase_if(table, [](const auto& kv) { return kv.second.expired(); });
-    auto s = std::make_shared<AnimState>();
-    s->engine = &e;
-    table[&e] = s;
-    // The engine owns the state through its system; it goes with the engine.
-    e.addSystem(Engine::Phase::Late, [s] { s->run(); });
-    std::weak_ptr<AnimState> weak = s;
-    e.onSceneUnload([weak] {
-        if (auto st = weak.lock()) st->controllers.clear();
-    });
-    e.onUnloadUnused([weak]() -> size_t {
-        auto st = weak.lock();
-        return st ? std::erase_if(st->controllers, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;
-    });
-    return s;
+    return e.state<AnimState>(
+        [](Engine& engine, const std::shared_ptr<AnimState>& s) {
+            s->engine = &engine;
+            engine.addSystem(Engine::Phase::Late, [s] { s->run(); });
+            std::weak_ptr<AnimState> weak = s;
+            engine.onSceneUnload([weak] {
+                if (auto st = weak.lock()) st->controllers.clear();
+            });
+            engine.onUnloadUnused([weak]() -> size_t {
+                auto st = weak.lock();
+                return st ? std::erase_if(st->controllers, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;
+            });
+        },
+        create);
 }
 
 std::optional<float> floatAttr(const pugi::xml_node& n, const char* name, const std::string& where, bool& bad) {

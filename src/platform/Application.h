@@ -26,31 +26,18 @@ struct Rect {
     bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
 };
 
-// One T per engine, made on first use and freed with the engine. If T has `void onSceneUnload()`
-// it runs whenever the engine tears a scene down.
+// One T per engine (Engine::state), made on first use and freed with the engine. If T has
+// `void onSceneUnload()` it runs whenever the engine tears a scene down.
 template <class T>
 T& engineState(Engine& e) {
-    struct Slot {
-        Engine* engine = nullptr;
-        std::weak_ptr<T> state;
-    };
-    static Slot last;
-    if (last.engine == &e)
-        if (auto s = last.state.lock()) return *s;
-    static std::unordered_map<Engine*, std::weak_ptr<T>> all;
-    std::shared_ptr<T> s = all[&e].lock();
-    if (!s) {
-        s = std::make_shared<T>();
-        all[&e] = s;
-        for (auto it = all.begin(); it != all.end();) it = it->second.expired() ? all.erase(it) : std::next(it);
-        // The engine keeps the state alive through its unload hook: it goes when the engine goes.
-        e.onSceneUnload([s] {
-            if constexpr (requires(T& t) { t.onSceneUnload(); }) s->onSceneUnload();
-        });
-    }
-    last.engine = &e;
-    last.state = s;
-    return *s;
+    return *e.state<T>([](Engine& engine, const std::shared_ptr<T>& s) {
+        if constexpr (requires(T& t) { t.onSceneUnload(); }) {
+            std::weak_ptr<T> weak = s;
+            engine.onSceneUnload([weak] {
+                if (auto st = weak.lock()) st->onSceneUnload();
+            });
+        }
+    });
 }
 
 // Sleep timeouts (Application::sleepTimeout).

@@ -55,25 +55,20 @@ struct AudioState {
 };
 
 std::shared_ptr<AudioState> audioState(Engine& e, bool create) {
-    static std::unordered_map<Engine*, std::weak_ptr<AudioState>> table;
-    auto it = table.find(&e);
-    if (it != table.end())
-        if (auto s = it->second.lock()) return s;
-    if (!create) return nullptr;
-    std::erase_if(table, [](const auto& kv) { return kv.second.expired(); });
-    auto s = std::make_shared<AudioState>();
-    s->engine = &e;
-    table[&e] = s;
-    e.addSystem(Engine::Phase::Late, [s] { s->run(); });
-    std::weak_ptr<AudioState> weak = s;
-    e.onSceneUnload([weak] {
-        if (auto st = weak.lock()) st->clips.clear();
-    });
-    e.onUnloadUnused([weak]() -> size_t {
-        auto st = weak.lock();
-        return st ? std::erase_if(st->clips, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;
-    });
-    return s;
+    return e.state<AudioState>(
+        [](Engine& engine, const std::shared_ptr<AudioState>& s) {
+            s->engine = &engine;
+            engine.addSystem(Engine::Phase::Late, [s] { s->run(); });
+            std::weak_ptr<AudioState> weak = s;
+            engine.onSceneUnload([weak] {
+                if (auto st = weak.lock()) st->clips.clear();
+            });
+            engine.onUnloadUnused([weak]() -> size_t {
+                auto st = weak.lock();
+                return st ? std::erase_if(st->clips, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;
+            });
+        },
+        create);
 }
 
 uint32_t le32(std::string_view b, size_t at) {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -133,6 +134,26 @@ public:
     // ---- Systems and services ---------------------------------------------------------------
     enum class Phase { Input, Late };
     void addSystem(Phase phase, std::function<void()> fn);
+
+    // The one state object of type T this engine keeps for a subsystem (input, layout, the
+    // application model, animators, audio, tweens, sprites): made on first use, when `setup`
+    // runs once with it (to add the systems and hooks that drive it), and freed with the engine,
+    // after its objects. With `create` false an absent state stays absent (null).
+    template <class T, class Setup>
+    std::shared_ptr<T> state(Setup&& setup, bool create = true) {
+        if (auto it = states_.find(std::type_index(typeid(T))); it != states_.end())
+            return std::static_pointer_cast<T>(it->second);
+        if (!create) return nullptr;
+        auto s = std::make_shared<T>();
+        states_.emplace(std::type_index(typeid(T)), s);
+        setup(*this, s);
+        return s;
+    }
+    template <class T>
+    std::shared_ptr<T> findState() {
+        auto it = states_.find(std::type_index(typeid(T)));
+        return it == states_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
     SettingsStore& store();
     void setStore(std::unique_ptr<SettingsStore> store);
     // Commits the store now (scene change, quit, going to the background).
@@ -211,6 +232,8 @@ private:
     void stopRoutinesWhere(const std::function<bool(const RoutineState&)>& pred);
 
     static Engine* current_;
+    // Declared first so that it is freed last: objects freed with the engine may still ask for it.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order, until freed
     std::vector<GameObject*> roots_;
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;

@@ -27,22 +27,16 @@ struct SpriteState {
 };
 
 std::shared_ptr<SpriteState> spriteState(Engine& e) {
-    static std::unordered_map<Engine*, std::weak_ptr<SpriteState>> table;
-    auto it = table.find(&e);
-    if (it != table.end())
-        if (auto s = it->second.lock()) return s;
-    // An engine that went away may have left its slot (or its address) behind.
-    std::erase_if(table, [](const auto& kv) { return kv.second.expired(); });
-    auto s = std::make_shared<SpriteState>();
-    table[&e] = s;
-    // The engine owns the state through its unload hook; it goes with the engine.
-    e.onSceneUnload([s] { s->sprites.clear(); });
-    std::weak_ptr<SpriteState> weak = s;
-    e.onUnloadUnused([weak]() -> size_t {
-        auto st = weak.lock();
-        return st ? std::erase_if(st->sprites, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;
-    });
-    return s;
+    return e.state<SpriteState>(
+        [](Engine& engine, const std::shared_ptr<SpriteState>& s) {
+            engine.onSceneUnload([s] { s->sprites.clear(); });
+            std::weak_ptr<SpriteState> weak = s;
+            engine.onUnloadUnused([weak]() -> size_t {
+                auto st = weak.lock();
+                return st ? std::erase_if(st->sprites, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;
+            });
+        },
+        true);
 }
 
 std::string lastSegment(std::string_view path) {

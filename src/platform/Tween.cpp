@@ -459,22 +459,17 @@ struct State {
 namespace {
 
 std::shared_ptr<State> stateFor(Engine& e, bool create) {
-    static std::unordered_map<Engine*, std::weak_ptr<State>> table;
-    auto it = table.find(&e);
-    if (it != table.end())
-        if (auto s = it->second.lock()) return s;
-    if (!create) return nullptr;
-    std::erase_if(table, [](const auto& kv) { return kv.second.expired(); });
-    auto s = std::make_shared<State>();
-    s->engine = &e;
-    table[&e] = s;
-    // The system owns the state: it goes with the engine, and every handle then reads as inert.
-    e.addSystem(Engine::Phase::Late, [s] { s->run(); });
-    std::weak_ptr<State> weak = s;
-    e.onSceneUnload([weak] {
-        if (auto st = weak.lock()) st->sceneUnloaded();
-    });
-    return s;
+    return e.state<State>(
+        [](Engine& engine, const std::shared_ptr<State>& s) {
+            s->engine = &engine;
+            // Once the engine is gone no state is found, so every handle reads as inert.
+            engine.addSystem(Engine::Phase::Late, [s] { s->run(); });
+            std::weak_ptr<State> weak = s;
+            engine.onSceneUnload([weak] {
+                if (auto st = weak.lock()) st->sceneUnloaded();
+            });
+        },
+        create);
 }
 
 std::shared_ptr<State> currentState() {
