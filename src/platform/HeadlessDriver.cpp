@@ -596,46 +596,50 @@ bool Driver::run(const std::string& raw) {
 // ---- Entry point ----------------------------------------------------------------------------
 
 namespace {
-const char* kUsage =
-    "usage: princess_rpg [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n"
-    "                    [--size WxH] [--fullscreen] [--screenshot FILE.png --after SECONDS]   (in a window)\n"
-    "       princess_rpg --headless [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n";
+std::string usage(const std::string& program) {
+    const std::string pad(program.size(), ' ');
+    return "usage: " + program + " [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n" +
+           "       " + pad + " [--size WxH] [--fullscreen] [--screenshot FILE.png --after SECONDS]   (in a window)\n" +
+           "       " + program + " --headless [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n";
 }
+}  // namespace
 
-int runGame(int argc, char** argv, WindowRunner window) {
+int runGame(int argc, char** argv, const GameDescription& game, WindowRunner window) {
     GameOptions opt = parseOptions(argc, argv);
     if (!opt.error.empty()) {
-        std::cerr << opt.error << "\n" << kUsage;
+        std::cerr << opt.error << "\n" << usage(game.programName);
         return 2;
     }
     if (opt.help) {
-        std::cout << kUsage;
+        std::cout << usage(game.programName);
         return 0;
     }
     if (!opt.headless && !window) {
-        std::cerr << "This build has no window; play headless: princess_rpg --headless --script FILE (or - for "
-                     "standard input)\n";
+        std::cerr << "This build has no window; play headless: " << game.programName
+                  << " --headless --script FILE (or - for standard input)\n";
         return 2;
     }
     if (!opt.headless && !displayAvailable()) {
         std::cerr << "No display to open the game window on (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset); "
-                     "play headless: princess_rpg --headless --script FILE, or use xvfb-run or SDL_VIDEODRIVER=offscreen\n";
+                     "play headless: "
+                  << game.programName << " --headless --script FILE, or use xvfb-run or SDL_VIDEODRIVER=offscreen\n";
         return 2;
     }
     if (!opt.assets.empty()) Resources::setRoot(opt.assets);
+    else if (!game.dataFolder.empty()) Resources::setRoot(game.dataFolder);
     if (opt.seed) Random::seed(*opt.seed);
     if (!opt.lang.empty()) SystemInfo::overrideLanguage(opt.lang);
 
     Engine engine;
-    auto store = SettingsStore::Open(opt.storePath.empty() ? SettingsStore::DefaultPath() : opt.storePath);
+    auto store = SettingsStore::Open(opt.storePath.empty() ? SettingsStore::DefaultPath(game.programName) : opt.storePath);
     if (!store->openProblem().empty()) std::cerr << store->openProblem() << "\n";
     engine.setStore(std::move(store));
     if (!opt.headless) {
-        const int code = window(engine, opt);
+        const int code = window(engine, opt, game);
         engine.commitStore();
         return code;
     }
-    engine.LoadSceneNow("Main");
+    engine.LoadSceneNow(game.startScene);
 
     Driver driver(engine, std::cout, std::cerr);
     if (opt.script == "-") {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/GameDescription.h"
 #include "platform/Value.h"
 
 namespace eng {
@@ -55,17 +56,17 @@ private:
     bool quit_ = false;
 };
 
-// A window back end (src/platform/sdl): plays a prepared engine (options applied, store open) in
-// a window: opens it, loads "Main", runs the --script commands if any, then the frame loop.
+// A window back end: plays a prepared engine (options applied, store open) in a window: opens
+// it, loads the game's start scene, runs the --script commands if any, then the frame loop.
 // Returns the process exit code. The engine layer itself knows no window.
-using WindowRunner = int (*)(Engine& engine, const GameOptions& options);
+using WindowRunner = int (*)(Engine& engine, const GameOptions& options, const GameDescription& game);
 
 // True when a window can be opened: DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER is set.
 bool displayAvailable();
 
-// The game's entry point: parses the options, opens the store, starts in "Main", and runs the
-// script when headless; without --headless it hands the engine to `window` (none: the game
-// says it has no window and exits with 2). Returns the process exit code.
-int runGame(int argc, char** argv, WindowRunner window = nullptr);
+// The game's entry point: parses the options, opens the store, starts in the game's start scene,
+// and runs the script when headless; without --headless it hands the engine to `window` (none:
+// the game says it has no window and exits with 2). Returns the process exit code.
+int runGame(int argc, char** argv, const GameDescription& game, WindowRunner window = nullptr);
 
 }  // namespace eng

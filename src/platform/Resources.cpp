@@ -13,11 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef PRINCESS_ASSET_DIR
-constexpr const char* kDefaultRoot = PRINCESS_ASSET_DIR;
-#else
+// Until the program names its data folder, "assets" below the working directory.
 constexpr const char* kDefaultRoot = "assets";
-#endif
 
 struct ResourceState {
     std::mutex mutex;

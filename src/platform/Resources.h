@@ -22,8 +22,8 @@ inline constexpr std::initializer_list<const char*> kXmlExtensions{".xml"};
 
 class Resources {
 public:
-    // The asset root. Defaults to the build's assets/ folder (PRINCESS_ASSET_DIR); the game's
-    // --assets option replaces it. Changing the root empties the cache.
+    // The asset root: the game's data folder (GameDescription::dataFolder), or its --assets
+    // option; "assets" below the working directory until one is set. Changing the root empties the cache.
     static void setRoot(std::filesystem::path root);
     static std::filesystem::path root();
 

@@ -168,7 +168,7 @@ const char* storeTypeName(StoreType type) {
 
 // ---------------------------------------------------------------------------------- opening
 
-std::string SettingsStore::DefaultPath() {
+std::string SettingsStore::DefaultPath(const std::string& programName) {
     fs::path base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // Relative XDG paths are invalid by the XDG rules and ignored.
@@ -187,7 +187,7 @@ std::string SettingsStore::DefaultPath() {
         }
         base = home.empty() ? fs::path(".") : fs::path(home) / ".local" / "share";
     }
-    return (base / "princess_rpg" / "settings.db").string();
+    return (base / programName / "settings.db").string();
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {

@@ -97,8 +97,8 @@ public:
     static std::unique_ptr<SettingsStore> Open(const std::string& path);
     // A store with no file behind it (same commit behaviour, nothing persists).
     static std::unique_ptr<SettingsStore> OpenInMemory();
-    // $XDG_DATA_HOME/princess_rpg/settings.db, else $HOME/.local/share/princess_rpg/settings.db.
-    static std::string DefaultPath();
+    // $XDG_DATA_HOME/<programName>/settings.db, else $HOME/.local/share/<programName>/settings.db.
+    static std::string DefaultPath(const std::string& programName);
 
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;

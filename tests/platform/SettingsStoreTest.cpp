@@ -617,17 +617,17 @@ TEST(SettingsStoreFile, DefaultPathFollowsXdgThenHome) {
 
     setenv("HOME", "/home/rose", 1);
     setenv("XDG_DATA_HOME", "/data/xdg", 1);
-    EXPECT_EQ(SettingsStore::DefaultPath(), "/data/xdg/princess_rpg/settings.db");
+    EXPECT_EQ(SettingsStore::DefaultPath("princess_rpg"), "/data/xdg/princess_rpg/settings.db");
     setenv("XDG_DATA_HOME", "", 1);
-    EXPECT_EQ(SettingsStore::DefaultPath(), "/home/rose/.local/share/princess_rpg/settings.db");
+    EXPECT_EQ(SettingsStore::DefaultPath("princess_rpg"), "/home/rose/.local/share/princess_rpg/settings.db");
     setenv("XDG_DATA_HOME", "relative/dir", 1);  // not absolute: ignored
-    EXPECT_EQ(SettingsStore::DefaultPath(), "/home/rose/.local/share/princess_rpg/settings.db");
+    EXPECT_EQ(SettingsStore::DefaultPath("princess_rpg"), "/home/rose/.local/share/princess_rpg/settings.db");
     unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(SettingsStore::DefaultPath(), "/home/rose/.local/share/princess_rpg/settings.db");
+    EXPECT_EQ(SettingsStore::DefaultPath("princess_rpg"), "/home/rose/.local/share/princess_rpg/settings.db");
 
     TempDir dir;
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    auto st = SettingsStore::Open(SettingsStore::DefaultPath());
+    auto st = SettingsStore::Open(SettingsStore::DefaultPath("princess_rpg"));
     EXPECT_EQ(st->openProblem(), "");
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "princess_rpg" / "settings.db"));
 }

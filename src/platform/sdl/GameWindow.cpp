@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/SystemInfo.h"
+#include "platform/sdl/Placeholder.h"
 
 namespace eng::sdl {
 
@@ -388,7 +389,7 @@ bool GameWindow::saveScreenshot(const std::string& file) {
 
 // ---- The game in the window ---------------------------------------------------------------------
 
-int runWindow(Engine& engine, const GameOptions& options) {
+int runWindow(Engine& engine, const GameOptions& options, const GameDescription& game) {
     const bool screenshot = !options.screenshot.empty();
     WindowConfig config;
     if (options.windowWidth > 0 && options.windowHeight > 0) {
@@ -398,16 +399,18 @@ int runWindow(Engine& engine, const GameOptions& options) {
     config.fullscreen = options.fullscreen;
     config.sound = !screenshot;  // a picture is silent
     config.vsync = !screenshot;
+    config.title = game.title;
+    setPlaceholderRules(game.placeholders);
     std::string error;
     std::unique_ptr<GameWindow> window = GameWindow::open(config, error);
     if (!window) {
         std::cerr << "Cannot open the game window (" << error
-                  << "); play headless: princess_rpg --headless --script FILE\n";
+                  << "); play headless: " << game.programName << " --headless --script FILE\n";
         return 2;
     }
     if (!screenshot) Application::setUrlOpener(Application::openWithSystem);
     window->applyScreenSize(engine);
-    engine.LoadSceneNow("Main");
+    engine.LoadSceneNow(game.startScene);
 
     int failures = 0;
     if (!options.script.empty()) {

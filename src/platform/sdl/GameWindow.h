@@ -5,7 +5,7 @@
 // driver uses), sound, and the store committed whenever the window loses focus, goes to the
 // background or closes.
 //
-//   princess_rpg [--size WxH] [--fullscreen] [--script FILE] [--screenshot FILE.png --after S]
+//   <program> [--size WxH] [--fullscreen] [--script FILE] [--screenshot FILE.png --after S]
 #include <SDL.h>
 
 #include <memory>
@@ -40,7 +40,7 @@ struct WindowConfig {
     bool hidden = false;             // no window on the desktop (tests, screenshots offscreen)
     bool sound = true;
     bool vsync = true;
-    std::string title = "Princess RPG";
+    std::string title;
 };
 
 class GameWindow {
@@ -107,10 +107,11 @@ private:
     ObjectRef pressedButton_;
 };
 
-// The window back end for runGame: opens the window, loads "Main", runs the --script commands,
+// The window back end for runGame: opens the window titled by the game, loads its start scene,
+// draws its placeholder figures by its rules, runs the --script commands,
 // then plays until the window closes or the game quits (or, with --screenshot, plays --after
 // seconds in 1/60 s frames, saves the frame and quits). Exit code: 0; 1 when a script command
 // failed; 2 when the window cannot open; 3 when the screenshot cannot be written.
-int runWindow(Engine& engine, const GameOptions& options);
+int runWindow(Engine& engine, const GameOptions& options, const GameDescription& game);
 
 }  // namespace eng::sdl

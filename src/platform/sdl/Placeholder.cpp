@@ -150,7 +150,7 @@ void figureBox(const Canvas& c, float aspect, float labelRoom, float& x, float& 
     y = (availH - bh) * 0.5f;
 }
 
-void drawPrincess(Canvas& c, const Color& dress, float labelRoom) {
+void drawFigure(Canvas& c, const Color& dress, float labelRoom) {
     float x, y, bw, bh;
     figureBox(c, 2.0f / 3.0f, labelRoom, x, y, bw, bh);
     const Color hair = scaled(dress, 0.55f);
@@ -182,7 +182,7 @@ void drawPrincess(Canvas& c, const Color& dress, float labelRoom) {
     c.shape(x, y, bw, bh, Color{0.15f, 0.1f, 0.2f, 1}, [](float u, float v) { return inEllipse(u, v, 0.44f, 0.28f, 0.022f, 0.02f) || inEllipse(u, v, 0.56f, 0.28f, 0.022f, 0.02f); });
 }
 
-void drawEnemy(Canvas& c, const Color& body, float labelRoom) {
+void drawCreature(Canvas& c, const Color& body, float labelRoom) {
     float x, y, bw, bh;
     figureBox(c, 1.0f, labelRoom, x, y, bw, bh);
     const Color dark = scaled(body, 0.45f);
@@ -281,12 +281,25 @@ bool placeholderShape(std::string_view path, std::string& kind, int& frame) {
     return false;
 }
 
+static std::vector<PlaceholderRule>& placeholderRules() {
+    static std::vector<PlaceholderRule> rules;
+    return rules;
+}
+
+void setPlaceholderRules(std::vector<PlaceholderRule> rules) {
+    // Matched in lower case, as the paths are.
+    for (PlaceholderRule& r : rules)
+        for (char& c : r.pathWord) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    placeholderRules() = std::move(rules);
+}
+
 PlaceholderKind placeholderKind(std::string_view path) {
     std::string kind;
     int frame = 0;
     if (placeholderShape(path, kind, frame)) return PlaceholderKind::Shape;
-    if (segmentHas(path, "princess")) return PlaceholderKind::Princess;
-    if (segmentHas(path, "enemy") || segmentHas(path, "monster")) return PlaceholderKind::Enemy;
+    for (const PlaceholderRule& r : placeholderRules())
+        if (segmentHas(path, r.pathWord))
+            return r.look == PlaceholderLook::Figure ? PlaceholderKind::Figure : PlaceholderKind::Creature;
     return PlaceholderKind::Panel;
 }
 
@@ -322,8 +335,8 @@ std::string placeholderLabel(std::string_view path) {
 
 Vec3 placeholderWorldSize(std::string_view path) {
     switch (placeholderKind(path)) {
-        case PlaceholderKind::Princess: return {1.0f, 1.5f, 0};
-        case PlaceholderKind::Enemy: return {1.25f, 1.25f, 0};
+        case PlaceholderKind::Figure: return {1.0f, 1.5f, 0};
+        case PlaceholderKind::Creature: return {1.25f, 1.25f, 0};
         case PlaceholderKind::Panel:
         case PlaceholderKind::Shape: break;
     }
@@ -359,8 +372,8 @@ SDL_Surface* makePlaceholder(std::string_view path, int width, int height, TextR
     } else {
         labelRoom = height >= 48 ? 0.16f : 0.0f;
         labelPx = static_cast<int>(std::min(height * labelRoom * 0.85f, width / (0.62f * std::max<size_t>(label.size(), 3))));
-        if (kind == PlaceholderKind::Princess) drawPrincess(c, color, labelRoom);
-        else drawEnemy(c, color, labelRoom);
+        if (kind == PlaceholderKind::Figure) drawFigure(c, color, labelRoom);
+        else drawCreature(c, color, labelRoom);
     }
     if (mirrored)
         for (int y = 0; y < height; ++y) std::reverse(c.px.begin() + static_cast<ptrdiff_t>(y) * width, c.px.begin() + static_cast<ptrdiff_t>(y + 1) * width);

@@ -1,8 +1,8 @@
 #pragma once
 // Pictures for sprite paths that have no file yet. Each path always gives the same picture: a
 // rounded panel in a colour taken from a hash of the path, with a short label from its last
-// segment. Paths of princesses and enemies get simple figures instead, so a battle reads at a
-// glance. A real file at the path (assets/<path>.png or .jpg) replaces the picture with no code
+// segment. Paths the game names in its placeholder rules get simple figures instead (a standing
+// figure or a creature), so a battle reads at a glance. A real file at the path (assets/<path>.png or .jpg) replaces the picture with no code
 // change. A path whose last segment reads "shape_<kind>_<frame>" (kind burst, slash, ring, sparks,
 // beam, cloud or drop; frame 0..3) is one frame of a short animated shape, drawn in white so the
 // renderer's colour gives it its hue.
@@ -12,16 +12,22 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "platform/GameDescription.h"
 #include "platform/Math.h"
 
 namespace eng::sdl {
 
 class TextRenderer;
 
-enum class PlaceholderKind { Panel, Princess, Enemy, Shape };
+enum class PlaceholderKind { Panel, Figure, Creature, Shape };
 
-// Shape: the last segment is "shape_<kind>_<frame>" with a known kind; princess: a segment of
-// the path holds "princess"; enemy: "enemy" or "monster" (any case).
+// The game's rules for figures (GameDescription::placeholders); none until set: every path is a
+// panel or a shape.
+void setPlaceholderRules(std::vector<PlaceholderRule> rules);
+// Shape: the last segment is "shape_<kind>_<frame>" with a known kind; then the first rule whose
+// word the path holds (any case) gives a figure or a creature; otherwise a panel.
 PlaceholderKind placeholderKind(std::string_view path);
 // 32-bit FNV-1a of the path's bytes.
 uint32_t pathHash(std::string_view path);
@@ -31,8 +37,8 @@ Color placeholderColor(std::string_view path);
 std::string placeholderLabel(std::string_view path);
 // For a shape frame: its kind and frame (0..3); false for any other path.
 bool placeholderShape(std::string_view path, std::string& kind, int& frame);
-// Size in world units of a placeholder drawn by a SpriteRenderer: a panel or shape 1×1, a princess
-// 1×1.5, an enemy 1.25×1.25. (A sprite file is its pixel size / kPixelsPerUnit.)
+// Size in world units of a placeholder drawn by a SpriteRenderer: a panel or shape 1×1, a figure
+// 1×1.5, a creature 1.25×1.25. (A sprite file is its pixel size / kPixelsPerUnit.)
 Vec3 placeholderWorldSize(std::string_view path);
 inline constexpr float kPixelsPerUnit = 100.0f;
 

@@ -39,6 +39,14 @@ using ::testing::HasSubstr;
 
 namespace sdltest {
 
+// The game's figure rules, as its program hands them to the window back end (the words in any case).
+const bool kGameFigures = [] {
+    eng::sdl::setPlaceholderRules({{"Princess", eng::PlaceholderLook::Figure},
+                                   {"enemy", eng::PlaceholderLook::Creature},
+                                   {"monster", eng::PlaceholderLook::Creature}});
+    return true;
+}();
+
 const fs::path kAssets = fs::path(PRINCESS_TEST_DATA) / "assets_sdl";
 
 struct Px {
@@ -354,10 +362,10 @@ TEST(PlaceholderTest, SamePathSamePictureAndKindsByPath) {
     EXPECT_FALSE(pixel(c.get(), 20, 70).near(inner.r, inner.g, inner.b, 2)) << "another path, another colour";
 
     using K = eng::sdl::PlaceholderKind;
-    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Princess/Motion/Princess_A/Skin_0/Face"), K::Princess);
-    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/UI/princess_icon"), K::Princess);
-    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Enemy/Slime_0"), K::Enemy);
-    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Monster/Bat"), K::Enemy);
+    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Princess/Motion/Princess_A/Skin_0/Face"), K::Figure);
+    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/UI/princess_icon"), K::Figure);
+    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Enemy/Slime_0"), K::Creature);
+    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Monster/Bat"), K::Creature);
     EXPECT_EQ(eng::sdl::placeholderKind("Sprite/UI/Frame"), K::Panel);
     EXPECT_EQ(eng::sdl::placeholderLabel("Sprite/UI/Frame"), "Frame");
     EXPECT_EQ(eng::sdl::placeholderLabel("Sprite/UI/Button_Dungeon_Select"), "Button_Dung\xE2\x80\xA6");
