@@ -248,6 +248,7 @@ void Battle_Manager_Cntr::Reflect(eng::ClassBuilder<Battle_Manager_Cntr>& c) {
     c.method("SetSupportPrincessActionMenu", &B::SetSupportPrincessActionMenu);
     c.method("ResourcePreLoad_Common", &B::ResourcePreLoad_Common);
     c.method("ResourcePreLoad_Princess", &B::ResourcePreLoad_Princess);
+    c.method("ResourcePreLoad_Enemy", &B::ResourcePreLoad_Enemy);
     c.method("RewardGoldOnOff", &B::RewardGoldOnOff);
     c.method("BattleStart_Slow", &B::BattleStart_Slow);
     c.method("BattleStart", &B::BattleStart);
