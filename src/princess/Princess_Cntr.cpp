@@ -606,16 +606,8 @@ void P::Buff(const std::string& BuffType) {
         }
         Behavior -= price;
     }
-    StartCoroutine(IE_Buff(BuffType), "IE_Buff");
-}
-
-eng::Routine P::IE_Buff(std::string BuffType) {
-    castingBuff_ = true;
     DefensiveEnd();
-    eng::Log::info("Princess_" + Princess_Type + " casts " + BuffType);
-    co_await eng::WaitForSeconds(0);
-    castingBuff_ = false;
-    InitAction();
+    StartCoroutine(IE_Buff(BuffType), "IE_Buff");
 }
 
 void P::MoveRight() {

@@ -173,9 +173,11 @@ public:
     void InitAction();
     // Ends the guard of G or L.
     void DefensiveEnd();
-    // The buff routine started by Buff. The effects of each buff belong to the combat rules;
-    // this ends the action and frees the team lock.
+    // The buff routine started by Buff (Princess_BuffSkills.cpp): the cast, the buff, floor,
+    // debuff or attack chain by its name, then her pose back and the team lock freed.
     eng::Routine IE_Buff(std::string BuffType);
+    // The nine names that lay a battle floor.
+    static bool IsFloorBuff(const std::string& BuffType);
 
     // ---- Skills of her menu (Princess_Commands.cpp) ---------------------------------------------
     // A skill button: "1" to "6" or a trigger name ("defensive_start" is the guard of G and L).
@@ -344,6 +346,11 @@ private:
     void showHeldEffect(const char* name, const eng::Vec3& scale);
     void stepByHit(const char* message);
     bool castingBuff_ = false;  // her buff routine runs (it may hold the team's turn)
+    // Parts of the buff routine (Princess_BuffSkills.cpp).
+    void castTeamBuff(const std::string& BuffType);
+    void layFloor(const std::string& BuffType);
+    void payHPPrice();
+    void restoreAfterBuff(int sortingOrder);
 
     Panel own_, support_, tager_;
     eng::GameObject* canvasUI_ = nullptr;

@@ -110,8 +110,7 @@ TEST_F(TeamControlMenuTest, SupportIFloorsGoStraightToHerAndSheChecksThePrice) {
     EXPECT_EQ(tcm().TeamAttack_Status, "None");
     EXPECT_EQ(tcm().Selected_Princess_Action, "");
     // Her buff routine ends the action with the reset, which closes the menu.
-    engine().step();
-    engine().step();
+    engine().advance(0.25);  // past the cast's wait
     EXPECT_FALSE(shown(pad("Support"), "Menu"));
     EXPECT_EQ(tcm().Selected_Princess_No, 0);
 

@@ -113,8 +113,7 @@ TEST_F(TeamControlTargetTest, EnemyDebuffGoesToTheActingPrincessAsBuff) {
     EXPECT_EQ(tcm().TeamAttack_No, 1);
     EXPECT_FLOAT_EQ(princess(1).Behavior, 4);
     // Her buff routine hands the turn back.
-    engine().step();
-    engine().step();
+    engine().advance(0.25);  // past the cast's wait
     EXPECT_EQ(tcm().TeamAttack_Status, "None");
 }
 
@@ -132,8 +131,7 @@ TEST_F(TeamControlTargetTest, AllyTapOnTheTagPanelTargetsTheTagPrincess) {
     EXPECT_FALSE(shown(pad("Tager"), "Status_Mark/Target_Mark"));
 
     // A princess tapping herself through her own button counts the same.
-    engine().step();
-    engine().step();
+    engine().advance(0.25);  // past the cast's wait
     ASSERT_EQ(tcm().TeamAttack_Status, "None");
     arm(1, "BuffTargetPhygicsDefenceUp");
     princess(1).SelectedByTeam();

@@ -51,12 +51,14 @@ public:
     void UncallAni(eng::Value v) { keep("UncallAni", v); }
     void CallDamageValue(eng::Value v) { keep("CallDamageValue", v); }
     void ShortZoom_Support(eng::Value v) { keep("ShortZoom_Support", v); }
+    void ShortZoom_Buff(eng::Value v) { keep("ShortZoom_Buff", v); }
     static void Reflect(eng::ClassBuilder<TeamSpy>& c) {
         c.method("CallClip", &TeamSpy::CallClip);
         c.method("CallAni", &TeamSpy::CallAni);
         c.method("UncallAni", &TeamSpy::UncallAni);
         c.method("CallDamageValue", &TeamSpy::CallDamageValue);
         c.method("ShortZoom_Support", &TeamSpy::ShortZoom_Support);
+        c.method("ShortZoom_Buff", &TeamSpy::ShortZoom_Buff);
     }
 };
 ENG_REGISTER_SCRIPT(TeamSpy)
