@@ -142,5 +142,26 @@ TEST_F(BattleSoakTest, SeededSoakOfDungeonA) {
                 gameSeconds, real, gameSeconds / real);
 }
 
+// The enemies of every first-chapter dungeon, at its last floor, act one at a time and give the
+// lock back, whatever their skills (special attacks included); the team only plays plain attacks.
+TEST_F(BattleSoakTest, EveryDungeonsEnemiesActAndGiveTheLockBack) {
+    for (const char* d : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "Z"}) {
+        SCOPED_TRACE(d);
+        fresh();
+        eng::Random::seed(7);
+        firstRun();
+        choose(d);
+        prefs().SetInt(Keys::DungeonClearCount(d), 9);
+        loadBattle();
+        AutoPlayer player;
+        const Outcome o = fight(&player, 120);
+        EXPECT_GT(o.enemyActions, 10);
+        EXPECT_LE(o.longestEnemyLock, 30);
+        EXPECT_LE(o.longestTeamLock, 30);
+        const auto errs = errors();
+        EXPECT_TRUE(errs.empty()) << errs.front();
+    }
+}
+
 }  // namespace
 }  // namespace battletest
