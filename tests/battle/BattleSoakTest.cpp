@@ -143,7 +143,8 @@ TEST_F(BattleSoakTest, SeededSoakOfDungeonA) {
 }
 
 // The enemies of every first-chapter dungeon, at its last floor, act one at a time and give the
-// lock back, whatever their skills (special attacks included); the team only plays plain attacks.
+// lock back, whatever their skills (special attacks included), until the battle ends or two minutes
+// pass; the team only plays plain attacks.
 TEST_F(BattleSoakTest, EveryDungeonsEnemiesActAndGiveTheLockBack) {
     for (const char* d : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "Z"}) {
         SCOPED_TRACE(d);
@@ -155,7 +156,9 @@ TEST_F(BattleSoakTest, EveryDungeonsEnemiesActAndGiveTheLockBack) {
         loadBattle();
         AutoPlayer player;
         const Outcome o = fight(&player, 120);
-        EXPECT_GT(o.enemyActions, 10);
+        // Strong enemies may end the battle early by felling the team.
+        EXPECT_GT(o.enemyActions, 0);
+        EXPECT_TRUE(o.ended || o.seconds >= 120);
         EXPECT_LE(o.longestEnemyLock, 30);
         EXPECT_LE(o.longestTeamLock, 30);
         const auto errs = errors();
