@@ -5,6 +5,9 @@
 //     countdown. The ticks walk the cached fighters and search nothing.
 //   BM_BattleSecondOfFrames: the same second as the engine runs it, 60 frames with everything
 //     else that runs in a battle (timed calls, updates, routines, tweens, animators).
+//   BM_WaveChangeFourEnemies: a wave of four enemies cleared and the next four built from their
+//     templates, scaled and placed, with the frame that frees the old ones and the frame that
+//     starts the new ones.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -81,5 +84,21 @@ void BM_BattleSecondOfFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BattleSecondOfFrames)->Unit(benchmark::kMicrosecond);
+
+void BM_WaveChangeFourEnemies(benchmark::State& state) {
+    Battle b;
+    b.bm->FloorFormation = "A:B:C:D";
+    size_t built = 0;
+    for (auto _ : state) {
+        for (eng::GameObject* o : eng::FindGameObjectsWithTag("Enemy")) b.engine.Destroy(o);
+        b.engine.step();
+        b.bm->Wave = 0;
+        b.bm->SetBattleEnemy();
+        b.engine.step();
+        built = eng::FindGameObjectsWithTag("Enemy").size();
+    }
+    state.counters["enemies"] = static_cast<double>(built);
+}
+BENCHMARK(BM_WaveChangeFourEnemies)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,138 @@
+// Frame times of a long session: seeded battles of dungeon A, floors 0 to 9 in turn, played to
+// their end by the tests' automatic player, back to back in one engine until 30 minutes of game
+// time have passed (so waves change, battles end and the next one loads). Every frame's
+// game-thread time (Engine::step: timed calls, updates, routines, the store's commit) is recorded;
+// the counters give the mean, the 99th percentile and the worst frame in microseconds. Loading
+// the next battle scene is a loading screen, not a battle frame, and is left out.
+//   BM_SessionFrames/0: the store in memory (what every frame costs the game itself);
+//   BM_SessionFrames/1: the store in a real file, so the commits and the log copy-backs hit disk.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../tests/battle/AutoPlayer.h"
+#include "core/Keys.h"
+#include "core/Localization.h"
+#include "platform/Clock.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SettingsStore.h"
+#include "platform/SystemInfo.h"
+#include "story/Chat_Manager_Cntr.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr double kSessionSeconds = 30 * 60;
+constexpr double kBattleLimit = 900;  // game seconds before a stuck battle is given up
+
+struct Session {
+    std::vector<double> frameUs;
+    double gameSeconds = 0;
+    int battles = 0;
+    int unfinished = 0;
+};
+
+bool battleOver(size_t& seen) {
+    const auto& lines = eng::Log::lines();
+    bool over = false;
+    for (; seen < lines.size(); ++seen)
+        if (lines[seen].find("the battle is over, result") != std::string::npos) over = true;
+    return over;
+}
+
+Session playSession(std::unique_ptr<eng::SettingsStore> store) {
+    Session out;
+    eng::Engine engine;
+    eng::SettingsStore& s = *store;
+    engine.setStore(std::move(store));
+    engine.LoadSceneNow("Main");  // the first-run data a new game writes
+    engine.step();
+    out.frameUs.reserve(static_cast<size_t>(kSessionSeconds * 60 * 1.2));
+    using Clock = std::chrono::steady_clock;
+    for (int i = 0; out.gameSeconds < kSessionSeconds; ++i) {
+        eng::Random::seed(1000 + static_cast<uint64_t>(i));
+        s.SetString(Keys::DungeonType, "A");
+        s.SetInt(Keys::DungeonChapter, 0);
+        s.SetInt(Keys::DungeonClearCount("A"), i % 10);
+        if (!s.HasKey(Keys::Day)) s.SetInt(Keys::Day, 1);
+        if (!s.HasKey(Keys::TeamType)) s.SetString(Keys::TeamType, "A");
+        eng::Log::clear();
+        engine.LoadSceneNow("Battle");
+        if (eng::GameObject* chat = eng::Find("Chat_Manager"))
+            if (auto* c = chat->GetComponent<Chat_Manager_Cntr>()) c->Skip();
+        const double start = engine.time();
+        battletest::AutoPlayer player;
+        size_t seen = 0;
+        bool ended = false;
+        for (long f = 0; f < static_cast<long>(kBattleLimit * 60 * 30) && engine.time() - start < kBattleLimit; ++f) {
+            player.step();
+            const auto t0 = Clock::now();
+            engine.step();
+            out.frameUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            if (battleOver(seen)) {
+                ended = true;
+                break;
+            }
+        }
+        out.gameSeconds += engine.time() - start;
+        ++out.battles;
+        if (!ended) ++out.unfinished;
+    }
+    return out;
+}
+
+void BM_SessionFrames(benchmark::State& state) {
+    const fs::path previousRoot = eng::Resources::root();
+    eng::Resources::setRoot(PRINCESS_ASSET_DIR);
+    eng::Log::setEcho(false);
+    eng::SystemInfo::overrideLanguage("EN");
+    Localization::SetCurrentCode("");
+    eng::Clock::setFixed(eng::DateTime{2024, 5, 1, 12, 0, 0, 0});
+    const bool onDisk = state.range(0) != 0;
+    fs::path dir;
+    if (onDisk) {
+        std::random_device rd;
+        dir = fs::temp_directory_path() / ("frame-bench-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    Session last;
+    for (auto _ : state) {
+        if (onDisk) fs::remove_all(dir / "store"), fs::create_directories(dir / "store");
+        last = playSession(onDisk ? eng::SettingsStore::Open((dir / "store" / "settings.db").string())
+                                  : eng::SettingsStore::OpenInMemory());
+    }
+    std::vector<double> sorted = last.frameUs;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (double v : sorted) sum += v;
+    const size_t n = sorted.size();
+    state.counters["frames"] = static_cast<double>(n);
+    state.counters["battles"] = last.battles;
+    state.counters["unfinished"] = last.unfinished;
+    state.counters["game_s"] = last.gameSeconds;
+    if (n > 0) {
+        state.counters["mean_us"] = sum / static_cast<double>(n);
+        state.counters["p99_us"] = sorted[std::min(n - 1, n * 99 / 100)];
+        state.counters["worst_us"] = sorted.back();
+    }
+    if (onDisk) {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    eng::Clock::useSystem();
+    eng::SystemInfo::clearOverride();
+    eng::Resources::setRoot(previousRoot);
+    eng::Log::clear();
+}
+BENCHMARK(BM_SessionFrames)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
