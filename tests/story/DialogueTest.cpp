@@ -36,6 +36,7 @@ TEST_F(DialogueTest, ThreeLinesShowPortraitColourAndTypedTextAtTheirTimes) {
     EXPECT_TRUE(blocking());
     EXPECT_TRUE(blur());
     EXPECT_TRUE(shown("Sound/Chat_Sound"));
+    EXPECT_TRUE(path("Sound/Chat_Sound")->GetComponent<eng::AudioSource>()->isPlaying()) << "the typing sound";
 
     after(0.5);
     EXPECT_GT(chatText().size(), 0u);
@@ -43,6 +44,7 @@ TEST_F(DialogueTest, ThreeLinesShowPortraitColourAndTypedTextAtTheirTimes) {
     after(1.05);
     EXPECT_EQ(chatText(), "Hello there");
     EXPECT_FALSE(shown("Sound/Chat_Sound")) << "the typing sound stops with the typing";
+    EXPECT_FALSE(path("Sound/Chat_Sound")->GetComponent<eng::AudioSource>()->isPlaying());
 
     after(3.30);
     EXPECT_THAT(portraits(), ElementsAre("Princess_A"));
