@@ -16,6 +16,8 @@ class Data_Manager_Cntr : public eng::Component {
     ENG_SCRIPT(Data_Manager_Cntr)
 public:
     // ---- Build constants, in declaration order ------------------------------------------------
+    // The store the build is made for; the title lays out its menu for it.
+    static constexpr std::string_view Market = "G";
     // Dungeon keys: "N" in this build (no key needed or spent, no key timer, no key shop).
     static constexpr std::string_view KeyOnOff = "N";
     // Seconds between two regenerated keys; also the first-run value of the stored KeyTime.

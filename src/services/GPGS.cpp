@@ -30,3 +30,8 @@ void GPGS::SendAchievement(const std::string& Name) {
     Achievements.push_back(Name);
     eng::Log::info("GPGS (stand-in, signed out): achievement " + Name + " not sent");
 }
+
+void GPGS::LogIn() {
+    ++LogIns;
+    eng::Log::info("GPGS (stand-in): sign-in asked for; staying signed out");
+}

@@ -31,9 +31,14 @@ public:
     std::vector<std::string> Achievements;
     // An achievement by name: kept; signed out, nothing is confirmed.
     void SendAchievement(const std::string& Name);
+    // Asks the service to sign the player in; the outcome changes nothing in the game. Counted
+    // for tests.
+    void LogIn();
+    int LogIns = 0;
 
     static void Reflect(eng::ClassBuilder<GPGS>& c) {
         c.method("SendBoardScore", &GPGS::SendBoardScore);
         c.method("SendAchievement", &GPGS::SendAchievement);
+        c.method("LogIn", &GPGS::LogIn);
     }
 };

@@ -66,6 +66,7 @@ TEST_F(StartupTest, AFreshStoreGetsExactlyTheFirstRunState) {
     expect("string", "OptionDetail_Floor_Effect_YN", "Y");
     expect("int", "Princess_L_Skin", "0");
     expect("string", "Start_Princess", "A");
+    expect("string", "TeamType", "A");  // the title's, at every start
     for (size_t i = 0; i < 12; ++i) {
         const std::string t(Data_Manager_Cntr::PrincessTypes[i]);
         const std::string cls(Data_Manager_Cntr::PrincesSClassTypes[i]);
@@ -77,16 +78,16 @@ TEST_F(StartupTest, AFreshStoreGetsExactlyTheFirstRunState) {
     }
     std::vector<std::string> expected;
     for (const auto& [key, line] : byKey) expected.push_back(line);
-    ASSERT_EQ(expected.size(), 32u);
+    ASSERT_EQ(expected.size(), 33u);
     EXPECT_EQ(state(), expected);
     EXPECT_EQ(rewardPoolKeys(), 756u);
     EXPECT_EQ(Localization::CurrentCode(), "en-US");
     EXPECT_EQ(engine().errorCount(), 0u) << logDump();
 
-    // A second start changes nothing but writes L's skin again.
+    // A second start changes nothing but writes L's skin and the team again.
     settle();
     start("Main");
-    EXPECT_THAT(writtenKeys(), ElementsAre("set Princess_L_Skin"));
+    EXPECT_THAT(writtenKeys(), ElementsAre("set Princess_L_Skin", "set TeamType"));
     EXPECT_EQ(state(), expected);
 }
 

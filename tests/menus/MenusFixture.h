@@ -15,8 +15,14 @@ namespace menustest {
 
 class MenusFixture : public battletest::BattleFixture {
 protected:
-    // "Main" after its first frame, from the first-run data.
-    void loadMain() { firstRun(); }
+    // "Main" on its title, from the first-run data, once its first-load click has played.
+    void loadMain() {
+        firstRun();
+        run(0.2);
+        effects().Clips.clear();
+        interface().Clips.clear();
+        clearAudio();
+    }
     void run(double seconds) { engine().advance(seconds); }
 
     Sound_Manager_Cntr& effects() { return *script<Sound_Manager_Cntr>("Sound_Manager"); }

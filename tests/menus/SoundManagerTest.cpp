@@ -92,7 +92,7 @@ TEST_F(SoundManagerTest, EveryNamePlaysItsFileAtTheEffectVolumeFromItsOwnManager
 
 TEST_F(SoundManagerTest, NamesThatPlayNothing) {
     loadMain();
-    clearAudio();
+    const int made = effects().Pool.PlayersMade + interface().Pool.PlayersMade;
     for (const char* name : {"Enemy_Attack_Cry_Boss_Z_2", "Enemy_Hurt_Boss_Z", "Princess_Attack_Cry_K",
                              "Princess_Smile_L", "victory", "Enemy_Die_Boss_PA", "ButtonClick_1", ""})
         send("Sound_Manager", name);
@@ -103,8 +103,7 @@ TEST_F(SoundManagerTest, NamesThatPlayNothing) {
                                   eng::Value(eng::ValueList{eng::Value(3)})})
         eng::SendMessage(eng::Find("Sound_Manager"), "CallClip", bad);
     EXPECT_THAT(played(), IsEmpty());
-    EXPECT_EQ(effects().Pool.PlayersMade, 0);
-    EXPECT_EQ(interface().Pool.PlayersMade, 0);
+    EXPECT_EQ(effects().Pool.PlayersMade + interface().Pool.PlayersMade, made) << "no player taken";
     // The scratch list of a sender may be refilled at once: the name was copied.
     eng::ValueList scratch{eng::Value("Victory")};
     eng::SendMessage(eng::Find("Sound_Manager"), "CallClip", eng::Value(scratch));

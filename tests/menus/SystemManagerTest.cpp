@@ -185,7 +185,10 @@ TEST_F(SystemManagerTest, EveryConfirmTypeRoutesItsYesToItsSecondStep) {
             EXPECT_FALSE(shown("CanvasSystem/Confirm_Common"));
             EXPECT_EQ(system().ConfirmCommonType, "");
             if (std::string(answer) == "Y") {
-                EXPECT_THAT(clicks(), ElementsAre("ButtonClick_1", "ButtonClick_1"));
+                // The opening and the "yes" click; a receiver may click on its own afterwards.
+                ASSERT_GE(clicks().size(), 2u);
+                EXPECT_THAT(std::vector<std::string>(clicks().begin(), clicks().begin() + 2),
+                            ElementsAre("ButtonClick_1", "ButtonClick_1"));
                 EXPECT_THAT(spyFor(c.receiver).Steps, ElementsAre(c.step));
             } else {
                 EXPECT_THAT(spyFor(c.receiver).Steps, IsEmpty());
