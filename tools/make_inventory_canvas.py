@@ -6,6 +6,8 @@ changing the layout, and `--check` to verify the committed scene still matches."
 import pathlib
 import sys
 
+from menus_inventory_parts import CANVAS_CHILDREN, MANAGER_SCRIPTS
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENE = ROOT / "assets" / "Scene" / "Main.xml"
 BEGIN = "  <!-- inventory screens: written by tools/make_inventory_canvas.py -->\n"
@@ -62,7 +64,10 @@ def doll_slot(name, x, y):
 
 def block():
     out = [BEGIN]
-    out.append('  <Object name="Inventory_Manager">\n    <Component type="Inventory_Manager_Cntr"/>\n  </Object>\n')
+    out.append('  <Object name="Inventory_Manager">\n    <Component type="Inventory_Manager_Cntr"/>\n')
+    for script in MANAGER_SCRIPTS:
+        out.append(f'    <Component type="{script}"/>\n')
+    out.append('  </Object>\n')
     out.append('  <Object name="CanvasInv">\n    <Component type="Canvas" sortingOrder="20"/>\n')
     # The equipment doll, left half of the screen.
     out.append('    <Object name="InvPrincess" position="-500 0 0" active="false">\n'
@@ -117,6 +122,7 @@ def block():
                '      <Component type="Image" sprite="Sprite/UI/Button_Bag"/>\n'
                '      <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_OpenInventory"/></Component>\n'
                '    </Object>\n')
+    out.append(CANVAS_CHILDREN)
     out.append('  </Object>\n')
     # The information windows; their contents come with the item popup.
     out.append('  <Object name="CanvasItemInfo">\n    <Component type="Canvas" sortingOrder="30"/>\n'

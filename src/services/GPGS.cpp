@@ -35,3 +35,7 @@ void GPGS::LogIn() {
     ++LogIns;
     eng::Log::info("GPGS (stand-in): sign-in asked for; staying signed out");
 }
+
+void GPGS::ShowLeaderBoard() { eng::Log::info("GPGS (stand-in): leaderboards need a sign-in"); }
+
+void GPGS::ShowAchievement() { eng::Log::info("GPGS (stand-in): achievements need a sign-in"); }

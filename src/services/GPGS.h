@@ -35,10 +35,15 @@ public:
     // for tests.
     void LogIn();
     int LogIns = 0;
+    // The service's own leaderboard and achievement screens; signed out, nothing opens.
+    void ShowLeaderBoard();
+    void ShowAchievement();
 
     static void Reflect(eng::ClassBuilder<GPGS>& c) {
         c.method("SendBoardScore", &GPGS::SendBoardScore);
         c.method("SendAchievement", &GPGS::SendAchievement);
         c.method("LogIn", &GPGS::LogIn);
+        c.method("ShowLeaderBoard", &GPGS::ShowLeaderBoard);
+        c.method("ShowAchievement", &GPGS::ShowAchievement);
     }
 };

@@ -35,6 +35,20 @@ protected:
     int order(char t) {
         return path(std::string("Team/Princess_") + t)->GetComponent<eng::SortingGroup>()->sortingOrder;
     }
+    // Steps frames until `done` holds, for at most `seconds` of game time.
+    template <class F>
+    bool until(F done, double seconds) {
+        const double end = engine().time() + seconds;
+        while (!done() && engine().time() < end) engine().step();
+        return done();
+    }
+    // A dialogue blocks touches while it plays (its panel "CanvasChat"/"Black" catches them).
+    bool talkEnds() {
+        return until([&] {
+            eng::GameObject* b = path("CanvasChat/Black");
+            return !b || !b->GetComponent<eng::Image>()->raycastTarget;
+        }, 600);
+    }
     bool at(char t, int place) {
         eng::Vec3 a = path(std::string("Team/Princess_") + t)->position();
         eng::Vec3 b = path("PositionPoint/PrincessPosition_" + std::to_string(place))->position();
@@ -220,8 +234,8 @@ TEST_F(TitleLobbyTest, FromTheTitleIntoABattleAndBackByTaps) {
     tap("CanvasMain/Title/Button_Start");
     run(6.2);
     EXPECT_TRUE(shown("Menu/MenuObject/DungeonDoor/Canvas/Txt_Click")) << "day 1's hint";
-    if (eng::Find("Chat_Manager"))
-        EXPECT_THAT(script<Chat_Manager_Cntr>("Chat_Manager")->Received, Contains("Story 1 Lobby"));
+    EXPECT_THAT(script<Chat_Manager_Cntr>("Chat_Manager")->Received, Contains("Story 1 Lobby"));
+    ASSERT_TRUE(talkEnds()) << "the day's lobby talk hands back";
     tap("Menu/MenuObject/DungeonDoor");
     run(1.6);
     ASSERT_TRUE(shown("CanvasSelect/SelectMap"));
@@ -237,9 +251,10 @@ TEST_F(TitleLobbyTest, FromTheTitleIntoABattleAndBackByTaps) {
     EXPECT_EQ(prefs().GetString(Keys::TargetScene), "Battle");
     for (int i = 0; i < 5 && engine().sceneName() != "Battle"; ++i) engine().step();
     ASSERT_EQ(engine().sceneName(), "Battle");
+    ASSERT_TRUE(talkEnds()) << "the battle's talk";
     t0_ = engine().time();
     winBattle();
-    ASSERT_TRUE(shown("CanvasResult/DungeonResultWindow"));
+    ASSERT_TRUE(until([&] { return shown("CanvasResult/DungeonResultWindow"); }, 300)) << "the result after the end talk";
     tap("CanvasResult/DungeonResultWindow/Menu/Button_Back");
     for (int i = 0; i < 120 && engine().sceneName() != "Loading"; ++i) engine().step();
     ASSERT_EQ(engine().sceneName(), "Loading");
