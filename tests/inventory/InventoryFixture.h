@@ -59,6 +59,9 @@ protected:
         sound_ = spyObject("Sound_Manager")->AddComponent<coretest::ClipSpy>();
         ui_ = spyObject("UI_Sound_Manager")->AddComponent<coretest::ClipSpy>();
         start("Main");
+        // The title's first-load click is not the inventory's.
+        sound_->clips.clear();
+        ui_->clips.clear();
         driver_ = std::make_unique<eng::Driver>(engine(), out_, err_);
     }
     void TearDown() override {

@@ -63,7 +63,9 @@ TEST_F(InventoryWindowTest, AMouseDragFromTheBagOntoTheDollEquipsTheItem) {
     ASSERT_TRUE(worn);
     EXPECT_EQ(worn->position(), obj(doll("InvPrincessRing_1"))->position());
 
-    // The picture: the bag's hundred slots lie inside the screen and apart, the doll beside it.
+    // The picture: the bag's hundred slots lie inside the screen and apart, the doll beside it
+    // (once the start's black panel has faded).
+    engine().advance(1.0);
     window_->drawFrame(engine());
     SDL_Surface* shot = window_->readFrame();
     ASSERT_TRUE(shot);
