@@ -126,8 +126,11 @@ TEST_F(FormationTest, EnteringLeavesForTheBattleThroughLoading) {
     EXPECT_FALSE(shown("CanvasInv"));
     EXPECT_FALSE(shown("CanvasInv/InvBatch"));
     EXPECT_THAT(effects().Clips, ElementsAre("FootStep"));
-    EXPECT_THAT(script<Camera_Cntr>("MainCamera")->Received.back(), ::testing::StartsWith("LongOnlyZoom"));
-    run(2.9);
+    run(1.1);
+    auto* camera = path("MainCamera")->GetComponent<eng::Camera>();
+    EXPECT_NEAR(camera->orthographicSize, 2.0f, 0.01f) << "the camera walks in";
+    EXPECT_NEAR(path("MainCamera")->position().x, 5.0f, 0.01f);
+    run(1.8);
     EXPECT_EQ(engine().sceneName(), "Main");
     EXPECT_EQ(path("Sound/Main_Bgm")->GetComponent<eng::AudioSource>()->volume, 0.0f);
     for (int i = 0; i < 30 && engine().sceneName() == "Main"; ++i) engine().step();

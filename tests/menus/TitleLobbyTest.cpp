@@ -13,7 +13,7 @@
 #include "platform/HeadlessDriver.h"
 #include "platform/Sprite.h"
 #include "platform/Widgets.h"
-#include "presentation/Camera_Cntr.h"
+#include "platform/Tween.h"
 #include "story/Chat_Manager_Cntr.h"
 
 namespace menustest {
@@ -73,7 +73,7 @@ TEST_F(TitleLobbyTest, TheStartButtonChangesIntoTheLobby) {
     ASSERT_TRUE(path("CanvasMain/Title/Button_Start")->GetComponent<eng::Button>()->press());
     EXPECT_FALSE(shown("CanvasMain/Title"));
     EXPECT_THAT(effects().Clips, ElementsAre("Door_Open"));
-    EXPECT_THAT(script<Camera_Cntr>("MainCamera")->Received.back(), ::testing::StartsWith("LongZoom"));
+    EXPECT_TRUE(eng::Tweens::isActive("Zoom1")) << "the camera zooms into the gate";
     EXPECT_TRUE(black().raycastTarget) << "touches are swallowed";
     run(5.5);
     EXPECT_TRUE(shown("BG/Lobby"));
