@@ -333,6 +333,24 @@ std::string placeholderLabel(std::string_view path) {
     return std::string(seg.substr(0, cut)) + "\xE2\x80\xA6";
 }
 
+bool placeholderFillsView(std::string_view path) {
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        return true;
+    };
+    if (same(lastSegment(path), "wall")) return true;
+    for (size_t at = 0; at <= path.size();) {
+        const size_t slash = path.find('/', at);
+        const std::string_view part = path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+        if (slash != std::string_view::npos && same(part, "bg")) return true;
+        if (slash == std::string_view::npos) break;
+        at = slash + 1;
+    }
+    return false;
+}
+
 Vec3 placeholderWorldSize(std::string_view path) {
     switch (placeholderKind(path)) {
         case PlaceholderKind::Figure: return {1.0f, 1.5f, 0};

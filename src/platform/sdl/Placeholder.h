@@ -40,6 +40,9 @@ bool placeholderShape(std::string_view path, std::string& kind, int& frame);
 // Size in world units of a placeholder drawn by a SpriteRenderer: a panel or shape 1×1, a figure
 // 1×1.5, a creature 1.25×1.25. (A sprite file is its pixel size / kPixelsPerUnit.)
 Vec3 placeholderWorldSize(std::string_view path);
+// A background: a segment of the path is "BG" or its last segment is "Wall" (any case). With no
+// file it is drawn the size of the camera's view, so a scene's backdrop fills the screen.
+bool placeholderFillsView(std::string_view path);
 inline constexpr float kPixelsPerUnit = 100.0f;
 
 // Draws the picture for `path` into a new ARGB8888 surface of width × height pixels (the caller

@@ -331,6 +331,12 @@ void SceneRenderer::drawWorld(Engine& engine) {
         Vec3 X = o->transformPoint({1, 0, 0}) - p0, Y = o->transformPoint({0, 1, 0}) - p0;
         const bool mirror = X.x * Y.y - X.y * Y.x < 0;
         if (mirror) X = -X;
+        if (!s.exists && placeholderFillsView(s.path)) {
+            // A missing backdrop covers the view whatever its object's scale.
+            const float lx = std::max(std::hypot(X.x, X.y), 1e-6f), ly = std::max(std::hypot(Y.x, Y.y), 1e-6f);
+            const float viewH = 2.0f * cam->orthographicSize;
+            size = Vec3{viewH * static_cast<float>(width_) / static_cast<float>(std::max(height_, 1)) / lx, viewH / ly, 0};
+        }
         const float w = std::hypot(X.x, X.y) * size.x * ppu, h = std::hypot(Y.x, Y.y) * size.y * ppu;
         if (!(w >= 0.25f) || !(h >= 0.25f) || w > 32768 || h > 32768) continue;
         const Vec3 sc = cam->worldToScreen(p0);
