@@ -96,14 +96,21 @@ void Batch_Cntr::LoadInvBatch() {
                 if (!makeToken(key, T, true)) return;
                 continue;
             }
-            store().DeleteKey(key);
             const std::string token = PrincessToken::For(T);
-            if (token.empty()) continue;  // not a princess letter: dropped with the key
-            for (int m = 1; m <= Data_Manager_Cntr::InvBatchSize; ++m)
-                if (store().GetString(Keys::InvBatchPrincess(m)).empty()) {
-                    store().SetString(Keys::InvBatchPrincess(m), token);
-                    break;
-                }
+            if (token.empty()) {  // not a princess letter: dropped with the key
+                store().DeleteKey(key);
+                continue;
+            }
+            int free = 0;
+            for (int m = 1; m <= Data_Manager_Cntr::InvBatchSize && free == 0; ++m)
+                if (store().GetString(Keys::InvBatchPrincess(m)).empty()) free = m;
+            if (free == 0) {
+                // A full bench: she stays on her team slot rather than vanish.
+                if (!makeToken(key, T, false)) return;
+                continue;
+            }
+            store().DeleteKey(key);
+            store().SetString(Keys::InvBatchPrincess(free), token);
         }
     }
     for (int m = 1; m <= Data_Manager_Cntr::InvBatchSize; ++m) {

@@ -81,6 +81,15 @@ TEST_F(FormationTest, TokensComeFromTheStoreAndTheOfflineGoToTheBench) {
     EXPECT_FALSE(path("MainCamera")->GetComponent<eng::Camera>()->blur);
 }
 
+// With a full bench a princess who cannot be fielded keeps her team slot instead of vanishing.
+TEST_F(FormationTest, AFullBenchKeepsTheOfflinePrincessOnHerSlot) {
+    for (int m = 1; m <= 15; ++m) prefs().SetString(Keys::InvBatchPrincess(m), PrincessToken::For("A"));
+    prefs().SetString(Keys::InvBatchPrincess_Battle(2), PrincessToken::For("F"));
+    batch().OpenBatch();
+    EXPECT_EQ(prefs().GetString(Keys::InvBatchPrincess_Battle(2)), PrincessToken::For("F"));
+    EXPECT_THAT(tokens(), ::testing::Contains("InvBatchPrincess_Battle_2:Sprite/Item/Princess/Princess_F_Off"));
+}
+
 TEST_F(FormationTest, TheTeamChecks) {
     struct Case {
         int chapter;
