@@ -268,6 +268,8 @@ private:
     eng::Image* blackPanel() const;
     eng::GameObject* positionPoint(const std::string& name) const;
 
+    // The stored multiplier held within 1 .. Max_Multy_Count, as the wave set-up plays it.
+    static int32_t rewardMultiplier();
     // Builds the widget of one reward frame; `material` picks the book/material template.
     void buildRewardWidget(const std::string& SlotName, bool material);
     void requestClip(const eng::ObjectRef& manager, const char* clip);

@@ -170,7 +170,7 @@ void Battle_Manager_Cntr::showPaidWin(eng::GameObject* window) {
         view.show("Menu/Button_Restart", true);
     }
     if (T != "UNLIMITED") {
-        store.SetInt(Keys::Day, store.GetInt(Keys::Day) + 1);
+        store.SetInt(Keys::Day, BattleRules::SaturatingAdd(store.GetInt(Keys::Day), 1));
         if (c < F - 1) {
             store.SetInt(countKey, c + 1);
             const std::string best = Keys::DungeonClearCount_Max(T);

@@ -57,13 +57,17 @@ eng::GameObject* rewardHolder() {
 
 }  // namespace
 
+int32_t Battle_Manager_Cntr::rewardMultiplier() {
+    return BattleRules::RewardMultiplier(prefs().GetInt(Keys::Multy_Count), Data_Manager_Cntr::Max_Multy_Count);
+}
+
 void Battle_Manager_Cntr::RewardGoldOnOff() {
     eng::SettingsStore& store = prefs();
     eng::GameObject* badge = eng::Engine::current().FindPath("CanvasResult/DungeonResultWindow/GetItem/Reward_Gold");
     if (badge) badge->SetActive(false);
     const std::string D = store.GetString(Keys::DungeonType);
     const int32_t chance =
-        BattleRules::RewardGoldChance(D, store.GetInt(Keys::DungeonDifficulty(D)), store.GetInt(Keys::Multy_Count));
+        BattleRules::RewardGoldChance(D, store.GetInt(Keys::DungeonDifficulty(D)), rewardMultiplier());
     const int r = eng::Random::Range(0, 101);
     if (r < chance) {
         GoldReward_YN = "Y";
@@ -74,7 +78,7 @@ void Battle_Manager_Cntr::RewardGoldOnOff() {
 void Battle_Manager_Cntr::ClickRewardGold() {
     if (GoldGive_YN != "N" || GoldReward_YN != "Y") return;
     GoldGive_YN = "Y";
-    prefs().SetInt(Keys::Gold, prefs().GetInt(Keys::Gold) + 1);
+    prefs().SetInt(Keys::Gold, BattleRules::SaturatingAdd(prefs().GetInt(Keys::Gold), 1));
 }
 
 void Battle_Manager_Cntr::GiveReward() {
@@ -86,7 +90,7 @@ void Battle_Manager_Cntr::GiveReward() {
     eng::SettingsStore& store = prefs();
     const std::string D = store.GetString(Keys::DungeonType);
     const int32_t d = store.GetInt(Keys::DungeonDifficulty(D));
-    const int32_t M = store.GetInt(Keys::Multy_Count);
+    const int32_t M = rewardMultiplier();
 
     // The frames.
     SetRewardItem("InvRewardItem_1");
@@ -114,7 +118,7 @@ void Battle_Manager_Cntr::GiveReward() {
                 for (const char* cls : kSkillBookClasses)
                     if (value == std::string("SkillBook_") + cls) {
                         const std::string key = Keys::SkillBook_Count(cls);
-                        store.SetInt(key, store.GetInt(key) + 1);
+                        store.SetInt(key, BattleRules::SaturatingAdd(store.GetInt(key), 1));
                     }
             }
 
@@ -131,7 +135,7 @@ void Battle_Manager_Cntr::GiveReward() {
                     continue;
                 }
                 const std::string key = Keys::Material_Count(*set);
-                store.SetInt(key, store.GetInt(key) + d + *b);
+                store.SetInt(key, BattleRules::SaturatingAdd(store.GetInt(key), static_cast<int64_t>(d) + *b));
             }
 }
 
@@ -199,7 +203,7 @@ void Battle_Manager_Cntr::buildRewardWidget(const std::string& SlotName, bool ma
     }
     if (!material || !widget) return;
     // The number given, exactly what GiveReward adds.
-    const int32_t M = store.GetInt(Keys::Multy_Count);
+    const int32_t M = rewardMultiplier();
     if (SlotName == "InvRewardMeterial_1" || SlotName == "InvRewardMeterial_2") {
         if (eng::Text* t = widgetText("Txt_Count")) t->text = std::to_string(M);
     } else if (const std::optional<int32_t> b = BattleRules::MaterialBonus(store.GetInt(Keys::DungeonChapter))) {

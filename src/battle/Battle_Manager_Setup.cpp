@@ -3,6 +3,7 @@
 #include "battle/Battle_Manager_Cntr.h"
 
 #include "battle/Battle_Manager_Parts.h"
+#include "core/BattleRules.h"
 #include "battle/TeamControl_Manager_Cntr.h"
 #include "core/Lang_Manager_Cntr.h"
 #include "core/Princess.h"
@@ -147,7 +148,7 @@ void Battle_Manager_Cntr::SetBattleEnemy() {
     } else {
         int copies = prefs().GetInt(Keys::Multy_Count);
         if (copies < 1 || copies > Data_Manager_Cntr::Max_Multy_Count) {
-            const int fixed = std::clamp(copies, 1, Data_Manager_Cntr::Max_Multy_Count);
+            const int fixed = BattleRules::RewardMultiplier(copies, Data_Manager_Cntr::Max_Multy_Count);
             eng::Log::warn("Battle_Manager: stored Multy_Count " + std::to_string(copies) + " is outside 1 to " +
                            std::to_string(Data_Manager_Cntr::Max_Multy_Count) + "; the floor is played " +
                            std::to_string(fixed) + " times");

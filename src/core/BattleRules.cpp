@@ -1,5 +1,8 @@
 #include "core/BattleRules.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace BattleRules {
 
 int32_t RewardGoldChance(std::string_view D, int32_t d, int32_t m) {
@@ -12,8 +15,18 @@ int32_t RewardGoldChance(std::string_view D, int32_t d, int32_t m) {
                                {"J", 4, 10}, {"K", 4, 11}, {"L", 4, 12}, {"M", 5, 13}, {"N", 5, 14},
                                {"O", 5, 15}, {"P", 6, 16}, {"Q", 6, 17}, {"R", 6, 18}, {"S", 7, 19}};
     for (const Row& r : rows)
-        if (D == r.type) return d * r.kd + m * r.km;
+        if (D == r.type) return SaturatingAdd(0, static_cast<int64_t>(d) * r.kd + static_cast<int64_t>(m) * r.km);
     return 0;
+}
+
+int32_t RewardMultiplier(int32_t stored, int32_t max) { return std::clamp(stored, 1, std::max(1, max)); }
+
+int32_t SaturatingAdd(int32_t a, int64_t b) {
+    // Both fit in 64 bits with room to spare, so the sum is exact before it is held.
+    const int64_t sum = static_cast<int64_t>(a) + std::clamp<int64_t>(b, std::numeric_limits<int32_t>::min(),
+                                                                        std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::optional<int32_t> MaterialBonus(int32_t chapter) {

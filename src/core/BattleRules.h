@@ -12,6 +12,14 @@ namespace BattleRules {
 // endless dungeon and any type outside the table.
 int32_t RewardGoldChance(std::string_view D, int32_t d, int32_t m);
 
+// The multiplier a battle is fought and paid with: the stored Multy_Count held within 1 .. max,
+// so that an edited store can neither hang the reward loop nor pay for battles never fought.
+int32_t RewardMultiplier(int32_t stored, int32_t max);
+
+// a + b held at the limits of 32 bits: a stored counter at its maximum stays there instead of
+// wrapping to a negative number.
+int32_t SaturatingAdd(int32_t a, int64_t b);
+
 // The extra material per difficulty step: 1 in the first chapter, 2 in the second, none in any
 // other (a chapter the game does not know pays no material).
 std::optional<int32_t> MaterialBonus(int32_t chapter);

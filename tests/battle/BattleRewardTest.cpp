@@ -2,9 +2,11 @@
 // materials by the multiplier, the six reward frames, and the bonus gold.
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <map>
 
 #include "BattleTestFixture.h"
+#include "core/BattleRules.h"
 #include "core/Common.h"
 #include "core/Data_Manager_Cntr.h"
 #include "core/Item.h"
@@ -216,7 +218,8 @@ TEST_F(BattleRewardTest, FullBagSkipsTheItemAndLogsIt) {
     }
 }
 
-// An empty pool slot shows no widget and pays nothing; a missing multiplier counts nothing.
+// An empty pool slot shows no widget and pays nothing; a missing multiplier pays as the battle
+// was played with it: once.
 TEST_F(BattleRewardTest, EmptyPoolAndMissingMultiplier) {
     choose("A");
     team({"A"});
@@ -231,9 +234,53 @@ TEST_F(BattleRewardTest, EmptyPoolAndMissingMultiplier) {
     EXPECT_FALSE(widget("InvRewardMeterial_3"));
     EXPECT_EQ(prefs().GetString(Keys::Inv(1)), prefs().GetString(Keys::InvRewardItem(1, "A", 0)));
     EXPECT_EQ(prefs().GetString(Keys::Inv(2)), "");
-    EXPECT_EQ(prefs().GetInt("SkillBook_Count_Staff"), 0);
-    EXPECT_EQ(prefs().GetInt(Keys::Material_Count(12)), 0);
-    EXPECT_EQ(widget("InvRewardMeterial_4")->Find("Txt_Count")->GetComponent<eng::Text>()->text, "0");
+    EXPECT_EQ(prefs().GetInt("SkillBook_Count_Staff"), 1);
+    EXPECT_EQ(prefs().GetInt(Keys::Material_Count(12)), 1);
+    EXPECT_EQ(widget("InvRewardMeterial_4")->Find("Txt_Count")->GetComponent<eng::Text>()->text, "1");
+}
+
+// An edited store: the multiplier is held to what the battle plays (1 to 3), so a huge one
+// neither hangs the win nor pays for battles never fought, and counters already at their
+// maximum stay there instead of wrapping (the sanitizer build fails on any signed overflow).
+TEST_F(BattleRewardTest, StoredExtremesAreHeld) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t stored;
+        int paid;
+    };
+    for (const Case c : {Case{kMax, 3}, Case{99, 3}, Case{-5, 1}, Case{2, 2}}) {
+        SCOPED_TRACE(c.stored);
+        fresh();
+        choose("A");
+        prefs().SetInt(Keys::DungeonDifficulty("A"), 2);
+        prefs().SetInt(Keys::Multy_Count, c.stored);
+        team({"A"});
+        loadBattle();
+        pool("A", 2);
+        bm().GiveReward();
+        EXPECT_EQ(prefs().GetInt("SkillBook_Count_Staff"), c.paid);
+        EXPECT_EQ(prefs().GetInt(Keys::Material_Count(3)), c.paid * 3);
+        EXPECT_EQ(widget("InvRewardMeterial_1")->Find("Txt_Count")->GetComponent<eng::Text>()->text,
+                  std::to_string(c.paid));
+    }
+
+    // Every counter a win raises, at its maximum.
+    fresh();
+    choose("A");
+    prefs().SetInt(Keys::DungeonDifficulty("A"), kMax);
+    prefs().SetInt(Keys::Multy_Count, kMax);
+    for (const char* key : {"Gold", "Day", "SkillBook_Count_Staff", "SkillBook_Count_Lancer", "Material_Count_3",
+                            "Material_Count_12"})
+        prefs().SetInt(key, kMax);
+    team({"A"});
+    loadBattle();
+    pool("A", kMax);
+    EXPECT_EQ(BattleRules::RewardGoldChance("S", kMax, kMax), kMax);
+    bm().GoldReward_YN = "Y";
+    winBattle();
+    for (const char* key : {"Gold", "Day", "SkillBook_Count_Staff", "SkillBook_Count_Lancer", "Material_Count_3",
+                            "Material_Count_12"})
+        EXPECT_EQ(prefs().GetInt(key), kMax) << key;
 }
 
 // The roll at set-up: a draw below the chance shows the badge with the window, and a paid win

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "core/BattleRules.h"
 
@@ -50,6 +51,21 @@ TEST(BattleRulesTest, MaterialBonusByChapter) {
     EXPECT_EQ(BattleRules::MaterialBonus(1), 2);
     EXPECT_EQ(BattleRules::MaterialBonus(2), std::nullopt);
     EXPECT_EQ(BattleRules::MaterialBonus(-1), std::nullopt);
+}
+
+// Counters and multipliers from an edited store: held, never wrapped.
+TEST(BattleRulesTest, HeldAtTheLimits) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    EXPECT_EQ(BattleRules::SaturatingAdd(kMax, 1), kMax);
+    EXPECT_EQ(BattleRules::SaturatingAdd(kMax - 1, 1), kMax);
+    EXPECT_EQ(BattleRules::SaturatingAdd(kMin, -1), kMin);
+    EXPECT_EQ(BattleRules::SaturatingAdd(5, int64_t{kMax} + 7), kMax);
+    EXPECT_EQ(BattleRules::SaturatingAdd(-3, 4), 1);
+    EXPECT_EQ(BattleRules::RewardGoldChance("S", kMax, kMax), kMax);
+    EXPECT_EQ(BattleRules::RewardGoldChance("A", kMin, 0), kMin);
+    for (const auto& [stored, held] : {std::pair{kMax, 3}, {99, 3}, {3, 3}, {2, 2}, {1, 1}, {0, 1}, {kMin, 1}})
+        EXPECT_EQ(BattleRules::RewardMultiplier(stored, 3), held) << stored;
 }
 
 }  // namespace
