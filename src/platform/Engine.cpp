@@ -7,6 +7,7 @@
 #include "platform/Resources.h"
 #include "platform/SceneFile.h"
 #include "platform/SettingsStore.h"
+#include "platform/Text.h"
 
 namespace eng {
 
@@ -498,6 +499,17 @@ void Engine::runTimedCalls() {
         if (call.repeat) {
             ++call.count;
             call.due = call.origin + static_cast<double>(call.count) * call.interval;
+            // A call far behind (a long stall, a huge time scale) catches up at most
+            // kMaxCatchUpRuns times in one frame; the runs beyond are dropped, not queued, so
+            // that a frame always ends.
+            if (now - call.due > kMaxCatchUpRuns * call.interval) {
+                const double behind = std::floor((now - call.origin) / call.interval);
+                Log::once(LogLevel::Warning, "catch-up:" + call.name,
+                          "timed call " + call.name + " fell " + formatDoubleShortest(behind - static_cast<double>(call.count)) +
+                              " runs behind; the missed runs are dropped");
+                call.count = static_cast<uint64_t>(behind - kMaxCatchUpRuns);
+                call.due = call.origin + static_cast<double>(call.count) * call.interval;
+            }
             entry.due = call.due;
             callHeap_.push_back(std::move(entry));
             std::push_heap(callHeap_.begin(), callHeap_.end(), CallOrder());
@@ -635,6 +647,10 @@ void Engine::setTimeScale(float s) {
     if (!std::isfinite(s) || s < 0) {
         Log::error("time scale " + formatFloatForPrint(s) + " refused");
         return;
+    }
+    if (s > kMaxTimeScale) {
+        Log::warn("time scale " + formatFloatForPrint(s) + " held at " + formatFloatForPrint(kMaxTimeScale));
+        s = kMaxTimeScale;
     }
     timeScale_ = s;
 }

@@ -127,7 +127,12 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     double unscaledDeltaTime() const { return unscaledDelta_; }
     float timeScale() const { return timeScale_; }
+    // 0 (paused) to kMaxTimeScale; above is held at the cap (one frame then covers at most
+    // 1/3 s x 100 of game time), NaN and negative values are refused.
     void setTimeScale(float s);
+    static constexpr float kMaxTimeScale = 100;
+    // The most runs one repeating timed call makes in one frame to catch up.
+    static constexpr double kMaxCatchUpRuns = 1000;
     uint64_t frameCount() const { return frame_; }
     bool inFrame() const { return inFrame_; }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -35,8 +36,17 @@ GameOptions parseOptions(int argc, char** argv) {
             return argv[++i];
         };
         if (a == "--headless") o.headless = true;
-        else if (a == "--store") o.storePath = next("a file");
-        else if (a == "--script") o.script = next("a file or -");
+        else if (a == "--store") {
+            o.storePath = next("a file");
+            if (o.error.empty() && o.storePath.empty()) o.error = "--store needs a file name (\"\" names none)";
+        }
+        else if (a == "--script") {
+            o.script = next("a file or -");
+            std::error_code ec;
+            if (o.error.empty() && o.script.empty()) o.error = "--script needs a file or -";
+            else if (o.error.empty() && o.script != "-" && std::filesystem::is_directory(o.script, ec))
+                o.error = "--script " + o.script + " is a folder, not a script file";
+        }
         else if (a == "--lang") o.lang = next("a language code");
         else if (a == "--assets") o.assets = next("a folder");
         else if (a == "--seed") {
@@ -86,9 +96,22 @@ bool displayAvailable() {
 
 namespace {
 
+// Lists and tables nest at most this deep: the parser recurses, and a line of 40,000 "[" would
+// otherwise run it out of stack.
+constexpr int kMaxLiteralDepth = 64;
+
 struct LiteralParser {
     std::string_view s;
     size_t i = 0;
+    int depth = 0;
+    struct Nest {
+        LiteralParser& p;
+        explicit Nest(LiteralParser& parser) : p(parser) {
+            if (++p.depth > kMaxLiteralDepth)
+                p.bad("lists and tables nest deeper than " + std::to_string(kMaxLiteralDepth));
+        }
+        ~Nest() { --p.depth; }
+    };
 
     void skip() {
         while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -156,6 +179,7 @@ struct LiteralParser {
         char c = s[i];
         if (c == '"') return Value(quoted());
         if (c == '[') {
+            const Nest nest(*this);
             ++i;
             ValueList list;
             skip();
@@ -173,6 +197,7 @@ struct LiteralParser {
             return Value(std::move(list));
         }
         if (c == '{') {
+            const Nest nest(*this);
             ++i;
             ValueTable table;
             skip();
@@ -287,6 +312,8 @@ Value parseLiteral(std::string_view text) {
 
 namespace {
 constexpr double kMaxWaitSeconds = 24 * 60 * 60;
+constexpr size_t kMaxErrorQuote = 200;
+constexpr size_t kMaxLineBytes = SettingsStore::kMaxValueBytes + SettingsStore::kMaxKeyBytes + 64;
 constexpr int kDragSteps = 10;
 
 bool onScreen(const Vec3& p) {
@@ -336,16 +363,49 @@ Driver::Driver(Engine& engine, std::ostream& out, std::ostream& err) : engine_(e
 
 bool Driver::fail(const std::string& message) {
     ++failures_;
-    err_ << "error: line " << line_ << ": " << message << "\n";
+    // The message quotes the input: a huge line is cut, so that one bad command cannot turn
+    // into an error line of the same size.
+    if (message.size() <= kMaxErrorQuote + 40) {
+        err_ << "error: line " << line_ << ": " << message << "\n";
+    } else {
+        size_t cut = kMaxErrorQuote;
+        while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+        err_ << "error: line " << line_ << ": " << message.substr(0, cut) << "... (" << message.size()
+             << " characters)\n";
+    }
     return false;
 }
 
 void Driver::runAll(std::istream& in) {
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
+    while (!quit_ && readLine(in, line)) {
         run(line);
         out_.flush();
     }
+}
+
+bool Driver::readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    bool any = false;
+    for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() < kMaxLineBytes) {
+            line.push_back(static_cast<char>(c));
+            continue;
+        }
+        // Longer than any command can be (a key and the largest value the store takes): the
+        // rest is skipped unread into memory and the line is an error.
+        for (c = buf->sbumpc(); c != std::char_traits<char>::eof() && c != '\n'; c = buf->sbumpc()) {
+        }
+        ++line_;
+        fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes; left out");
+        line.clear();
+        return true;
+    }
+    if (!any) in.setstate(std::ios::eofbit);
+    return any;
 }
 
 bool Driver::run(const std::string& raw) {
@@ -385,7 +445,8 @@ bool Driver::run(const std::string& raw) {
         if (cmd == "timescale") {
             if (!rest.empty()) {
                 auto s = parseFloat(rest);
-                if (!s || *s < 0) return fail("timescale needs a number of 0 or more");
+                if (!s || *s < 0 || *s > Engine::kMaxTimeScale)
+                    return fail("timescale needs a number from 0 to " + formatDoubleShortest(Engine::kMaxTimeScale));
                 engine_.setTimeScale(*s);
                 return true;
             }
@@ -394,6 +455,7 @@ bool Driver::run(const std::string& raw) {
         }
         if (cmd == "get") {
             std::string key = unquotePath(rest);
+            if (key.empty()) return fail("get needs a key");
             SettingsStore& st = engine_.store();
             auto type = st.typeOf(key);
             if (!type) out_ << "\n";
@@ -407,6 +469,9 @@ bool Driver::run(const std::string& raw) {
             rest = token(rest, type);
             rest = token(rest, key);
             if (key.empty()) return fail("set needs a type, a key and a value");
+            if (key.size() > SettingsStore::kMaxKeyBytes)
+                return fail("set: the key is longer than " + std::to_string(SettingsStore::kMaxKeyBytes) +
+                            " bytes; the store refuses it");
             std::string value(trimView(rest));
             SettingsStore& st = engine_.store();
             if (type == "int") {
@@ -424,6 +489,9 @@ bool Driver::run(const std::string& raw) {
                     std::string inner = p.quoted();
                     if (p.i == value.size()) value = std::move(inner);
                 }
+                if (value.size() > SettingsStore::kMaxValueBytes)
+                    return fail("set: the value is longer than " + std::to_string(SettingsStore::kMaxValueBytes) +
+                                " bytes; the store refuses it");
                 st.SetString(key, value);
             } else {
                 return fail("set needs int, float or string");
@@ -596,6 +664,9 @@ bool Driver::run(const std::string& raw) {
 // ---- Entry point ----------------------------------------------------------------------------
 
 namespace {
+// How long the last commit may wait for a store another program holds.
+constexpr double kExitCommitSeconds = 2.0;
+
 std::string usage(const std::string& program) {
     const std::string pad(program.size(), ' ');
     return "usage: " + program + " [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n" +
@@ -634,10 +705,18 @@ int runGame(int argc, char** argv, const GameDescription& game, WindowRunner win
     auto store = SettingsStore::Open(opt.storePath.empty() ? SettingsStore::DefaultPath(game.programName) : opt.storePath);
     if (!store->openProblem().empty()) std::cerr << store->openProblem() << "\n";
     engine.setStore(std::move(store));
+    // The last writes of a session get a few tries while another program holds the file; what
+    // still could not be kept is said, and the run does not report success.
+    auto keptAtExit = [&engine] {
+        SettingsStore& st = engine.store();
+        const size_t pending = st.pendingCount();
+        if (st.CommitBeforeExit(kExitCommitSeconds)) return true;
+        std::cerr << "settings: " << pending << " change(s) could not be saved (" << st.commitProblem() << ")\n";
+        return false;
+    };
     if (!opt.headless) {
         const int code = window(engine, opt, game);
-        engine.commitStore();
-        return code;
+        return keptAtExit() || code != 0 ? code : 1;
     }
     engine.LoadSceneNow(game.startScene);
 
@@ -652,8 +731,8 @@ int runGame(int argc, char** argv, const GameDescription& game, WindowRunner win
         }
         driver.runAll(in);
     }
-    engine.commitStore();
-    return driver.failures() > 0 ? 1 : 0;
+    const bool kept = keptAtExit();
+    return driver.failures() > 0 || !kept ? 1 : 0;
 }
 
 }  // namespace eng

@@ -48,6 +48,8 @@ public:
 
 private:
     bool fail(const std::string& message);
+    // One line of the script, at most kMaxLineBytes of it kept; false at the end of the input.
+    bool readLine(std::istream& in, std::string& line);
     Engine& engine_;
     std::ostream& out_;
     std::ostream& err_;

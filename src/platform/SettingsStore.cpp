@@ -1,15 +1,20 @@
 #include "platform/SettingsStore.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include "platform/Log.h"
 
@@ -226,12 +231,12 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
     }
 
     auto st = fs::status(path, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        store->fallBackToMemory("settings path " + path + " is not a regular file; settings will not be saved");
+        return store;
+    }
+    if (!store->takeInstanceLock(path)) return store;
     if (fs::exists(st)) {
-        if (!fs::is_regular_file(st)) {
-            store->fallBackToMemory("settings path " + path +
-                                    " is not a regular file; settings will not be saved");
-            return store;
-        }
         OpenResult r = store->openExisting(path);
         if (r.outcome == OpenOutcome::Ok) {
             store->path_ = path;
@@ -329,6 +334,21 @@ SettingsStore::OpenResult SettingsStore::openExisting(const std::string& path) {
                     columns.count("value") && columns["key"] == 1 && columns["type"] == 0 &&
                     columns["value"] == 0;
         if (!ours) return {OpenOutcome::Broken, "its settings table has other columns"};
+    }
+
+    {
+        // Anything else in the schema (a trigger, a view, another table or index) would run or
+        // be kept along with our writes: a file carrying one is not ours to write to.
+        Stmt objects;
+        rc = sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_master", -1, &objects.s, nullptr);
+        if (rc != SQLITE_OK) return fault(rc, "cannot read schema");
+        while ((rc = sqlite3_step(objects.s)) == SQLITE_ROW) {
+            const std::string type = columnText(objects.s, 0), name = columnText(objects.s, 1);
+            const bool ours = (type == "table" && name == "settings") ||
+                              (type == "index" && name == "sqlite_autoindex_settings_1");
+            if (!ours) return {OpenOutcome::Broken, "it holds a " + type + " \"" + printable(name) + "\" the game did not make"};
+        }
+        if (rc != SQLITE_DONE) return fault(rc, "cannot read schema");
     }
 
     {
@@ -442,6 +462,9 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
     if (sqlite3_db_readonly(db_, "main") == 1)
         return {OpenOutcome::Unavailable, "the file is read-only"};
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // Another program reading or checkpointing the file holds its lock for a moment: wait a
+    // little rather than fail the frame's commit at once.
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
     std::string mode;
     if (queryText(db_, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK) return fail("journal mode");
     if (mode != "wal" && mode != "memory")
@@ -503,6 +526,22 @@ void SettingsStore::closeDb() {
 SettingsStore::~SettingsStore() {
     if (hasPendingChanges()) Commit();
     closeDb();
+    if (lockFd_ >= 0) ::close(lockFd_);  // closing drops the lock
+}
+
+bool SettingsStore::takeInstanceLock(const std::string& path) {
+    // The file's own locks are taken only while a transaction runs, so two copies of the game
+    // would each open it and overwrite each other's keys. A lock held for the whole session on a
+    // file beside it tells the second copy, which then runs on memory.
+    const std::string lockPath = path + ".lock";
+    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) return true;  // a folder that takes no new file fails later with its own message
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    fallBackToMemory("settings file " + path +
+                     " is in use by another copy of the game; settings will not be saved this session");
+    return false;
 }
 
 // ---------------------------------------------------------------------------------- values
@@ -598,39 +637,35 @@ void SettingsStore::DeleteAll() {
 
 void SettingsStore::reportCommitFailure(const std::string& what) {
     ++failedCommitsInARow_;
-    // One line per run of failures: a full disk would otherwise log every frame.
-    if (failedCommitsInARow_ == 1)
-        Log::error("settings: commit failed (" + what +
-                   "); values kept in memory, retrying on the next commit");
+    commitProblem_ = oneLine(what);
+    // Every failure is said: a write that is not kept must never look kept.
+    Log::error("settings: commit failed (" + commitProblem_ + "); " + std::to_string(pendingCount()) +
+               " change(s) kept in memory, retrying on the next commit");
 }
 
-bool SettingsStore::Commit() {
-    if (!hasPendingChanges()) return true;
-    if (!db_) return false;
-
+bool SettingsStore::commitBatch(const std::set<std::string>& keys, bool withClear, int& lastCode) {
     std::vector<WriteRecord> written;
-    auto run = [&](sqlite3_stmt* s) {
-        int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
+    auto run = [&](sqlite3_stmt* st) {
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (rc != SQLITE_DONE) lastCode = sqlite3_extended_errcode(db_);
         return rc == SQLITE_DONE;
     };
     auto fail = [&](const char* step) {
-        std::string msg = std::string(step) + ": " + sqlite3_errmsg(db_);
+        commitProblem_ = std::string(step) + ": " + sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        reportCommitFailure(msg);
         return false;
     };
-
     if (!run(begin_)) return fail("begin");
-    if (clearPending_) {
+    if (withClear) {
         if (!run(clear_)) return fail("clear");
         written.push_back({"deleteAll", ""});
     }
-    for (const std::string& key : dirty_) {
+    for (const std::string& key : keys) {
         auto it = values_.find(key);
         if (it == values_.end()) {
-            if (clearPending_) continue;  // already gone with the clear
+            if (withClear) continue;  // already gone with the clear
             sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             if (!run(delete_)) return fail("delete");
             written.push_back({"delete", key});
@@ -638,30 +673,76 @@ bool SettingsStore::Commit() {
         }
         const Value& v = it->second;
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_text(upsert_, 2, storeTypeName(static_cast<StoreType>(v.index())), -1,
-                          SQLITE_STATIC);
+        sqlite3_bind_text(upsert_, 2, storeTypeName(static_cast<StoreType>(v.index())), -1, SQLITE_STATIC);
         switch (v.index()) {
             case 0: sqlite3_bind_int64(upsert_, 3, std::get<0>(v)); break;
             case 1: sqlite3_bind_double(upsert_, 3, static_cast<double>(std::get<1>(v))); break;
             default: {
-                const std::string& s = std::get<2>(v);
-                sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+                const std::string& str = std::get<2>(v);
+                sqlite3_bind_text(upsert_, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
             }
         }
         if (!run(upsert_)) return fail("write");
         written.push_back({"set", key});
     }
     if (!run(commit_)) return fail("commit");
-
-    if (failedCommitsInARow_ > 0)
-        Log::info("settings: commit succeeded after " + std::to_string(failedCommitsInARow_) +
-                  " failed attempt(s)");
-    failedCommitsInARow_ = 0;
-    dirty_.clear();
-    clearPending_ = false;
     ++commits_;
     if (logWrites_) writeLog_.insert(writeLog_.end(), written.begin(), written.end());
     return true;
+}
+
+bool SettingsStore::Commit() {
+    if (!hasPendingChanges()) return true;
+    if (!db_) return false;
+
+    int code = SQLITE_OK;
+    if (commitBatch(dirty_, clearPending_, code)) {
+        if (failedCommitsInARow_ > 0)
+            Log::info("settings: commit succeeded after " + std::to_string(failedCommitsInARow_) +
+                      " failed attempt(s)");
+        failedCommitsInARow_ = 0;
+        commitProblem_.clear();
+        dirty_.clear();
+        clearPending_ = false;
+        return true;
+    }
+    // Out of room: one value too big must not hold back the small ones, so each key is tried on
+    // its own; those that fit leave the pending set. (A busy file would refuse them all alike.)
+    const int primary = code & 0xff;
+    if ((primary == SQLITE_FULL || primary == SQLITE_IOERR) && !clearPending_ && dirty_.size() > 1) {
+        const std::string why = commitProblem_;
+        for (auto it = dirty_.begin(); it != dirty_.end();) {
+            int one = SQLITE_OK;
+            it = commitBatch({*it}, false, one) ? dirty_.erase(it) : std::next(it);
+        }
+        commitProblem_ = why;
+        if (!hasPendingChanges()) {
+            failedCommitsInARow_ = 0;
+            commitProblem_.clear();
+            return true;
+        }
+    }
+    reportCommitFailure(commitProblem_);
+    return false;
+}
+
+bool SettingsStore::CommitBeforeExit(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!Commit()) {
+        // Only a busy file can clear by itself; room or a broken disk will not come back now.
+        if (commitProblem_.find("locked") == std::string::npos && commitProblem_.find("busy") == std::string::npos)
+            return false;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+void SettingsStore::limitFileSize(int64_t bytes) {
+    if (!db_) return;
+    const int64_t pages = std::max<int64_t>(1, bytes / 1024);
+    const std::string pragma = "PRAGMA max_page_count=" + std::to_string(pages);
+    sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
 }
 
 }  // namespace eng

@@ -120,8 +120,23 @@ public:
     size_t size() const { return values_.size(); }
 
     // Writes all dirty keys in one transaction. Returns true when there was nothing to do or the
-    // write succeeded; false when it failed (logged; the changes stay pending for the next call).
+    // write succeeded; false when it failed: every failure is logged (one line), and the changes
+    // stay pending for the next call. A batch refused for room (a full disk, the size limit) is
+    // then written key by key, so one value that does not fit keeps no other write from the file.
+    // Another program holding the file's lock is waited for up to kBusyWaitMs per call.
     bool Commit();
+    // The last commit of a session: retries for up to `seconds` while the file is busy. True when
+    // every change is in the file (or nothing was pending).
+    bool CommitBeforeExit(double seconds);
+    // Why the last commit failed ("" after a success); the game shows it to the player.
+    const std::string& commitProblem() const { return commitProblem_; }
+    // Pending changes: keys still to be written (a pending clear counts as one).
+    size_t pendingCount() const { return dirty_.size() + (clearPending_ ? 1 : 0); }
+    // Caps the file's size (bytes; SQLite pages of 1 KiB): a write that would grow it further
+    // fails as on a full disk. For tests and small devices.
+    void limitFileSize(int64_t bytes);
+
+    static constexpr int kBusyWaitMs = 100;
     bool hasPendingChanges() const { return clearPending_ || !dirty_.empty(); }
 
     // The file behind the store; "" when it runs in memory.
@@ -156,6 +171,8 @@ private:
     bool checkKey(const std::string& key, const char* what) const;
     void put(const std::string& key, Value value);
     void reportCommitFailure(const std::string& what);
+    bool commitBatch(const std::set<std::string>& keys, bool withClear, int& lastCode);
+    bool takeInstanceLock(const std::string& path);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
@@ -175,6 +192,8 @@ private:
     std::vector<WriteRecord> writeLog_;
     uint64_t commits_ = 0;
     uint64_t failedCommitsInARow_ = 0;
+    std::string commitProblem_;
+    int lockFd_ = -1;  // held while this store owns its file: a second copy of the game finds it taken
 };
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +43,8 @@ public:
         Show("Started");
     }
     void Update() override { ++frames; }
+    int Ticks = 0;
+    void Tick() { ++Ticks; }
 
     void Show(std::string text) {
         eng::GameObject* label = gameObject()->engine().FindPath("Canvas/Label");
@@ -87,6 +90,7 @@ public:
 
     static void Reflect(eng::ClassBuilder<DriverProbe>& c) {
         c.method("Show", &DriverProbe::Show)
+            .method("Tick", &DriverProbe::Tick)
             .method("Add", &DriverProbe::Add)
             .method("Scale", &DriverProbe::Scale)
             .method("Greet", &DriverProbe::Greet)
@@ -555,10 +559,59 @@ TEST_F(DriverTest, Timescale) {
         {"timescale", "0\n"},
     });
     expectRefusals({
-        {"timescale -1", "timescale needs a number of 0 or more"},
-        {"timescale fast", "timescale needs a number of 0 or more"},
+        {"timescale -1", "timescale needs a number from 0 to 100"},
+        {"timescale fast", "timescale needs a number from 0 to 100"},
+        {"timescale 1e8", "timescale needs a number from 0 to 100"},
     });
     EXPECT_EQ(engine_->timeScale(), 0.0f);
+}
+
+// Hostile input is an error line, never a crash, a hang or an error line as big as the input.
+TEST_F(DriverTest, HostileInputIsRefusedInOneShortLine) {
+    startIn("Main");
+    expectRefusals({
+        {"call Game Echo " + std::string(40000, '['), "nest deeper than 64"},
+        {[] {
+             std::string deep = "send Game Echo ";
+             for (int i = 0; i < 65; ++i) deep += "{\"k\": ";
+             return deep;
+         }(),
+         "nest deeper than 64"},
+        {"get", "get needs a key"},
+        {"set string " + std::string(eng::SettingsStore::kMaxKeyBytes + 1, 'k') + " v", "the store refuses it"},
+        {"set string k " + std::string(eng::SettingsStore::kMaxValueBytes + 1, 'v'), "the store refuses it"},
+    });
+    EXPECT_FALSE(engine_->store().HasKey("k"));
+    // Nested as deep as allowed still reads.
+    EXPECT_NO_THROW(eng::parseLiteral(std::string(64, '[') + std::string(64, ']')));
+
+    // An unknown command of a million characters: its error line quotes 200 of them.
+    const Result r = run(std::string(1000000, 'x'));
+    EXPECT_FALSE(r.ok);
+    EXPECT_LT(r.err.size(), 300u);
+    EXPECT_THAT(r.err, HasSubstr("(1000018 characters)"));
+}
+
+// A huge time scale is held at the cap, and a repeating call that fell far behind catches up a
+// bounded number of times in one frame.
+TEST(EngineCatchUpTest, HugeTimeScalesAndLongStallsEndEachFrame) {
+    eng::Log::setEcho(false);
+    eng::Engine engine;
+    for (float scale : {1e8f, 3e38f}) {
+        engine.setTimeScale(scale);
+        EXPECT_EQ(engine.timeScale(), eng::Engine::kMaxTimeScale) << scale;
+    }
+    eng::GameObject* o = engine.CreateObject("Ticker");
+    auto* p = o->AddComponent<DriverProbe>();
+    p->InvokeRepeating("Tick", 0.001, 0.001);
+    engine.step(1.0 / 3.0);  // 33 s of game time at the cap: 33,000 runs due
+    EXPECT_LE(p->Ticks, static_cast<int>(eng::Engine::kMaxCatchUpRuns) + 2);
+    EXPECT_GT(p->Ticks, 0);
+    const int first = p->Ticks;
+    engine.setTimeScale(1);
+    engine.step(1.0 / 60.0);  // back on time: the dropped runs do not come back
+    EXPECT_LE(p->Ticks - first, 18);
+    eng::Log::setEcho(true);
 }
 
 TEST_F(DriverTest, AScriptRunsToTheEndAndCountsItsFailures) {
@@ -572,11 +625,12 @@ TEST_F(DriverTest, AScriptRunsToTheEndAndCountsItsFailures) {
         "get\n"
         "tap Canvas/Nowhere\n");
     driver_->runAll(script);
-    EXPECT_EQ(out_.str(), "1\n\n");
+    EXPECT_EQ(out_.str(), "1\n");
     EXPECT_EQ(err_.str(),
               "error: line 4: unknown command \"jump\"\n"
+              "error: line 7: get needs a key\n"
               "error: line 8: tap: no object \"Canvas/Nowhere\"\n");
-    EXPECT_EQ(driver_->failures(), 2);
+    EXPECT_EQ(driver_->failures(), 3);
     EXPECT_FALSE(driver_->quit());
 }
 
@@ -656,6 +710,47 @@ TEST(DriverBinaryTest, RefusesABadCommandLine) {
                                         kFixture.string(), "--script", dir.file("none.txt").string()});
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_THAT(missing.err, HasSubstr("cannot read the script"));
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"--headless", "--script", dir.file("").string()}, "is a folder, not a script file"},
+        {{"--headless", "--store", "", "--script", "-"}, "--store needs a file name"},
+        {{"--headless", "--script", ""}, "--script needs a file or -"},
+    };
+    for (const Case& c : cases) {
+        GameRun r = playGame(dir, "", c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.said;
+        EXPECT_THAT(r.err, HasSubstr(c.said));
+    }
+}
+
+// The last writes of a run that another program keeps busy are retried for a moment, then said,
+// and the run does not exit as a success.
+TEST(DriverBinaryTest, WritesThatCouldNotBeKeptFailTheRun) {
+    TempDir dir;
+    const std::string store = dir.file("settings.db");
+    ASSERT_EQ(playGame(dir, "set int Before 1\n", {"--headless", "--store", store, "--assets", kFixture.string(),
+                                                    "--script", dir.file("script.txt").string()})
+                  .exitCode,
+              0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    GameRun busy = playGame(dir, "set int Final_N 1\nget Final_N\n",
+                            {"--headless", "--store", store, "--assets", kFixture.string(), "--script",
+                             dir.file("script.txt").string()});
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(busy.out, "1\n");
+    EXPECT_EQ(busy.exitCode, 1);
+    EXPECT_THAT(busy.err, HasSubstr("could not be saved"));
+    GameRun after = playGame(dir, "get Final_N\nget Before\n", {"--headless", "--store", store, "--assets",
+                                                                   kFixture.string(), "--script",
+                                                                   dir.file("script.txt").string()});
+    EXPECT_EQ(after.out, "\n1\n");
 }
 
 }  // namespace

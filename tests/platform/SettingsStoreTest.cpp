@@ -18,6 +18,7 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "platform/Log.h"
 
@@ -416,7 +417,7 @@ TEST(SettingsStoreCommit, FailedCommitKeepsValuesAndRetries) {
     st->DeleteKey("kept");
     EXPECT_FALSE(st->Commit());
     EXPECT_FALSE(st->Commit());
-    EXPECT_EQ(Log::errorCount(), 1u) << "one line per run of failures";
+    EXPECT_EQ(Log::errorCount(), 2u) << "one line for every failed commit";
     EXPECT_TRUE(Log::contains("commit failed"));
     EXPECT_EQ(st->commitCount(), 1u);
     EXPECT_TRUE(st->writeLog().empty());
@@ -862,6 +863,121 @@ TEST(SettingsStoreCrash, SigkillMidWayKeepsEveryCommittedFrame) {
     ASSERT_GE(reported, 200);
     // The kill may land between a commit and its report: at most one frame more.
     expectFrames(path, reported, reported + 1);
+}
+
+// ---- Writes that must not be lost silently ---------------------------------------------------
+
+// A second copy of the game on the same file is told at once and runs on memory; the first
+// keeps the file, and once it has closed the file is free again.
+TEST(SettingsStoreOwnership, SecondCopyRunsOnMemory) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    auto first = SettingsStore::Open(path);
+    ASSERT_TRUE(first->isPersistent());
+    first->SetInt("mine", 1);
+    ASSERT_TRUE(first->Commit());
+
+    Log::clear();
+    auto second = SettingsStore::Open(path);
+    EXPECT_FALSE(second->isPersistent());
+    EXPECT_NE(second->openProblem().find("another copy of the game"), std::string::npos) << second->openProblem();
+    second->SetInt("theirs", 2);
+    EXPECT_TRUE(second->Commit());
+    first->SetInt("mine", 3);
+    EXPECT_TRUE(first->Commit());
+    second.reset();
+    first.reset();
+
+    auto again = SettingsStore::Open(path);
+    EXPECT_TRUE(again->isPersistent());
+    EXPECT_EQ(again->GetInt("mine"), 3);
+    EXPECT_FALSE(again->HasKey("theirs"));
+}
+
+// Another program that holds the file's lock for a moment is waited for, not failed at once.
+TEST(SettingsStoreCommit, ABriefLockIsWaitedFor) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    auto st = SettingsStore::Open(path);
+    ASSERT_TRUE(st->Commit());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(SettingsStore::kBusyWaitMs / 4));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    st->SetInt("Final_N", 1);
+    const bool ok = st->Commit();
+    release.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(ok) << st->commitProblem();
+    EXPECT_FALSE(st->hasPendingChanges());
+}
+
+// A value that does not fit (a full disk, here a size cap) keeps no small write from the file;
+// it stays pending and is reported at every try.
+TEST(SettingsStoreCommit, OneValueTooBigKeepsNoOtherWriteOut) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    {
+        auto st = SettingsStore::Open(path);
+        ASSERT_TRUE(st->Commit());
+        st->limitFileSize(64 * 1024);
+        Log::clear();
+        st->SetString("big", std::string(200 * 1024, 'x'));
+        for (int i = 0; i < 5; ++i) st->SetInt("small_" + std::to_string(i), i);
+        EXPECT_FALSE(st->Commit());
+        EXPECT_FALSE(st->Commit());
+        EXPECT_EQ(Log::errorCount(), 2u);
+        EXPECT_EQ(st->pendingCount(), 1u);
+        EXPECT_FALSE(st->commitProblem().empty());
+        EXPECT_EQ(st->GetString("big").size(), 200u * 1024) << "still readable in memory";
+        EXPECT_FALSE(st->CommitBeforeExit(0.2)) << "room does not come back by waiting";
+    }
+    auto reopened = SettingsStore::Open(path);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(reopened->GetInt("small_" + std::to_string(i), -1), i);
+    EXPECT_FALSE(reopened->HasKey("big"));
+}
+
+// A file that carries a schema object the game did not make (here a trigger that would wipe
+// every other key on the next write) is not written to: moved aside, a new store started.
+TEST(SettingsStoreFile, ForeignSchemaObjectsAreTreatedAsBroken) {
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"trigger", "CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key <> NEW.key; END"},
+        {"view", "CREATE VIEW everything AS SELECT * FROM settings"},
+        {"index", "CREATE INDEX by_value ON settings(value)"},
+        {"table", "CREATE TABLE extra (x)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        {
+            auto st = SettingsStore::Open(path);
+            st->SetInt("Gold", 500);
+            st->SetInt("Day", 9);
+            ASSERT_TRUE(st->Commit());
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        auto st = SettingsStore::Open(path);
+        EXPECT_TRUE(st->isPersistent());
+        EXPECT_NE(st->openProblem().find(c.what), std::string::npos) << st->openProblem();
+        EXPECT_NE(st->openProblem().find("moved to"), std::string::npos) << st->openProblem();
+        EXPECT_FALSE(st->HasKey("Gold"));
+        bool keptAside = false;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            keptAside = keptAside || e.path().filename().string().find(".broken-") != std::string::npos;
+        EXPECT_TRUE(keptAside);
+    }
 }
 
 }  // namespace
