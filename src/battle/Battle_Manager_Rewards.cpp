@@ -207,7 +207,7 @@ void Battle_Manager_Cntr::buildRewardWidget(const std::string& SlotName, bool ma
     if (SlotName == "InvRewardMeterial_1" || SlotName == "InvRewardMeterial_2") {
         if (eng::Text* t = widgetText("Txt_Count")) t->text = std::to_string(M);
     } else if (const std::optional<int32_t> b = BattleRules::MaterialBonus(store.GetInt(Keys::DungeonChapter))) {
-        if (eng::Text* t = widgetText("Txt_Count")) t->text = std::to_string(static_cast<int64_t>(M) * (d + *b));
+        if (eng::Text* t = widgetText("Txt_Count")) t->text = std::to_string(static_cast<int64_t>(M) * (static_cast<int64_t>(d) + *b));
     }
     showChild(widget, "Txt_x", true);
     showChild(widget, "Txt_Count", true);
