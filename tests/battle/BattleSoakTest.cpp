@@ -110,6 +110,7 @@ TEST_F(BattleSoakTest, TheAutomaticPlayerWinsFloorZero) {
     EXPECT_EQ(bm().Wave, bm().TotalWaveCount);
     EXPECT_EQ(results(), 1u);
     EXPECT_GT(player.orders, 3);
+    EXPECT_GT(player.skillOrders, 0);  // her skill buttons were pressed too
 }
 
 TEST_F(BattleSoakTest, SeededSoakOfDungeonA) {
