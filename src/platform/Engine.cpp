@@ -49,19 +49,19 @@ Engine* Engine::current_ = nullptr;
 namespace {
 constexpr double kEps = 1e-9;
 
-void insertBySeq(std::vector<GameObject*>& v, GameObject* o) {
-    auto it = std::upper_bound(v.begin(), v.end(), o, [](const GameObject* a, const GameObject* b) {
-        return a->creationSeq() < b->creationSeq();
-    });
-    v.insert(it, o);
-}
+bool earlier(const GameObject* a, const GameObject* b) { return a->creationSeq() < b->creationSeq(); }
 
+void insertBySeq(std::vector<GameObject*>& v, GameObject* o) { v.insert(std::upper_bound(v.begin(), v.end(), o, earlier), o); }
+
+// The lists stay in creation order, so an object is found by halving: most objects share the
+// tag "Untagged" and many a name, and a wave change must not walk all of them per object.
 void eraseFrom(std::unordered_map<std::string, std::vector<GameObject*>>& index, const std::string& key,
                GameObject* o) {
     auto it = index.find(key);
     if (it == index.end()) return;
     auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), o), v.end());
+    auto at = std::lower_bound(v.begin(), v.end(), o, earlier);
+    if (at != v.end() && *at == o) v.erase(at);
     if (v.empty()) index.erase(it);
 }
 }  // namespace
@@ -755,6 +755,8 @@ void Engine::endOfFrame() {
 void Engine::freeDestroyed() {
     for (int pass = 0; anyDestroyed_ && pass < 8; ++pass) {
         anyDestroyed_ = false;
+        // Those destroyed so far, in creation order; any destroyed by the calls below wait for the
+        // next pass.
         std::vector<GameObject*> dying;
         for (auto& o : objects_)
             if (o->destroyed_) dying.push_back(o.get());
@@ -767,16 +769,26 @@ void Engine::freeDestroyed() {
             }
         }
         std::unordered_set<const GameObject*> set(dying.begin(), dying.end());
-        auto gone = [&](Component* c) { return set.count(c->owner_) > 0; };
+        // Every owner in `dying` is destroyed, and an owner destroyed since never runs again.
+        auto gone = [](Component* c) { return c->owner_->destroyed_; };
         updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), gone), startQueue_.end());
         for (GameObject* o : dying)
             for (auto& c : o->components_) callsByComponent_.erase(c.get());
         // A routine's frame must never outlive its script.
         stopRoutinesWhere([&](const RoutineState& r) { return set.count(r.ownerObj) > 0; });
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [&](const auto& o) { return set.count(o.get()) > 0; }),
-                       objects_.end());
+        // Both in creation order: one merge-like pass, no lookup per living object.
+        auto next = dying.begin();
+        size_t kept = 0;
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            if (next != dying.end() && *next == objects_[i].get()) {
+                ++next;
+                continue;
+            }
+            if (kept != i) objects_[kept] = std::move(objects_[i]);
+            ++kept;
+        }
+        objects_.resize(kept);
     }
 }
 

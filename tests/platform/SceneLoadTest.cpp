@@ -172,6 +172,46 @@ TEST_F(SceneLoadTest, InstantiateWakesInsideTheCallAndStartsBeforeTheNextUpdate)
     EXPECT_EQ(engine().FindGameObjectsWithTag("Enemy").size(), 2u);
 }
 
+// Copies are built from one reading of the file: each gets the file's values however the copies
+// made before it were changed or destroyed, and a template with a fault says so for every copy.
+TEST_F(SceneLoadTest, EveryCopyOfATemplateGetsTheFileAsItStands) {
+    GameObject* first = eng::Instantiate("Prefab/Enemy");
+    ASSERT_NE(first, nullptr) << logDump();
+    first->GetComponent<Probe>()->Count = 99;
+    first->GetComponent<Probe>()->Label = "changed";
+    first->child(0)->setName("Renamed");
+    GameObject* second = eng::Instantiate("Prefab/Enemy");
+    GameObject* third = eng::Instantiate("Prefab/Enemy");
+    ASSERT_NE(third, nullptr);
+    for (GameObject* copy : {second, third}) {
+        EXPECT_EQ(copy->tag(), "Enemy");
+        EXPECT_TRUE(near(copy->position(), {1, 2, 0}));
+        EXPECT_EQ(copy->GetComponent<Probe>()->Count, 7);
+        EXPECT_EQ(copy->GetComponent<Probe>()->Label, "grunt");
+        ASSERT_EQ(copy->childCount(), 2u);
+        EXPECT_EQ(copy->child(0)->name(), "Eye");
+        EXPECT_EQ(copy->child(0)->GetComponent<Probe>()->Count, 1);
+        EXPECT_FALSE(copy->child(1)->activeSelf());
+    }
+    // Out of creation order: the name and tag lists keep the others, first made first.
+    engine().Destroy(second);
+    EXPECT_EQ(eng::Find("Enemy(Clone)"), first);
+    engine().Destroy(first);
+    engine().step();
+    EXPECT_EQ(eng::Find("Enemy(Clone)"), third);
+    EXPECT_EQ(eng::Find("Eye"), third->child(0));
+    EXPECT_EQ(engine().FindGameObjectsWithTag("Enemy"), (std::vector<GameObject*>{third}));
+
+    for (int copy = 0; copy < 2; ++copy) {
+        SCOPED_TRACE("copy " + std::to_string(copy));
+        Log::clear();
+        GameObject* f = eng::Instantiate("Prefab/Flawed");
+        ASSERT_NE(f, nullptr) << logDump();
+        EXPECT_EQ(f->GetComponent<Probe>()->Count, 3);
+        EXPECT_TRUE(Log::contains("has no field Colour")) << logDump();
+    }
+}
+
 TEST_F(SceneLoadTest, InstantiatedObjectsStartOnlyWhenActive) {
     struct Case {
         const char* where;
