@@ -61,14 +61,15 @@ void BM_Frame200AnimatorsWithEvents(benchmark::State& state) {
     uint64_t frame = 0;
     for (auto _ : state) {
         // A few attacks a frame, as in a busy battle.
-        for (int k = 0; k < 4; ++k) animators[(frame * 7 + static_cast<uint64_t>(k) * 53) % animators.size()]->SetTrigger("Attack");
+        for (int k = 0; k < 4; ++k)
+            animators[(frame * 7 + static_cast<uint64_t>(k) * 53) % animators.size()]->SetTrigger("Attack");
         engine->step();
         ++frame;
     }
     size_t events = 0;
     for (auto* a : animators) events += a->eventsFired();
-    state.counters["events_per_frame"] = benchmark::Counter(
-        static_cast<double>(events) / static_cast<double>(frame + 10));
+    state.counters["events_per_frame"] =
+        benchmark::Counter(static_cast<double>(events) / static_cast<double>(frame + 10));
     eng::Log::clear();
 }
 BENCHMARK(BM_Frame200AnimatorsWithEvents)->Unit(benchmark::kMicrosecond);

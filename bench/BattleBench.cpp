@@ -36,7 +36,8 @@ struct Battle {
         s.SetInt(Keys::DungeonClearCount("A"), 30);  // a floor whose waves hold three enemies
         const char* letters[] = {"A", "B", "E", "C", "D"};
         for (int n = 1; n <= 5; ++n)
-            s.SetString(Keys::InvBatchPrincess_Battle(n), std::string("Type1:Princess|Type2:") + letters[n - 1] + "|Type3:X");
+            s.SetString(Keys::InvBatchPrincess_Battle(n),
+                        std::string("Type1:Princess|Type2:") + letters[n - 1] + "|Type3:X");
         s.SetInt(Keys::ExpBuffTime, 100000);
         s.SetString(Keys::ExpBuffType, "p_5");
         s.SetInt(Keys::BehaviorBuffTime, 100000);

@@ -55,8 +55,8 @@ void buildBattle(eng::Engine& e) {
     cam->setPosition({0, 0, -10});
     cam->AddComponent<eng::Camera>()->backgroundColor = {0.12f, 0.18f, 0.25f, 1};
     const char* paths[] = {"Sprite/Princess/Princess_A", "Sprite/Princess/Princess_B", "Sprite/Enemy/Slime_0",
-                           "Sprite/Enemy/Bat_0", "Sprite/Item/Sword", "Sprite/Item/Potion", "Sprite/Effect/Hit_0",
-                           "Sprite/Map/Tile_Grass"};
+                           "Sprite/Enemy/Bat_0",         "Sprite/Item/Sword",          "Sprite/Item/Potion",
+                           "Sprite/Effect/Hit_0",        "Sprite/Map/Tile_Grass"};
     uint32_t seed = 12345;
     auto next = [&] {
         seed = seed * 1664525u + 1013904223u;
@@ -87,7 +87,8 @@ void buildBattle(eng::Engine& e) {
     for (int i = 0; i < 60; ++i, ++n) {
         eng::GameObject* o = widget(e, "Label", canvas, -900 + (i % 10) * 190, 40 - (i / 10) * 50, 180, 40);
         auto* t = o->AddComponent<eng::Text>();
-        t->text = i % 3 == 0 ? "HP <color=#FF4040>" + std::to_string(100 + i) + "</color>" : (i % 3 == 1 ? "공주 Lv." + std::to_string(i) : "Attack " + std::to_string(i));
+        t->text = i % 3 == 0 ? "HP <color=#FF4040>" + std::to_string(100 + i) + "</color>"
+                             : (i % 3 == 1 ? "공주 Lv." + std::to_string(i) : "Attack " + std::to_string(i));
         t->fontSize = 28;
     }
     // 30 sliders: track and fill.

@@ -29,8 +29,10 @@ struct DressedPrincess {
                         "Skill_6_Level:0|Skill_7_Level:0|Skill_8_Level:0|Skill_9_Level:0");
         prefs.SetString(Keys::Princess_Skin_Have_YN("H", 1), "Y");
         prefs.SetString(Keys::Princess_Skin_Have_YN("H", 2), "Y");
-        const char* words[] = {"ring", "necklace", "coat", "staff", "staff", "helmet", "gloves", "armor", "belt", "boots"};
-        const char* types[] = {"Ring", "Necklace", "Coat", "Staff", "Staff", "Helmet", "Gloves", "Armor", "Belt", "Shoes"};
+        const char* words[] = {"ring",   "necklace", "coat",  "staff", "staff",
+                               "helmet", "gloves",   "armor", "belt",  "boots"};
+        const char* types[] = {"Ring",   "Necklace", "Coat",  "Staff", "Staff",
+                               "Helmet", "Gloves",   "Armor", "Belt",  "Shoes"};
         const char* options[] = {"Physics_Damage", "Critical_Percent", "STR", "Skill_H_2", "Max_HP"};
         for (size_t slot = 0; slot < Data_Manager_Cntr::ItemSlotType.size(); ++slot) {
             Item item;

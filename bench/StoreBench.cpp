@@ -30,8 +30,7 @@ class BenchDir {
 public:
     BenchDir() {
         std::random_device rd;
-        path_ = fs::temp_directory_path() /
-                ("settings-bench-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+        path_ = fs::temp_directory_path() / ("settings-bench-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
         fs::create_directories(path_);
     }
     ~BenchDir() {
@@ -47,23 +46,20 @@ private:
 std::vector<std::string> makeKeys(int count) {
     std::vector<std::string> keys;
     keys.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        keys.push_back("section" + std::to_string(i % 16) + ".option" + std::to_string(i));
+    for (int i = 0; i < count; ++i) keys.push_back("section" + std::to_string(i % 16) + ".option" + std::to_string(i));
     return keys;
 }
 
 // The write sequence both stores see: key i*7919 mod `written` (the first `written` keys), ints
 // and strings alternating.
 template <typename SetInt, typename SetString, typename EndFrame>
-void runWrites(const std::vector<std::string>& keys, size_t written, SetInt setInt,
-               SetString setString, EndFrame endFrame) {
+void runWrites(const std::vector<std::string>& keys, size_t written, SetInt setInt, SetString setString,
+               EndFrame endFrame) {
     const size_t n = std::min(written, keys.size());
     for (int i = 0; i < kWrites; ++i) {
         const std::string& key = keys[(static_cast<size_t>(i) * 7919u) % n];
-        if (i & 1)
-            setString(key, "value " + std::to_string(i));
-        else
-            setInt(key, i);
+        if (i & 1) setString(key, "value " + std::to_string(i));
+        else setInt(key, i);
         if ((i + 1) % kWritesPerFrame == 0) endFrame();
     }
 }
@@ -144,10 +140,10 @@ void BM_SettingsStoreWholeFileRewritePerFrame(benchmark::State& state) {
 
 void storeSizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"keys", "written"});
-    b->Args({500, 500});    // every write to a different key, spread over the whole store
+    b->Args({500, 500});  // every write to a different key, spread over the whole store
     b->Args({5000, 5000});
-    b->Args({5000, 50});    // frames touching the same few keys
-    b->Args({50000, 50});   // a large store
+    b->Args({5000, 50});   // frames touching the same few keys
+    b->Args({50000, 50});  // a large store
     b->Unit(benchmark::kMillisecond);
 }
 

@@ -74,7 +74,8 @@ void Battle_Manager_Cntr::BattleStart() {
     if (boss) {
         BossAppear();
     } else if (!Main_Bgm || !Main_Bgm->hasClip()) {
-        eng::SendMessage(Sound_Manager.get(), "MainBgmChange", eng::Value("Dungeon_" + store.GetString(Keys::DungeonType)));
+        eng::SendMessage(Sound_Manager.get(), "MainBgmChange",
+                         eng::Value("Dungeon_" + store.GetString(Keys::DungeonType)));
     }
 
     CheckEnemyBabyCount();
@@ -183,7 +184,8 @@ void Battle_Manager_Cntr::CheckPotionBuff() {
         }
         if (!icon) return;
         if (eng::GameObject* type = icon->Find("Img_BuffType"))
-            if (auto* img = type->GetComponent<eng::Image>()) img->sprite = "Sprite/Item/Potion/" + store.GetString(typeKey);
+            if (auto* img = type->GetComponent<eng::Image>())
+                img->sprite = "Sprite/Item/Potion/" + store.GetString(typeKey);
         setText(icon.get(), "Txt_Time", std::to_string(t / 60) + " : " + std::to_string(t % 60));
         if (static_cast<size_t>(BuffCount) < arrPotionBuffPosition.size())
             icon->setLocalPosition(arrPotionBuffPosition[static_cast<size_t>(BuffCount)]);
@@ -210,8 +212,8 @@ void Battle_Manager_Cntr::KeyTimeMinus() {
 // ---- Ranking clock and damage total -------------------------------------------------------------------
 
 int32_t Battle_Manager_Cntr::DamageTotal() const {
-    const float sum =
-        Princess_1_DealAmount + Princess_2_DealAmount + Princess_3_DealAmount + Princess_4_DealAmount + Princess_5_DealAmount;
+    const float sum = Princess_1_DealAmount + Princess_2_DealAmount + Princess_3_DealAmount + Princess_4_DealAmount +
+                      Princess_5_DealAmount;
     const float up = std::ceil(sum);
     if (std::isnan(up)) return 0;
     if (up >= 2147483648.0f) return std::numeric_limits<int32_t>::max();

@@ -35,8 +35,8 @@ float* Battle_Manager_Cntr::ExpAmount(int n) {
     return n >= 1 && n <= 5 ? f[n - 1] : nullptr;
 }
 float* Battle_Manager_Cntr::LevelAmount(int n) {
-    float* f[] = {&Princess_1_LevelAmount, &Princess_2_LevelAmount, &Princess_3_LevelAmount,
-                  &Princess_4_LevelAmount, &Princess_5_LevelAmount};
+    float* f[] = {&Princess_1_LevelAmount, &Princess_2_LevelAmount, &Princess_3_LevelAmount, &Princess_4_LevelAmount,
+                  &Princess_5_LevelAmount};
     return n >= 1 && n <= 5 ? f[n - 1] : nullptr;
 }
 std::string* Battle_Manager_Cntr::PrincessType(int n) {
@@ -54,9 +54,9 @@ int32_t* Battle_Manager_Cntr::PrincessLevel(int n) {
 }
 
 const std::array<const char*, 9>& Battle_Manager_Cntr::FloorNames() {
-    static const std::array<const char*, 9> names{"BloodFloor", "SmokeFloor",  "EnergyFloor",
-                                                  "YellowSmokeFloor", "IceFloor", "BlackFloor",
-                                                  "TargetFloor", "HealFloor", "HurtByFloor"};
+    static const std::array<const char*, 9> names{"BloodFloor",       "SmokeFloor", "EnergyFloor",
+                                                  "YellowSmokeFloor", "IceFloor",   "BlackFloor",
+                                                  "TargetFloor",      "HealFloor",  "HurtByFloor"};
     return names;
 }
 
@@ -372,8 +372,7 @@ void Battle_Manager_Cntr::Reflect(eng::ClassBuilder<Battle_Manager_Cntr>& c) {
     for (size_t i = 0; i < Data_Manager_Cntr::PrincessTypes.size(); ++i) {
         const std::string T(Data_Manager_Cntr::PrincessTypes[i]);
         c.property(
-            "Princess_" + T, eng::Value::Kind::Object,
-            [i](const B& b) { return eng::Value(b.PrincessOfType[i]); },
+            "Princess_" + T, eng::Value::Kind::Object, [i](const B& b) { return eng::Value(b.PrincessOfType[i]); },
             [i](B& b, const eng::Value& v) { b.PrincessOfType[i] = v.isNone() ? eng::ObjectRef() : v.asObject(); });
         for (size_t k = 0; k < 5; ++k)
             c.property(

@@ -76,10 +76,10 @@ public:
     eng::DateTime BattleStartTime, BattleEndTime;
 
     // Per result slot n (= Princess_No): damage dealt and taken, EXP and levels gained.
-    float Princess_1_DealAmount = 0, Princess_2_DealAmount = 0, Princess_3_DealAmount = 0,
-          Princess_4_DealAmount = 0, Princess_5_DealAmount = 0;
-    float Princess_1_HurtAmount = 0, Princess_2_HurtAmount = 0, Princess_3_HurtAmount = 0,
-          Princess_4_HurtAmount = 0, Princess_5_HurtAmount = 0;
+    float Princess_1_DealAmount = 0, Princess_2_DealAmount = 0, Princess_3_DealAmount = 0, Princess_4_DealAmount = 0,
+          Princess_5_DealAmount = 0;
+    float Princess_1_HurtAmount = 0, Princess_2_HurtAmount = 0, Princess_3_HurtAmount = 0, Princess_4_HurtAmount = 0,
+          Princess_5_HurtAmount = 0;
     float Princess_1_ExpAmount = 0, Princess_2_ExpAmount = 0, Princess_3_ExpAmount = 0, Princess_4_ExpAmount = 0,
           Princess_5_ExpAmount = 0;
     float Princess_1_LevelAmount = 0, Princess_2_LevelAmount = 0, Princess_3_LevelAmount = 0,
@@ -99,8 +99,7 @@ public:
 
     // The nine battle floors, "Y" while in force (raised and lowered by the effect pool).
     std::string BloodFloor_YN = "N", SmokeFloor_YN = "N", EnergyFloor_YN = "N", YellowSmokeFloor_YN = "N",
-                IceFloor_YN = "N", BlackFloor_YN = "N", TargetFloor_YN = "N", HealFloor_YN = "N",
-                HurtByFloor_YN = "N";
+                IceFloor_YN = "N", BlackFloor_YN = "N", TargetFloor_YN = "N", HealFloor_YN = "N", HurtByFloor_YN = "N";
 
     eng::ObjectRef ExpBuff, BehaviorBuff;  // "CanvasPad"/"Buff"/"ExpBuff", .../"BehaviorBuff"
     eng::ObjectRef TimeLimit;              // "CanvasPad"/"TimeLimit"
@@ -120,7 +119,7 @@ public:
     std::array<eng::ObjectRef, 12> PrincessOfType;
     std::array<std::array<int32_t, 5>, 12> PrincessSkillLevel{};
 
-    eng::ValueTable HT_LoadedEffect;  // effect names already warmed up in this battle
+    eng::ValueTable HT_LoadedEffect;                  // effect names already warmed up in this battle
     std::vector<eng::Vec3> arrFloorBuffMarkPosition;  // Blood, Smoke, ... HurtBy
     int32_t FloorBuffMarkPositionNo = 0;
     std::string GoldReward_YN = "N", GoldGive_YN = "N";

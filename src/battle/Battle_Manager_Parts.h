@@ -67,7 +67,8 @@ inline void dressPortrait(eng::GameObject* panel, const std::string& T) {
     eng::GameObject* portrait = panel->Find("Img_Princess_Portrait");
     if (!portrait) return;
     if (auto* img = portrait->GetComponent<eng::Image>()) img->sprite = "Sprite/Item/Princess/Princess_" + T + suffix;
-    if (auto* anim = portrait->GetComponent<eng::Animator>()) anim->setController("Animator/Ani_Princess_" + T + suffix);
+    if (auto* anim = portrait->GetComponent<eng::Animator>())
+        anim->setController("Animator/Ani_Princess_" + T + suffix);
 }
 
 inline void showChild(eng::GameObject* parent, const char* path, bool on) {

@@ -66,12 +66,9 @@ eng::Routine Battle_Manager_Cntr::IE_ShowResult(std::string Type) {
     eng::SettingsStore& store = prefs();
     const bool chapter2 = store.GetInt(Keys::DungeonChapter) == 1;
     const bool teamB = store.GetString(Keys::TeamType) == "B";
-    if (Type == "Win" && (!chapter2 || teamB))
-        showPaidWin(view.window);
-    else if (Type == "Win")
-        showFirstTeamWin(view.window);
-    else
-        showDefeat(view.window);
+    if (Type == "Win" && (!chapter2 || teamB)) showPaidWin(view.window);
+    else if (Type == "Win") showFirstTeamWin(view.window);
+    else showDefeat(view.window);
 
     // Whatever way on the player takes, the next battle starts with the first team.
     store.SetString(Keys::TeamType, "A");
@@ -108,7 +105,8 @@ void Battle_Manager_Cntr::fillResultRows(eng::GameObject* window) {
                 if (auto* anim = portrait->GetComponent<eng::Animator>())
                     anim->setController("Animator/Ani_Princess_" + P + suffix);
             } else if (img) {
-                img->sprite = "Sprite/Item/Princess/Princess_" + P + (k < 1 ? "_Off" : "_Off_Skin_" + std::to_string(k));
+                img->sprite =
+                    "Sprite/Item/Princess/Princess_" + P + (k < 1 ? "_Off" : "_Off_Skin_" + std::to_string(k));
             }
         }
         auto rowText = [row](const char* child, const std::string& value) {

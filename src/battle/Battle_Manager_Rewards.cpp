@@ -14,11 +14,10 @@ using namespace director;
 namespace {
 
 // The twelve skill-book codes, each raising SkillBook_Count_<class> of the same class word.
-const char* const kSkillBookClasses[] = {"BigSword", "Sword",       "Sniper",    "Scythe",
-                                         "Axe",      "Hammer",      "Shield",    "Staff",
-                                         "WhiteMagic", "DoubleSword", "DoubleGun", "Lancer"};
-const char* const kWeaponTypes[] = {"Scythe", "SniperGun", "Staff", "GreatSword", "Spear",
-                                    "Dagger", "Axe",       "Hammer", "Claw",      "Sword"};
+const char* const kSkillBookClasses[] = {"BigSword", "Sword", "Sniper",     "Scythe",      "Axe",       "Hammer",
+                                         "Shield",   "Staff", "WhiteMagic", "DoubleSword", "DoubleGun", "Lancer"};
+const char* const kWeaponTypes[] = {"Scythe", "SniperGun", "Staff",  "GreatSword", "Spear",
+                                    "Dagger", "Axe",       "Hammer", "Claw",       "Sword"};
 const char* const kArmourTypes[] = {"Shoes", "Coat", "Ring", "Shield", "Armor", "Necklace", "Helmet", "Gloves", "Belt"};
 
 template <size_t N>
@@ -51,9 +50,7 @@ void setScriptField(eng::GameObject* obj, const std::string& field, const eng::V
         if (c->scriptClass().findField(field)) c->setField(field, v);
 }
 
-eng::GameObject* rewardHolder() {
-    return eng::Engine::current().FindPath("CanvasResult/DungeonResultWindow/GetItem");
-}
+eng::GameObject* rewardHolder() { return eng::Engine::current().FindPath("CanvasResult/DungeonResultWindow/GetItem"); }
 
 }  // namespace
 
@@ -207,7 +204,8 @@ void Battle_Manager_Cntr::buildRewardWidget(const std::string& SlotName, bool ma
     if (SlotName == "InvRewardMeterial_1" || SlotName == "InvRewardMeterial_2") {
         if (eng::Text* t = widgetText("Txt_Count")) t->text = std::to_string(M);
     } else if (const std::optional<int32_t> b = BattleRules::MaterialBonus(store.GetInt(Keys::DungeonChapter))) {
-        if (eng::Text* t = widgetText("Txt_Count")) t->text = std::to_string(static_cast<int64_t>(M) * (static_cast<int64_t>(d) + *b));
+        if (eng::Text* t = widgetText("Txt_Count"))
+            t->text = std::to_string(static_cast<int64_t>(M) * (static_cast<int64_t>(d) + *b));
     }
     showChild(widget, "Txt_x", true);
     showChild(widget, "Txt_Count", true);

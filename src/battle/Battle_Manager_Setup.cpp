@@ -74,8 +74,10 @@ void Battle_Manager_Cntr::SetBattlePrincess() {
             try {
                 data->getAllStat(T);
             } catch (const std::exception& e) {
-                eng::Log::error("Battle_Manager: princess \"" + T + "\" cannot be placed, her record or items are "
-                                "unreadable: " + e.what());
+                eng::Log::error("Battle_Manager: princess \"" + T +
+                                "\" cannot be placed, her record or items are "
+                                "unreadable: " +
+                                e.what());
                 eng::Destroy(obj);
                 continue;
             }
@@ -114,7 +116,8 @@ void Battle_Manager_Cntr::SetBattlePrincess() {
             const int idx = Data_Manager_Cntr::PrincessIndex(T);
             if (idx >= 0) {
                 PrincessOfType[static_cast<size_t>(idx)] = obj;
-                for (int k = 0; k < 5; ++k) PrincessSkillLevel[static_cast<size_t>(idx)][static_cast<size_t>(k)] = *data->skillLevel(k);
+                for (int k = 0; k < 5; ++k)
+                    PrincessSkillLevel[static_cast<size_t>(idx)][static_cast<size_t>(k)] = *data->skillLevel(k);
             }
         }
     }
@@ -200,8 +203,8 @@ void Battle_Manager_Cntr::SetBattleEnemy() {
             continue;
         }
         // Its point: the dragon's for the dragons, by the template's own code.
-        if (eng::GameObject* point = positionPoint(atDragonPoint(ec->Enemy_Type) ? "PositionPoint_Dragon"
-                                                                                 : "PositionPoint_Enemy_" + std::to_string(j)))
+        if (eng::GameObject* point = positionPoint(
+                atDragonPoint(ec->Enemy_Type) ? "PositionPoint_Dragon" : "PositionPoint_Enemy_" + std::to_string(j)))
             obj->setPosition(point->localPosition());
         ec->Enemy_Position = kEnemyPlaces[j];
         obj->setName("Enemy_" + std::to_string(j));
@@ -268,7 +271,8 @@ void Battle_Manager_Cntr::ResourcePreLoad_Common() {
     for (const std::string& wave : eng::split(FloorFormation, '*'))
         for (const std::string& code : eng::split(wave, ':')) {
             if (code.empty()) {
-                if (!emptyCodeSaid) eng::Log::warn("warm-up: the floor's formation holds an empty enemy code; no copy of it");
+                if (!emptyCodeSaid)
+                    eng::Log::warn("warm-up: the floor's formation holds an empty enemy code; no copy of it");
                 emptyCodeSaid = true;
                 continue;
             }

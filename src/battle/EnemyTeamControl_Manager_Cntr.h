@@ -20,10 +20,10 @@ class EnemyTeamControl_Manager_Cntr : public eng::Component {
     ENG_SCRIPT(EnemyTeamControl_Manager_Cntr)
 public:
     // In declaration order.
-    eng::ObjectRef EnemyTeam;          // "EnemyTeam", parent of the enemy objects
-    int32_t Selected_Enemy_No = 0;     // operand of the moves
+    eng::ObjectRef EnemyTeam;                           // "EnemyTeam", parent of the enemy objects
+    int32_t Selected_Enemy_No = 0;                      // operand of the moves
     eng::ObjectRef FrontEnemy, MiddleEnemy, BackEnemy;  // rebuilt by CheckEnemyPosition
-    eng::ObjectRef PositionPoint;      // "PositionPoint"
+    eng::ObjectRef PositionPoint;                       // "PositionPoint"
     eng::ObjectRef PositionPoint_Enemy_1, PositionPoint_Enemy_2, PositionPoint_Enemy_3;
     std::string EnemyTeamEffect_Status = "None";  // "Effecting" while a scripted effect runs
     std::string EnemyTeamAttack_Status = "None";  // the enemy action lock: "None" or "Attacking"

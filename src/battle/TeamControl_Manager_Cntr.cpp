@@ -63,12 +63,15 @@ constexpr std::array<ActionSlot, 14> kCheckedActions{{
     {"RemoveBuff", 3},
 }};
 
-constexpr std::array<const char*, 6> kAllyTargetActions{"BuffTargetStaminaRegenUp", "BuffTargetPhygicsDamageUp",
-                                                        "BuffTargetPhygicsDefenceUp", "TargetHeal",
-                                                        "TargetRecovery", "CriticalUp"};
-constexpr std::array<const char*, 7> kEnemyTargetActions{"AttackTargetEnemy", "AttackTarget3Shot",
-                                                         "AttackTargetPowerShot", "StunTargetEnemy",
-                                                         "RemoveBehavior", "RemoveBuff", "TargetConcentration"};
+constexpr std::array<const char*, 6> kAllyTargetActions{"BuffTargetStaminaRegenUp",
+                                                        "BuffTargetPhygicsDamageUp",
+                                                        "BuffTargetPhygicsDefenceUp",
+                                                        "TargetHeal",
+                                                        "TargetRecovery",
+                                                        "CriticalUp"};
+constexpr std::array<const char*, 7> kEnemyTargetActions{
+    "AttackTargetEnemy", "AttackTarget3Shot", "AttackTargetPowerShot", "StunTargetEnemy",
+    "RemoveBehavior",    "RemoveBuff",        "TargetConcentration"};
 
 template <size_t N>
 bool listed(const std::array<const char*, N>& names, const std::string& s) {
@@ -105,7 +108,8 @@ eng::GameObject* enemyTargetMark(eng::GameObject* enemy) {
     eng::GameObject* panel = nullptr;
     if (auto* e = enemy->GetComponent<Enemy_Cntr>()) {
         panel = e->Status_Mark.get();
-        if (!panel) panel = enemy->Find(e->Enemy_Type == "Boss_Z" ? "Body/CanvasUI/Status_Mark" : "CanvasUI/Status_Mark");
+        if (!panel)
+            panel = enemy->Find(e->Enemy_Type == "Boss_Z" ? "Body/CanvasUI/Status_Mark" : "CanvasUI/Status_Mark");
     }
     return panel ? panel->FindChild("Target_Mark") : nullptr;
 }
@@ -113,8 +117,9 @@ eng::GameObject* enemyTargetMark(eng::GameObject* enemy) {
 void setSortingOrder(eng::GameObject* obj, int order) {
     if (!obj) return;
     if (auto* g = obj->GetComponent<eng::SortingGroup>()) g->sortingOrder = order;
-    else eng::Log::once(eng::LogLevel::Warning, "TeamControl nosort " + obj->path(),
-                        "TeamControl_Manager: " + obj->path() + " has no sorting group");
+    else
+        eng::Log::once(eng::LogLevel::Warning, "TeamControl nosort " + obj->path(),
+                       "TeamControl_Manager: " + obj->path() + " has no sorting group");
 }
 
 }  // namespace
@@ -149,8 +154,7 @@ void C::Awake() {
 void C::Start() {
     if (eng::GameObject* tager = CanvasPad ? CanvasPad->FindChild("Tager") : nullptr)
         OriginTagerPositionX = tager->position().x;
-    else
-        eng::Log::warn("TeamControl_Manager: no \"CanvasPad\"/\"Tager\"");
+    else eng::Log::warn("TeamControl_Manager: no \"CanvasPad\"/\"Tager\"");
     CancelInvoke("TagTimeUpdate");
     InvokeRepeating("TagTimeUpdate", 1.0, 0.1);
 }
@@ -465,8 +469,7 @@ void C::SelectTargetPrincess() {
     }
     eng::GameObject* obj = princessObject(Selected_Princess_No);
     if (!princessOf(obj)) {
-        eng::Log::warn("TeamControl_Manager.SelectTargetPrincess: no princess " +
-                       std::to_string(Selected_Princess_No));
+        eng::Log::warn("TeamControl_Manager.SelectTargetPrincess: no princess " + std::to_string(Selected_Princess_No));
         InitAction();
         return;
     }
@@ -517,7 +520,8 @@ eng::Routine C::IE_Attack(int32_t PrincessNo) {
     }
     eng::GameObject* enemy = EnemyTeam ? EnemyTeam->FindChild("Enemy_" + std::to_string(targetEnemyNo)) : nullptr;
     Enemy_Cntr* e = enemy ? enemy->GetComponent<Enemy_Cntr>() : nullptr;
-    eng::GameObject* anchor = e && e->EnemyPositionPoint ? e->EnemyPositionPoint->FindChild("Weakness_Analysis") : nullptr;
+    eng::GameObject* anchor =
+        e && e->EnemyPositionPoint ? e->EnemyPositionPoint->FindChild("Weakness_Analysis") : nullptr;
     if (!anchor) {
         eng::Log::warn("TeamControl_Manager.IE_Attack: target enemy " + std::to_string(targetEnemyNo) +
                        " cannot be aimed at");

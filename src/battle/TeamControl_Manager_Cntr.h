@@ -37,22 +37,22 @@ public:
     eng::ObjectRef UI_Sound_Manager;
     eng::ObjectRef Lang_Manager;
     Lang_Manager_Cntr* LC = nullptr;
-    eng::ObjectRef CanvasPad;               // holds the support panel "Support" and the tag panel "Tager"
-    int32_t targetEnemyNo = 0;              // Enemy_No of the tapped target enemy; 0 = none
-    int32_t targetPrincessNo = 0;           // Princess_No of the tapped ally; 0 = none
-    std::string Selected_Princess_Action;   // the armed action; "" = none
-    int32_t Selected_Princess_No = 0;       // whose menu is open / who acts; operand of the moves
-    eng::ObjectRef Team;                    // "Team", parent of "Princess_<n>"
-    eng::ObjectRef EnemyTeam;               // "EnemyTeam", parent of "Enemy_<n>"
+    eng::ObjectRef CanvasPad;              // holds the support panel "Support" and the tag panel "Tager"
+    int32_t targetEnemyNo = 0;             // Enemy_No of the tapped target enemy; 0 = none
+    int32_t targetPrincessNo = 0;          // Princess_No of the tapped ally; 0 = none
+    std::string Selected_Princess_Action;  // the armed action; "" = none
+    int32_t Selected_Princess_No = 0;      // whose menu is open / who acts; operand of the moves
+    eng::ObjectRef Team;                   // "Team", parent of "Princess_<n>"
+    eng::ObjectRef EnemyTeam;              // "EnemyTeam", parent of "Enemy_<n>"
     eng::ObjectRef FrontPrincess, MiddlePrincess, BackPrincess, SupportPrincess, TagPrincess;
     eng::ObjectRef PositionPoint;
     eng::ObjectRef PositionPoint_Princess_1, PositionPoint_Princess_2, PositionPoint_Princess_3;
-    std::string TeamAttack_Status = "None"; // the team action lock: "None" or "Attacking"
-    int32_t TeamAttack_No = 0;              // Princess_No holding the lock for an attack; 0 = none
-    eng::ValueList arr;                     // scratch list for outgoing sound and effect requests
-    float OriginTagerPositionX = 0;         // x of the tag panel as laid out
-    float TagTime = 5;                      // seconds until the tag princess may be called
-    std::string TagEnd_YN = "N";            // "Y" once calling the tag princess by hand is over
+    std::string TeamAttack_Status = "None";  // the team action lock: "None" or "Attacking"
+    int32_t TeamAttack_No = 0;               // Princess_No holding the lock for an attack; 0 = none
+    eng::ValueList arr;                      // scratch list for outgoing sound and effect requests
+    float OriginTagerPositionX = 0;          // x of the tag panel as laid out
+    float TagTime = 5;                       // seconds until the tag princess may be called
+    std::string TagEnd_YN = "N";             // "Y" once calling the tag princess by hand is over
 
     // Finds the partners by name and keeps them for the battle (missing ones are logged).
     void Awake() override;
@@ -110,8 +110,8 @@ public:
     void SelectedByTeam(int32_t PrincessNo);
     // The cancel of a target choice: "CancelTarget" to the support princess "Princess_4".
     void CancelTarget();
-    void CloseAllEnemyTargetMark();      // also a message
-    void CloseAllPrincessTargetMark();   // also a message
+    void CloseAllEnemyTargetMark();     // also a message
+    void CloseAllPrincessTargetMark();  // also a message
     void CloseAllPrincessCancelTargetButton();
     // Starts the routine IE_Attack(PrincessNo).
     void Attack(int32_t PrincessNo);

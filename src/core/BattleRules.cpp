@@ -24,7 +24,7 @@ int32_t RewardMultiplier(int32_t stored, int32_t max) { return std::clamp(stored
 int32_t SaturatingAdd(int32_t a, int64_t b) {
     // Both fit in 64 bits with room to spare, so the sum is exact before it is held.
     const int64_t sum = static_cast<int64_t>(a) + std::clamp<int64_t>(b, std::numeric_limits<int32_t>::min(),
-                                                                        std::numeric_limits<int32_t>::max());
+                                                                      std::numeric_limits<int32_t>::max());
     return static_cast<int32_t>(
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }

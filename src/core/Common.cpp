@@ -50,16 +50,26 @@ struct OptionStat {
 
 // The stat options an item can carry, and whether their value is shown with "%".
 constexpr OptionStat kOptionStats[] = {
-    {"STR", false},              {"DEX", false},
-    {"CON", false},              {"Physics_Damage", false},
-    {"Critical_Percent", true},  {"Critical_Damage", true},
-    {"Boss_Add_Damage", true},   {"ST_Regen", false},
-    {"Max_Behavior", false},     {"Start_Behavior", false},
-    {"Max_HP", false},           {"Physics_Defence", false},
-    {"Avoid_Percent", true},     {"HP_Regen", false},
-    {"Stun_Reg", true},          {"Blood_Percent", true},
-    {"Blood_Damage", false},     {"Bleeding_Percent", true},
-    {"Bleeding_Damage", false},  {"Direct_Die_Percent", true},
+    {"STR", false},
+    {"DEX", false},
+    {"CON", false},
+    {"Physics_Damage", false},
+    {"Critical_Percent", true},
+    {"Critical_Damage", true},
+    {"Boss_Add_Damage", true},
+    {"ST_Regen", false},
+    {"Max_Behavior", false},
+    {"Start_Behavior", false},
+    {"Max_HP", false},
+    {"Physics_Defence", false},
+    {"Avoid_Percent", true},
+    {"HP_Regen", false},
+    {"Stun_Reg", true},
+    {"Blood_Percent", true},
+    {"Blood_Damage", false},
+    {"Bleeding_Percent", true},
+    {"Bleeding_Damage", false},
+    {"Direct_Die_Percent", true},
 };
 
 const OptionStat* findOptionStat(const std::string& name) {
@@ -181,9 +191,9 @@ std::string Common::getSetItemFirstNameForSetApply(const std::string& SetNo) {
 }
 
 std::string Common::getItemType1Name(const std::string& ItemType) {
-    static constexpr const char* kSame[] = {"Scythe", "Staff",  "GreatSword", "Spear",  "Shoes",  "Coat",  "Dagger",
-                                            "Lancer", "Ring",   "Shield",     "Armor",  "Necklace", "Axe", "Hammer",
-                                            "Claw",   "Sword",  "Helmet",     "Gloves", "Belt"};
+    static constexpr const char* kSame[] = {"Scythe", "Staff", "GreatSword", "Spear",  "Shoes",    "Coat", "Dagger",
+                                            "Lancer", "Ring",  "Shield",     "Armor",  "Necklace", "Axe",  "Hammer",
+                                            "Claw",   "Sword", "Helmet",     "Gloves", "Belt"};
     if (ItemType == "SniperGun") return "Gun";
     for (const char* t : kSame)
         if (ItemType == t) return ItemType;
@@ -192,9 +202,7 @@ std::string Common::getItemType1Name(const std::string& ItemType) {
 
 eng::Color Common::getItemClassColorBackLight(const std::string& ItemClass) { return gradeColour(ItemClass, 0.5f); }
 
-eng::Color Common::getItemClassColorTextAndBorder(const std::string& ItemClass) {
-    return gradeColour(ItemClass, 1.0f);
-}
+eng::Color Common::getItemClassColorTextAndBorder(const std::string& ItemClass) { return gradeColour(ItemClass, 1.0f); }
 
 std::string Common::getClassBySetNo(int32_t SetNo) {
     if (SetNo >= 1 && SetNo <= 7) return "Normal";

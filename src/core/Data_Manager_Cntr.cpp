@@ -75,10 +75,8 @@ void Data_Manager_Cntr::SetBasicData() {
     if (!prefs.HasKey(Keys::Start_Princess)) prefs.SetString(Keys::Start_Princess, "A");
 
     // The two princesses every game starts with.
-    if (!prefs.HasKey(Keys::Princess_Have_YN("A")))
-        itemManager().GetPrincess("A");
-    if (!prefs.HasKey(Keys::Princess_Have_YN("C")))
-        itemManager().GetPrincess("C");
+    if (!prefs.HasKey(Keys::Princess_Have_YN("A"))) itemManager().GetPrincess("A");
+    if (!prefs.HasKey(Keys::Princess_Have_YN("C"))) itemManager().GetPrincess("C");
 
     if (!prefs.HasKey(Keys::Day)) prefs.SetInt(Keys::Day, 1);
     if (!prefs.HasKey(Keys::MusicVolume)) prefs.SetFloat(Keys::MusicVolume, 0.5f);

@@ -51,21 +51,21 @@ public:
                                                                     "G", "H", "I", "J", "K", "L"};
     // The class of each letter of PrincessTypes, at the same index.
     static constexpr std::array<std::string_view, 12> PrincesSClassTypes{
-        "BigSword", "Sword", "Sniper", "Scythe", "Axe", "Hammer",
-        "Shield", "Staff", "WhiteMagic", "DoubleSword", "DoubleGun", "Lancer"};
+        "BigSword", "Sword", "Sniper",     "Scythe",      "Axe",       "Hammer",
+        "Shield",   "Staff", "WhiteMagic", "DoubleSword", "DoubleGun", "Lancer"};
     // The ten equipment slots; entry + "_" + letter is that princess's slot key.
     static constexpr std::array<std::string_view, 10> ItemSlotType{
-        "InvPrincessRing_1",   "InvPrincessNecklace_1", "InvPrincessCoat_1",  "InvPrincessSubWeapon_1",
+        "InvPrincessRing_1",   "InvPrincessNecklace_1", "InvPrincessCoat_1",   "InvPrincessSubWeapon_1",
         "InvPrincessWeapon_1", "InvPrincessHelmet_1",   "InvPrincessGloves_1", "InvPrincessArmor_1",
         "InvPrincessBelt_1",   "InvPrincessShoes_1"};
     // The dungeons of chapter 1 in map order, then those of chapter 2.
-    static constexpr std::array<std::string_view, 11> BossTypes{"A", "B", "C", "D", "E", "F",
+    static constexpr std::array<std::string_view, 11> BossTypes{"A", "B", "C", "D", "E",        "F",
                                                                 "G", "H", "I", "Z", "UNLIMITED"};
     static constexpr std::array<std::string_view, 10> BossTypes_Chapter_2{"J", "K", "L", "M", "N",
                                                                           "O", "P", "Q", "R", "S"};
     // The skill-book kinds a reward pool of each chapter can hold.
-    static constexpr std::array<std::string_view, 8> Chapter1SkillBookTypes{
-        "BigSword", "Sword", "Sniper", "Scythe", "Axe", "Hammer", "Shield", "Staff"};
+    static constexpr std::array<std::string_view, 8> Chapter1SkillBookTypes{"BigSword", "Sword",  "Sniper", "Scythe",
+                                                                            "Axe",      "Hammer", "Shield", "Staff"};
     static constexpr std::array<std::string_view, 12> Chapter2SkillBookTypes = PrincesSClassTypes;
 
     // ---- Start-up -----------------------------------------------------------------------------

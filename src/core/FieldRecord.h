@@ -21,7 +21,7 @@ public:
 
 struct RecordField {
     std::string name;
-    std::string value;     // "" when the segment had no ":"
+    std::string value;      // "" when the segment had no ":"
     bool hasValue = false;  // the segment had a ":"
 };
 

@@ -8,14 +8,14 @@
 // A plain data object. A new Item has every text "" and every number 0.
 class Item {
 public:
-    std::string Code;      // catalogue key of the item kind
-    std::string Name;      // display name, in the catalogue's language
-    int32_t SetNo = 0;     // item set 1 .. 46
-    std::string Type1;     // weapon / armour type, "Box", or "Princess" in a princess token
-    std::string Type2;     // second type tag (a princess token: the letter)
-    std::string Type3;     // third type tag (a princess token: the class)
-    std::string Class;     // grade "Normal" .. "Artifact"
-    float Value = 0;       // main value, a whole number
+    std::string Code;   // catalogue key of the item kind
+    std::string Name;   // display name, in the catalogue's language
+    int32_t SetNo = 0;  // item set 1 .. 46
+    std::string Type1;  // weapon / armour type, "Box", or "Princess" in a princess token
+    std::string Type2;  // second type tag (a princess token: the letter)
+    std::string Type3;  // third type tag (a princess token: the class)
+    std::string Class;  // grade "Normal" .. "Artifact"
+    float Value = 0;    // main value, a whole number
     float UpgradeValue = 0;
     std::string Option1;
     float OptionValue1 = 0;
@@ -28,8 +28,8 @@ public:
     std::string Option5;
     float OptionValue5 = 0;
     std::string Desc;
-    std::string Lock_YN;   // "Y" locked against discarding
-    std::string New_YN;    // "Y" while marked new
+    std::string Lock_YN;  // "Y" locked against discarding
+    std::string New_YN;   // "Y" while marked new
     int32_t UpgradeCanCount = 0;
     int32_t UpgradeLevel = 0;
 

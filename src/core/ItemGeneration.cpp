@@ -85,9 +85,27 @@ namespace {
 // ---- Options ---------------------------------------------------------------------------------
 
 enum class Opt {
-    Physics_Damage, Critical_Percent, Critical_Damage, Boss_Add_Damage, ST_Regen, Max_Behavior,
-    Start_Behavior, Max_HP, Physics_Defence, Avoid_Percent, HP_Regen, Stun_Reg, Blood_Percent,
-    Blood_Damage, Direct_Die_Percent, STR, DEX, CON, Skill, Bleeding_Percent, Bleeding_Damage,
+    Physics_Damage,
+    Critical_Percent,
+    Critical_Damage,
+    Boss_Add_Damage,
+    ST_Regen,
+    Max_Behavior,
+    Start_Behavior,
+    Max_HP,
+    Physics_Defence,
+    Avoid_Percent,
+    HP_Regen,
+    Stun_Reg,
+    Blood_Percent,
+    Blood_Damage,
+    Direct_Die_Percent,
+    STR,
+    DEX,
+    CON,
+    Skill,
+    Bleeding_Percent,
+    Bleeding_Damage,
 };
 
 const char* optName(Opt o) {
@@ -118,21 +136,65 @@ const char* optName(Opt o) {
 }
 
 using O = Opt;
-constexpr std::array<Opt, 20> kWeaponOptions{
-    O::Physics_Damage, O::Critical_Percent, O::Critical_Damage, O::Boss_Add_Damage, O::ST_Regen,
-    O::Max_Behavior,   O::Start_Behavior,   O::Max_HP,          O::Physics_Defence, O::Avoid_Percent,
-    O::HP_Regen,       O::Stun_Reg,         O::Blood_Percent,   O::Blood_Damage,    O::STR,
-    O::DEX,            O::CON,              O::Skill,           O::Bleeding_Percent, O::Bleeding_Damage};
-constexpr std::array<Opt, 21> kScytheOptions{
-    O::Physics_Damage, O::Critical_Percent, O::Critical_Damage, O::Boss_Add_Damage,    O::ST_Regen,
-    O::Max_Behavior,   O::Start_Behavior,   O::Max_HP,          O::Physics_Defence,    O::Avoid_Percent,
-    O::HP_Regen,       O::Stun_Reg,         O::Blood_Percent,   O::Blood_Damage,       O::Direct_Die_Percent,
-    O::STR,            O::DEX,              O::CON,             O::Skill,              O::Bleeding_Percent,
-    O::Bleeding_Damage};
-constexpr std::array<Opt, 18> kArmourOptions{
-    O::Critical_Damage, O::Boss_Add_Damage, O::ST_Regen,     O::Max_Behavior, O::Start_Behavior, O::Max_HP,
-    O::Physics_Defence, O::Avoid_Percent,   O::HP_Regen,     O::Stun_Reg,     O::Blood_Percent,  O::Blood_Damage,
-    O::STR,             O::DEX,             O::CON,          O::Skill,        O::Bleeding_Percent, O::Bleeding_Damage};
+constexpr std::array<Opt, 20> kWeaponOptions{O::Physics_Damage,
+                                             O::Critical_Percent,
+                                             O::Critical_Damage,
+                                             O::Boss_Add_Damage,
+                                             O::ST_Regen,
+                                             O::Max_Behavior,
+                                             O::Start_Behavior,
+                                             O::Max_HP,
+                                             O::Physics_Defence,
+                                             O::Avoid_Percent,
+                                             O::HP_Regen,
+                                             O::Stun_Reg,
+                                             O::Blood_Percent,
+                                             O::Blood_Damage,
+                                             O::STR,
+                                             O::DEX,
+                                             O::CON,
+                                             O::Skill,
+                                             O::Bleeding_Percent,
+                                             O::Bleeding_Damage};
+constexpr std::array<Opt, 21> kScytheOptions{O::Physics_Damage,
+                                             O::Critical_Percent,
+                                             O::Critical_Damage,
+                                             O::Boss_Add_Damage,
+                                             O::ST_Regen,
+                                             O::Max_Behavior,
+                                             O::Start_Behavior,
+                                             O::Max_HP,
+                                             O::Physics_Defence,
+                                             O::Avoid_Percent,
+                                             O::HP_Regen,
+                                             O::Stun_Reg,
+                                             O::Blood_Percent,
+                                             O::Blood_Damage,
+                                             O::Direct_Die_Percent,
+                                             O::STR,
+                                             O::DEX,
+                                             O::CON,
+                                             O::Skill,
+                                             O::Bleeding_Percent,
+                                             O::Bleeding_Damage};
+constexpr std::array<Opt, 18> kArmourOptions{O::Critical_Damage,
+                                             O::Boss_Add_Damage,
+                                             O::ST_Regen,
+                                             O::Max_Behavior,
+                                             O::Start_Behavior,
+                                             O::Max_HP,
+                                             O::Physics_Defence,
+                                             O::Avoid_Percent,
+                                             O::HP_Regen,
+                                             O::Stun_Reg,
+                                             O::Blood_Percent,
+                                             O::Blood_Damage,
+                                             O::STR,
+                                             O::DEX,
+                                             O::CON,
+                                             O::Skill,
+                                             O::Bleeding_Percent,
+                                             O::Bleeding_Damage};
 
 std::span<const Opt> optionsFor(std::string_view type1) {
     static constexpr std::array<std::string_view, 9> weapons{"SniperGun", "Spear",      "Sword",  "Axe", "Dagger",
@@ -291,8 +353,7 @@ std::string Item_Manager_Cntr::BoxRecord(std::string_view BoxClass) {
     for (size_t i = 0; i < kGrades.size(); ++i) {
         if (BoxClass != kGrades[i]) continue;
         // Every box is graded "Normal"; the grade inside is read from its code when it opens.
-        return "Code:Box_" + std::to_string(i + 1) + "|Name:" + std::string(kGrades[i]) +
-               "_Box|Type1:Box|Class:Normal";
+        return "Code:Box_" + std::to_string(i + 1) + "|Name:" + std::string(kGrades[i]) + "_Box|Type1:Box|Class:Normal";
     }
     return "";
 }
@@ -378,7 +439,8 @@ bool Item_Manager_Cntr::MakeRewardItem_Step_2(int32_t Chapter) {
         for (int k = 1; k <= 2; ++k) {
             for (int d = 0; d <= 5; ++d) {
                 const std::string key = Keys::InvRewardMeterial(k, D, d);
-                const std::string cls(books[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(books.size())))]);
+                const std::string cls(
+                    books[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(books.size())))]);
                 Item* book = MakeSkillBoockByCode(cls);
                 if (!book) return stop(key, "the item catalogue has no skill book SkillBook_" + cls);
                 prefs.SetString(key, book->GetItemInfoByString());

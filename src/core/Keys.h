@@ -70,11 +70,11 @@ inline std::string SkillBook_Count(std::string_view Class) { return detail::cat(
 inline std::string Trash_YN(std::string_view grade) { return detail::cat({"Trash_", grade, "_YN"}); }
 
 // ---- Progress and the day counter -------------------------------------------------------------
-inline constexpr const char* Day = "Day";                    // Int
-inline constexpr const char* DayReward = "DayReward";        // Int
-inline constexpr const char* DayPractice = "DayPractice";    // Int
-inline constexpr const char* DayUnConnect = "DayUnConnect";  // Int
-inline constexpr const char* Chapter = "Chapter";            // Int
+inline constexpr const char* Day = "Day";                          // Int
+inline constexpr const char* DayReward = "DayReward";              // Int
+inline constexpr const char* DayPractice = "DayPractice";          // Int
+inline constexpr const char* DayUnConnect = "DayUnConnect";        // Int
+inline constexpr const char* Chapter = "Chapter";                  // Int
 inline constexpr const char* SelectedChapter = "SelectedChapter";  // Int
 // Int: floors cleared in D, also the index of its next floor.
 inline std::string DungeonClearCount(std::string_view D) { return detail::cat({"DungeonClearCount_", D}); }
@@ -114,18 +114,18 @@ inline constexpr const char* ExpBuffTime = "ExpBuffTime";            // Int
 inline constexpr const char* BehaviorBuffTime = "BehaviorBuffTime";  // Int
 
 // ---- Options, story and scene hand-over -------------------------------------------------------
-inline constexpr const char* MusicVolume = "MusicVolume";    // Float
-inline constexpr const char* EffectVolume = "EffectVolume";  // Float
-inline constexpr const char* ZoomVolume = "ZoomVolume";      // Float
+inline constexpr const char* MusicVolume = "MusicVolume";                                    // Float
+inline constexpr const char* EffectVolume = "EffectVolume";                                  // Float
+inline constexpr const char* ZoomVolume = "ZoomVolume";                                      // Float
 inline constexpr const char* OptionDetail_Floor_Effect_YN = "OptionDetail_Floor_Effect_YN";  // String
-inline constexpr const char* Lang = "Lang";                  // String
-inline constexpr const char* Review_YN = "Review_YN";        // String
-inline constexpr const char* Review_Count = "Review_Count";  // Int
-inline constexpr const char* TargetScene = "TargetScene";    // String
-inline constexpr const char* restoreskillbook100 = "restoreskillbook100";  // String
-inline constexpr const char* restoreskillbook200 = "restoreskillbook200";  // String
-inline constexpr const char* restoreskillbook300 = "restoreskillbook300";  // String
-inline constexpr const char* Nickname = "Nickname";    // String
-inline constexpr const char* BackendId = "BackendId";  // String
+inline constexpr const char* Lang = "Lang";                                                  // String
+inline constexpr const char* Review_YN = "Review_YN";                                        // String
+inline constexpr const char* Review_Count = "Review_Count";                                  // Int
+inline constexpr const char* TargetScene = "TargetScene";                                    // String
+inline constexpr const char* restoreskillbook100 = "restoreskillbook100";                    // String
+inline constexpr const char* restoreskillbook200 = "restoreskillbook200";                    // String
+inline constexpr const char* restoreskillbook300 = "restoreskillbook300";                    // String
+inline constexpr const char* Nickname = "Nickname";                                          // String
+inline constexpr const char* BackendId = "BackendId";                                        // String
 
 }  // namespace Keys

@@ -201,9 +201,9 @@ constexpr DerivedStat kDerivedStats[] = {
 
 // Item types whose Value and UpgradeValue go to Physics_Damage, and those going to
 // Physics_Defence; any other type adds nothing.
-constexpr std::string_view kAttackTypes[] = {"Scythe", "SniperGun", "Staff", "GreatSword", "Spear",
-                                             "Dagger", "Axe",       "Hammer", "Claw",      "Sword"};
-constexpr std::string_view kDefenceTypes[] = {"Shoes", "Coat",   "Ring",   "Shield", "Armor",
+constexpr std::string_view kAttackTypes[] = {"Scythe", "SniperGun", "Staff",  "GreatSword", "Spear",
+                                             "Dagger", "Axe",       "Hammer", "Claw",       "Sword"};
+constexpr std::string_view kDefenceTypes[] = {"Shoes",    "Coat",   "Ring",   "Shield", "Armor",
                                               "Necklace", "Helmet", "Gloves", "Belt"};
 
 template <size_t N>
@@ -326,8 +326,9 @@ void Princess::addWornItem(std::string_view record, const std::string& slotKey, 
     std::string_view option[6];  // option[1] .. option[5]
 
     auto fail = [&](const FieldView& f, const char* why) {
-        throw RecordError("the item worn in " + slotKey + " cannot be read: field \"" + std::string(f.name) + "\" " +
-                          (f.hasValue ? "holds \"" + std::string(f.value) + "\", " + why : std::string("has no value")));
+        throw RecordError(
+            "the item worn in " + slotKey + " cannot be read: field \"" + std::string(f.name) + "\" " +
+            (f.hasValue ? "holds \"" + std::string(f.value) + "\", " + why : std::string("has no value")));
     };
     auto number = [&](const FieldView& f) -> float {
         if (!f.hasValue) fail(f, "");

@@ -87,17 +87,17 @@ constexpr Num integer(int32_t imul, int32_t iadd) { return {NumKind::Int, 0, 0, 
 
 // The arrangement of word pieces [k] and numbers V and W (quoted parts are literal):
 enum class Layout : uint8_t {
-    P1_V_P2,              // [1] V "% " [2]
-    P1_V_SpacePct_P2,     // [1] V " % " [2]
-    P1P2_V_P3,            // [1] [2] " " V "% " [3]
-    P1_V_P2_W_P3,         // [1] V "% " [2] " " W "% " [3]
-    P1P2_V_W_P3,          // [1] [2] " " V "%," W "% " [3]
-    P1P2_V_P3_V_P4,       // [1] [2] " " V "% " [3] " " V "% " [4]
+    P1_V_P2,                  // [1] V "% " [2]
+    P1_V_SpacePct_P2,         // [1] V " % " [2]
+    P1P2_V_P3,                // [1] [2] " " V "% " [3]
+    P1_V_P2_W_P3,             // [1] V "% " [2] " " W "% " [3]
+    P1P2_V_W_P3,              // [1] [2] " " V "%," W "% " [3]
+    P1P2_V_P3_V_P4,           // [1] [2] " " V "% " [3] " " V "% " [4]
     P1P2_V_SpacePct_P3_V_P4,  // [1] [2] " " V " % " [3] " " V "% " [4]
-    P1_SpaceV_P2,         // [1] " " V "% " [2]
-    P1_SpaceV_NoPct_P2,   // [1] " " V [2]
-    P1_Only,              // [1]
-    P1_SpaceV_Space_P2,   // [1] " " V " " [2]
+    P1_SpaceV_P2,             // [1] " " V "% " [2]
+    P1_SpaceV_NoPct_P2,       // [1] " " V [2]
+    P1_Only,                  // [1]
+    P1_SpaceV_Space_P2,       // [1] " " V " " [2]
 };
 
 struct DescRow {

@@ -20,7 +20,8 @@ namespace {
 // The battle director's 0-based number of the wave being set up, read from its "Wave" field.
 int32_t directorWave() {
     eng::GameObject* director = eng::Find("Battle_Manager");
-    if (!director) throw std::runtime_error("the endless dungeon's enemies need \"Battle_Manager\" for the wave number");
+    if (!director)
+        throw std::runtime_error("the endless dungeon's enemies need \"Battle_Manager\" for the wave number");
     for (const auto& script : director->components())
         if (script->scriptClass().findField("Wave")) return script->getField("Wave").asInt();
     throw std::runtime_error("\"Battle_Manager\" has no script with the wave number \"Wave\"");
@@ -34,9 +35,9 @@ int32_t dungeonOffset(std::string_view type) {
         int32_t offset;
     };
     static constexpr Offset kOffsets[] = {
-        {"A", 1},   {"B", 2},   {"C", 3},   {"D", 4},   {"E", 5},   {"F", 6},   {"G", 7},
-        {"H", 8},   {"I", 9},   {"Z", 10},  {"J", 10},  {"K", 20},  {"L", 30},  {"M", 50},
-        {"N", 70},  {"O", 90},  {"P", 120}, {"Q", 150}, {"R", 180}, {"S", 250},
+        {"A", 1},  {"B", 2},  {"C", 3},   {"D", 4},   {"E", 5},   {"F", 6},   {"G", 7},
+        {"H", 8},  {"I", 9},  {"Z", 10},  {"J", 10},  {"K", 20},  {"L", 30},  {"M", 50},
+        {"N", 70}, {"O", 90}, {"P", 120}, {"Q", 150}, {"R", 180}, {"S", 250},
     };
     for (const auto& o : kOffsets)
         if (o.type == type) return o.offset;
@@ -54,7 +55,8 @@ void Enemy::getStat_Enemy(const std::string& EnemyCode) {
     if (!manager) throw std::runtime_error("no \"Enemy_Manager\" to scale the enemy " + EnemyCode);
     const Enemy* def = manager->MakeEnemyClass(EnemyCode);
     if (!def) {
-        eng::Log::error("the enemy code \"" + EnemyCode + "\" has no definition in XML/Enemy; its stats stay as they were");
+        eng::Log::error("the enemy code \"" + EnemyCode +
+                        "\" has no definition in XML/Enemy; its stats stay as they were");
         return;
     }
 

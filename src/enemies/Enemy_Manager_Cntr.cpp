@@ -149,8 +149,9 @@ void Enemy_Manager_Cntr::BuildTables() {
         }
         if (bad > 1) eng::Log::error(path + ": " + std::to_string(bad) + " rows are not formations");
         if (row != info.rows)
-            eng::Log::error(path + " holds " + std::to_string(row) + " rows instead of " + std::to_string(info.rows) +
-                            (row < info.rows ? "; the missing floors have no enemies" : "; the extra rows are ignored"));
+            eng::Log::error(
+                path + " holds " + std::to_string(row) + " rows instead of " + std::to_string(info.rows) +
+                (row < info.rows ? "; the missing floors have no enemies" : "; the extra rows are ignored"));
     }
 }
 
@@ -169,8 +170,8 @@ void Enemy_Manager_Cntr::LoadEnemyXML() {
     for (const pugi::xml_node node : root.children()) {
         ++index;
         const auto stop = [&](const std::string& why) {
-            eng::Log::error("XML/Enemy, enemy element " + std::to_string(index) + ": " + why +
-                            "; reading stops with " + std::to_string(HS_EnemyList.size()) + " definitions");
+            eng::Log::error("XML/Enemy, enemy element " + std::to_string(index) + ": " + why + "; reading stops with " +
+                            std::to_string(HS_EnemyList.size()) + " definitions");
         };
         if (node.type() != pugi::node_element) {
             stop("not an element");

@@ -34,13 +34,13 @@ public:
     // The formation tables, in this order. A to I and Z: 50 floors each. UNLIMITED: row 0 the
     // 500-wave climb, rows 1 to 4 the ranking modes. J to S: team A's table and team B's "_B"
     // table, 100 to 900 floors; S and S_B hold 1001 rows for 1000 floors.
-    std::vector<std::string> FloorEnemyList_A, FloorEnemyList_B, FloorEnemyList_C, FloorEnemyList_D,
-        FloorEnemyList_E, FloorEnemyList_F, FloorEnemyList_G, FloorEnemyList_H, FloorEnemyList_I,
-        FloorEnemyList_Z, FloorEnemyList_UNLIMITED, FloorEnemyList_J, FloorEnemyList_J_B, FloorEnemyList_K,
-        FloorEnemyList_K_B, FloorEnemyList_L, FloorEnemyList_L_B, FloorEnemyList_M, FloorEnemyList_M_B,
-        FloorEnemyList_N, FloorEnemyList_N_B, FloorEnemyList_O, FloorEnemyList_O_B, FloorEnemyList_P,
-        FloorEnemyList_P_B, FloorEnemyList_Q, FloorEnemyList_Q_B, FloorEnemyList_R, FloorEnemyList_R_B,
-        FloorEnemyList_S, FloorEnemyList_S_B;
+    std::vector<std::string> FloorEnemyList_A, FloorEnemyList_B, FloorEnemyList_C, FloorEnemyList_D, FloorEnemyList_E,
+        FloorEnemyList_F, FloorEnemyList_G, FloorEnemyList_H, FloorEnemyList_I, FloorEnemyList_Z,
+        FloorEnemyList_UNLIMITED, FloorEnemyList_J, FloorEnemyList_J_B, FloorEnemyList_K, FloorEnemyList_K_B,
+        FloorEnemyList_L, FloorEnemyList_L_B, FloorEnemyList_M, FloorEnemyList_M_B, FloorEnemyList_N,
+        FloorEnemyList_N_B, FloorEnemyList_O, FloorEnemyList_O_B, FloorEnemyList_P, FloorEnemyList_P_B,
+        FloorEnemyList_Q, FloorEnemyList_Q_B, FloorEnemyList_R, FloorEnemyList_R_B, FloorEnemyList_S,
+        FloorEnemyList_S_B;
 
     struct TableInfo {
         std::string_view name;  // "A", "UNLIMITED", "J_B", ...

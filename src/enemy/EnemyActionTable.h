@@ -13,7 +13,7 @@ namespace enemyaction {
 
 struct Condition {
     enum Kind {
-        Front,              // it stands at the front
+        Front,  // it stands at the front
         NotFront,
         OwnMark,            // its own mark `mark` is at most `fill` full
         HalfHP,             // HP at most half of HP_MAX
@@ -23,7 +23,7 @@ struct Condition {
         PrincessHasPoints,  // she holds behaviour points
         MiddlePrincess,     // a princess stands in the middle
         NoMiddlePrincess,
-        OwnPoints,          // it holds a behaviour point or more
+        OwnPoints,  // it holds a behaviour point or more
     } kind = Front;
     std::string mark;
     float fill = 0;
@@ -36,7 +36,7 @@ struct Band {
 };
 
 struct Entry {
-    std::string action;     // the argument of Skill
+    std::string action;  // the argument of Skill
     int need = 0, spend = 0;
     std::string dropWhile;  // "PrincessStun", "PrincessATKDown", "OwnPhygicsDamageUp" or ""
 };

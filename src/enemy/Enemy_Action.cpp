@@ -169,17 +169,17 @@ Princess_Cntr* frontPrincess(const Enemy_Cntr& e) {
 bool holds(const Enemy_Cntr& e, const Condition& c) {
     const Princess_Cntr* front = frontPrincess(e);
     switch (c.kind) {
-    case Condition::Front: return e.Enemy_Position == "Front";
-    case Condition::NotFront: return e.Enemy_Position != "Front";
-    case Condition::OwnMark: return ownFill(e, c.mark) <= c.fill;
-    case Condition::HalfHP: return e.HP <= 0.5f * e.HP_MAX;
-    case Condition::PrincessStun: return front && markFill(front, "Stun") <= 0.3f;
-    case Condition::PrincessATKDown: return front && markFill(front, "ATKDown") <= 0.3f;
-    case Condition::PrincessGoodMarks: return front && front->GoodMarkCount >= 2;
-    case Condition::PrincessHasPoints: return front && front->Behavior != 0;
-    case Condition::MiddlePrincess: return e.TCM && e.TCM->MiddlePrincess;
-    case Condition::NoMiddlePrincess: return !(e.TCM && e.TCM->MiddlePrincess);
-    case Condition::OwnPoints: return e.Behavior >= 1;
+        case Condition::Front: return e.Enemy_Position == "Front";
+        case Condition::NotFront: return e.Enemy_Position != "Front";
+        case Condition::OwnMark: return ownFill(e, c.mark) <= c.fill;
+        case Condition::HalfHP: return e.HP <= 0.5f * e.HP_MAX;
+        case Condition::PrincessStun: return front && markFill(front, "Stun") <= 0.3f;
+        case Condition::PrincessATKDown: return front && markFill(front, "ATKDown") <= 0.3f;
+        case Condition::PrincessGoodMarks: return front && front->GoodMarkCount >= 2;
+        case Condition::PrincessHasPoints: return front && front->Behavior != 0;
+        case Condition::MiddlePrincess: return e.TCM && e.TCM->MiddlePrincess;
+        case Condition::NoMiddlePrincess: return !(e.TCM && e.TCM->MiddlePrincess);
+        case Condition::OwnPoints: return e.Behavior >= 1;
     }
     return false;
 }

@@ -49,8 +49,8 @@ void E::RemoveBuff(eng::Value) {
     callAni("Ani_RemoveBuff", pointOf("Body"), {-1, 1, 0}, {0, 0, 0}, EnemyPositionPoint.get());
     sendClip(Sound_Manager, "RemoveBuff");
     // The ten good marks, in slot order; the tick hides them at its next run.
-    eng::Image* good[] = {PhygicsDamageUp_Mark, ATKUp_Mark, ATKUp2_Mark,           ATKUp3_Mark,
-                          CriticalUp_Mark,      CriticalUp2_Mark, PhygicsDefenceUp_Mark, DEFUp_Mark,
+    eng::Image* good[] = {PhygicsDamageUp_Mark, ATKUp_Mark,         ATKUp2_Mark,           ATKUp3_Mark,
+                          CriticalUp_Mark,      CriticalUp2_Mark,   PhygicsDefenceUp_Mark, DEFUp_Mark,
                           Invincible_Mark,      StaminaRegenUp_Mark};
     for (eng::Image* m : good)
         if (m) m->fillAmount = 0;

@@ -37,33 +37,36 @@ const std::array<const char*, E::kMarkCount>& E::MarkNames() {
 }
 
 std::array<eng::Image*, E::kMarkCount> E::markImages() const {
-    return {PhygicsDamageUp_Mark, ATKUp_Mark,    ATKUp2_Mark,         ATKUp3_Mark,     CriticalUp_Mark,
-            CriticalUp2_Mark,     PhygicsDefenceUp_Mark, DEFUp_Mark,  Invincible_Mark, StaminaRegenUp_Mark,
-            Stun_Mark,            Bleeding_Mark, Poison_Mark,         STRegenDown_Mark, DEFDown_Mark,
-            DEFDown2_Mark,        Concentration_Mark, Concentration2_Mark, ATKDown_Mark};
+    return {PhygicsDamageUp_Mark,  ATKUp_Mark,         ATKUp2_Mark,
+            ATKUp3_Mark,           CriticalUp_Mark,    CriticalUp2_Mark,
+            PhygicsDefenceUp_Mark, DEFUp_Mark,         Invincible_Mark,
+            StaminaRegenUp_Mark,   Stun_Mark,          Bleeding_Mark,
+            Poison_Mark,           STRegenDown_Mark,   DEFDown_Mark,
+            DEFDown2_Mark,         Concentration_Mark, Concentration2_Mark,
+            ATKDown_Mark};
 }
 
 int32_t* E::markLevel(int slot) {
     switch (slot) {
-    case kPhygicsDamageUp: return &PhygicsDamageUp_Mark_Level;
-    case kATKUp: return &ATKUp_Mark_Level;
-    case kATKUp2: return &ATKUp2_Mark_Level;
-    case kATKUp3: return &ATKUp3_Mark_Level;
-    case kCriticalUp: return &CriticalUp_Mark_Level;
-    case kCriticalUp2: return &CriticalUp2_Mark_Level;
-    case kPhygicsDefenceUp: return &PhygicsDefenceUp_Mark_Level;
-    case kDEFUp: return &DEFUp_Mark_Level;
-    case kInvincible: return &Invincible_Mark_Level;
-    case kStaminaRegenUp: return &StaminaRegenUp_Mark_Level;
-    case kBleeding: return &Bleeding_Mark_Level;
-    case kPoison: return &Poison_Mark_Level;
-    case kSTRegenDown: return &STRegenDown_Mark_Level;
-    case kDEFDown: return &DEFDown_Mark_Level;
-    case kDEFDown2: return &DEFDown2_Mark_Level;
-    case kConcentration: return &Concentration_Mark_Level;
-    case kConcentration2: return &Concentration2_Mark_Level;
-    case kATKDown: return &ATKDown_Mark_Level;
-    default: return nullptr;
+        case kPhygicsDamageUp: return &PhygicsDamageUp_Mark_Level;
+        case kATKUp: return &ATKUp_Mark_Level;
+        case kATKUp2: return &ATKUp2_Mark_Level;
+        case kATKUp3: return &ATKUp3_Mark_Level;
+        case kCriticalUp: return &CriticalUp_Mark_Level;
+        case kCriticalUp2: return &CriticalUp2_Mark_Level;
+        case kPhygicsDefenceUp: return &PhygicsDefenceUp_Mark_Level;
+        case kDEFUp: return &DEFUp_Mark_Level;
+        case kInvincible: return &Invincible_Mark_Level;
+        case kStaminaRegenUp: return &StaminaRegenUp_Mark_Level;
+        case kBleeding: return &Bleeding_Mark_Level;
+        case kPoison: return &Poison_Mark_Level;
+        case kSTRegenDown: return &STRegenDown_Mark_Level;
+        case kDEFDown: return &DEFDown_Mark_Level;
+        case kDEFDown2: return &DEFDown2_Mark_Level;
+        case kConcentration: return &Concentration_Mark_Level;
+        case kConcentration2: return &Concentration2_Mark_Level;
+        case kATKDown: return &ATKDown_Mark_Level;
+        default: return nullptr;
     }
 }
 
@@ -90,11 +93,13 @@ void E::Awake() {
         return;
     }
     Status_Mark = CanvasUI->FindChild("Status_Mark");
-    eng::Image** fields[kMarkCount] = {
-        &PhygicsDamageUp_Mark, &ATKUp_Mark,    &ATKUp2_Mark,      &ATKUp3_Mark,  &CriticalUp_Mark,
-        &CriticalUp2_Mark,     &PhygicsDefenceUp_Mark, &DEFUp_Mark, &Invincible_Mark, &StaminaRegenUp_Mark,
-        &Stun_Mark,            &Bleeding_Mark, &Poison_Mark,      &STRegenDown_Mark, &DEFDown_Mark,
-        &DEFDown2_Mark,        &Concentration_Mark, &Concentration2_Mark, &ATKDown_Mark};
+    eng::Image** fields[kMarkCount] = {&PhygicsDamageUp_Mark,  &ATKUp_Mark,         &ATKUp2_Mark,
+                                       &ATKUp3_Mark,           &CriticalUp_Mark,    &CriticalUp2_Mark,
+                                       &PhygicsDefenceUp_Mark, &DEFUp_Mark,         &Invincible_Mark,
+                                       &StaminaRegenUp_Mark,   &Stun_Mark,          &Bleeding_Mark,
+                                       &Poison_Mark,           &STRegenDown_Mark,   &DEFDown_Mark,
+                                       &DEFDown2_Mark,         &Concentration_Mark, &Concentration2_Mark,
+                                       &ATKDown_Mark};
     std::array<eng::Image*, kMarkCount> images{};
     fighter::findMarkImages(kMarks, Status_Mark.get(), "Enemy_Cntr", self, images);
     for (int i = 0; i < kMarkCount; ++i) *fields[i] = images[static_cast<size_t>(i)];
@@ -211,9 +216,8 @@ void E::damageOverTime(bool poison) {
 }
 
 void E::SliderUpdate() {
-    if (ETCM && ETCM->EnemyTeamAttack_Status == "Attacking" && ETCM->EnemyTeamAttack_No == Enemy_No &&
-        AnimatorEnemy && AnimatorEnemy->currentStateName() == "Base Layer.idle_1" &&
-        ETCM->EnemyTeamEffect_Status != "Effecting") {
+    if (ETCM && ETCM->EnemyTeamAttack_Status == "Attacking" && ETCM->EnemyTeamAttack_No == Enemy_No && AnimatorEnemy &&
+        AnimatorEnemy->currentStateName() == "Base Layer.idle_1" && ETCM->EnemyTeamEffect_Status != "Effecting") {
         ETCM->InitAction();
         if (Enemy_Type == "Boss_Z") {
             if (Invincible_Mark) Invincible_Mark->fillAmount = 0;

@@ -65,11 +65,10 @@ public:
     // ---- Status marks (slot order) --------------------------------------------------------------
     eng::ObjectRef Status_Mark;
     eng::ObjectRef CanvasUI;
-    eng::Image *PhygicsDamageUp_Mark = nullptr, *ATKUp_Mark = nullptr, *ATKUp2_Mark = nullptr,
-               *ATKUp3_Mark = nullptr, *CriticalUp_Mark = nullptr, *CriticalUp2_Mark = nullptr,
-               *PhygicsDefenceUp_Mark = nullptr, *DEFUp_Mark = nullptr, *Invincible_Mark = nullptr,
-               *StaminaRegenUp_Mark = nullptr, *Stun_Mark = nullptr, *Bleeding_Mark = nullptr,
-               *Poison_Mark = nullptr, *STRegenDown_Mark = nullptr, *DEFDown_Mark = nullptr,
+    eng::Image *PhygicsDamageUp_Mark = nullptr, *ATKUp_Mark = nullptr, *ATKUp2_Mark = nullptr, *ATKUp3_Mark = nullptr,
+               *CriticalUp_Mark = nullptr, *CriticalUp2_Mark = nullptr, *PhygicsDefenceUp_Mark = nullptr,
+               *DEFUp_Mark = nullptr, *Invincible_Mark = nullptr, *StaminaRegenUp_Mark = nullptr, *Stun_Mark = nullptr,
+               *Bleeding_Mark = nullptr, *Poison_Mark = nullptr, *STRegenDown_Mark = nullptr, *DEFDown_Mark = nullptr,
                *DEFDown2_Mark = nullptr, *Concentration_Mark = nullptr, *Concentration2_Mark = nullptr,
                *ATKDown_Mark = nullptr;
     int32_t PhygicsDamageUp_Mark_Level = 0, ATKUp_Mark_Level = 0, ATKUp2_Mark_Level = 0, ATKUp3_Mark_Level = 0,

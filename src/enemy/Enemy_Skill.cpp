@@ -129,9 +129,15 @@ void E::AniEventPower(const std::string& type, float power) {
 
     // Hits on one princess.
     static const std::map<std::string, std::pair<int, const char*>> single = {
-        {"AttackFront", {1, "Normal"}},   {"AttackMiddle", {2, "Normal"}},  {"AttackBack", {3, "Normal"}},
-        {"BleedingFront", {1, "Bleeding"}}, {"BleedingMiddle", {2, "Bleeding"}}, {"PoisonFront", {1, "Poison"}},
-        {"PoisonMiddle", {2, "Poison"}},  {"StunFront", {1, "Stun"}},     {"Push", {1, "Push"}},
+        {"AttackFront", {1, "Normal"}},
+        {"AttackMiddle", {2, "Normal"}},
+        {"AttackBack", {3, "Normal"}},
+        {"BleedingFront", {1, "Bleeding"}},
+        {"BleedingMiddle", {2, "Bleeding"}},
+        {"PoisonFront", {1, "Poison"}},
+        {"PoisonMiddle", {2, "Poison"}},
+        {"StunFront", {1, "Stun"}},
+        {"Push", {1, "Push"}},
         {"Pull", {3, "Pull"}},
     };
     if (auto it = single.find(type); it != single.end()) {
@@ -165,7 +171,8 @@ void E::AniEventPower(const std::string& type, float power) {
         for (eng::GameObject* p : eng::FindGameObjectsWithTag("Princess"))
             if (const Princess_Cntr* pc = princessOf(p); pc && pc->Princess_Position != "Tag") candidates.push_back(p);
         if (candidates.empty()) return;
-        eng::GameObject* p = candidates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))];
+        eng::GameObject* p =
+            candidates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))];
         TargetPrincess = p;
         hitPrincess(p, "Stun", power);
     } else if (type == "ATKDownAll") {

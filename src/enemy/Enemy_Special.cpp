@@ -22,8 +22,8 @@ namespace {
 // One action of a step.
 struct SeqAction {
     enum Kind { Sound, Effect, Shake, Hit, Blast } kind = Sound;
-    std::string name;   // clip, effect, shake or event name
-    std::string at;     // effect point: a child of "PositionPoint", "Body" (its own), or "World"
+    std::string name;      // clip, effect, shake or event name
+    std::string at;        // effect point: a child of "PositionPoint", "Body" (its own), or "World"
     bool yOfBody = false;  // the effect takes the y of its own "Body" and z 0
     eng::Vec3 offset, scale, angles;
     float power = 1;
@@ -124,31 +124,31 @@ eng::Routine E::IE_AniEffect(std::string type) {
     for (size_t i = 0; i < steps.size(); ++i) {
         for (const SeqAction& a : steps[i].actions) {
             switch (a.kind) {
-            case SeqAction::Sound: sendClip(Sound_Manager, a.name); break;
-            case SeqAction::Shake: AniCamera(a.name); break;
-            case SeqAction::Hit: AniEventPower(a.name, a.power); break;
-            case SeqAction::Blast:
-                sendClip(Sound_Manager, "Weapon_Bomb");
-                sendClip(Sound_Manager, "EarthQuake");
-                AniCamera(a.name);
-                AniEventPower("AttackAll", 0.5f);
-                break;
-            case SeqAction::Effect: {
-                eng::GameObject* point = nullptr;
-                eng::GameObject* body = EnemyPositionPoint ? EnemyPositionPoint->FindChild("Body") : nullptr;
-                if (a.at == "Body") point = body;
-                else if (a.at != "World" && PositionPoint) point = PositionPoint->FindChild(a.at);
-                if (a.at != "World" && (!point || (a.yOfBody && !body))) {
-                    // Without its point the effect cannot be placed; the attack still goes on, so the
-                    // enemy lock is not left held.
-                    eng::Log::warn("Enemy_Cntr.IE_AniEffect: \"" + type + "\" finds no point \"" + a.at + "\"");
+                case SeqAction::Sound: sendClip(Sound_Manager, a.name); break;
+                case SeqAction::Shake: AniCamera(a.name); break;
+                case SeqAction::Hit: AniEventPower(a.name, a.power); break;
+                case SeqAction::Blast:
+                    sendClip(Sound_Manager, "Weapon_Bomb");
+                    sendClip(Sound_Manager, "EarthQuake");
+                    AniCamera(a.name);
+                    AniEventPower("AttackAll", 0.5f);
+                    break;
+                case SeqAction::Effect: {
+                    eng::GameObject* point = nullptr;
+                    eng::GameObject* body = EnemyPositionPoint ? EnemyPositionPoint->FindChild("Body") : nullptr;
+                    if (a.at == "Body") point = body;
+                    else if (a.at != "World" && PositionPoint) point = PositionPoint->FindChild(a.at);
+                    if (a.at != "World" && (!point || (a.yOfBody && !body))) {
+                        // Without its point the effect cannot be placed; the attack still goes on, so the
+                        // enemy lock is not left held.
+                        eng::Log::warn("Enemy_Cntr.IE_AniEffect: \"" + type + "\" finds no point \"" + a.at + "\"");
+                        break;
+                    }
+                    eng::Vec3 at = a.at == "World" ? a.offset : point->position() + a.offset;
+                    if (a.yOfBody) at = {at.x, body->position().y, 0};
+                    callAni(a.name.c_str(), at, a.scale, a.angles, nullptr);
                     break;
                 }
-                eng::Vec3 at = a.at == "World" ? a.offset : point->position() + a.offset;
-                if (a.yOfBody) at = {at.x, body->position().y, 0};
-                callAni(a.name.c_str(), at, a.scale, a.angles, nullptr);
-                break;
-            }
             }
         }
         if (i + 1 < steps.size()) co_await eng::WaitForSeconds(steps[i].wait);

@@ -34,9 +34,8 @@ Partners Partners::find() {
     p.TeamControl_Manager = byName("TeamControl_Manager");
     p.TCM = p.TeamControl_Manager ? p.TeamControl_Manager->GetComponent<TeamControl_Manager_Cntr>() : nullptr;
     p.EnemyTeamControl_Manager = byName("EnemyTeamControl_Manager");
-    p.ETCM = p.EnemyTeamControl_Manager
-                 ? p.EnemyTeamControl_Manager->GetComponent<EnemyTeamControl_Manager_Cntr>()
-                 : nullptr;
+    p.ETCM = p.EnemyTeamControl_Manager ? p.EnemyTeamControl_Manager->GetComponent<EnemyTeamControl_Manager_Cntr>()
+                                        : nullptr;
     p.Sound_Manager = byName("Sound_Manager");
     p.UI_Sound_Manager = byName("UI_Sound_Manager");
     p.Ani_Manager = byName("Ani_Manager");
@@ -48,8 +47,8 @@ Partners Partners::find() {
     return p;
 }
 
-void findMarkImages(const MarkTable& table, eng::GameObject* statusMark, const std::string& who,
-                    eng::GameObject* owner, std::span<eng::Image*> out) {
+void findMarkImages(const MarkTable& table, eng::GameObject* statusMark, const std::string& who, eng::GameObject* owner,
+                    std::span<eng::Image*> out) {
     for (int slot = 0; slot < table.size() && slot < static_cast<int>(out.size()); ++slot) {
         const std::string name = std::string(table[slot].name) + "_Mark";
         eng::GameObject* m = statusMark ? statusMark->FindChild(name) : nullptr;

@@ -113,8 +113,8 @@ void copyRecordStats(F& f, const R& r) {
 
 // Finds the images "<name>_Mark" under `statusMark` in slot order; a missing one is logged as
 // "<who>: <owner path> has no mark image ..." and stays null (its mark is then never on).
-void findMarkImages(const MarkTable& table, eng::GameObject* statusMark, const std::string& who,
-                    eng::GameObject* owner, std::span<eng::Image*> out);
+void findMarkImages(const MarkTable& table, eng::GameObject* statusMark, const std::string& who, eng::GameObject* owner,
+                    std::span<eng::Image*> out);
 // The local positions of the images when the fighter loads: the layout slots of its panel.
 std::vector<eng::Vec3> markSlots(std::span<eng::Image* const> images);
 // One tick of time: every mark loses its decay (the image keeps its fill within 0..1).

@@ -68,9 +68,27 @@ private:
 // A princess's 20 marks, in slot order.
 namespace princess_marks {
 enum Slot {
-    kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3, kPhygicsDefenceUp, kDEFUp, kInvincible, kStaminaRegenUp, kStun,
-    kBleeding, kPoison, kSTRegenDown, kDEFDown, kDEFDown2, kConcentration, kConcentration2, kATKDown, kCriticalUp,
-    kCriticalUp2, kStaminaRegenUp2, kCount
+    kPhygicsDamageUp,
+    kATKUp,
+    kATKUp2,
+    kATKUp3,
+    kPhygicsDefenceUp,
+    kDEFUp,
+    kInvincible,
+    kStaminaRegenUp,
+    kStun,
+    kBleeding,
+    kPoison,
+    kSTRegenDown,
+    kDEFDown,
+    kDEFDown2,
+    kConcentration,
+    kConcentration2,
+    kATKDown,
+    kCriticalUp,
+    kCriticalUp2,
+    kStaminaRegenUp2,
+    kCount
 };
 const MarkTable& table();
 }  // namespace princess_marks
@@ -78,9 +96,26 @@ const MarkTable& table();
 // An enemy's 19 marks, in slot order.
 namespace enemy_marks {
 enum Slot {
-    kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3, kCriticalUp, kCriticalUp2, kPhygicsDefenceUp, kDEFUp, kInvincible,
-    kStaminaRegenUp, kStun, kBleeding, kPoison, kSTRegenDown, kDEFDown, kDEFDown2, kConcentration, kConcentration2,
-    kATKDown, kCount
+    kPhygicsDamageUp,
+    kATKUp,
+    kATKUp2,
+    kATKUp3,
+    kCriticalUp,
+    kCriticalUp2,
+    kPhygicsDefenceUp,
+    kDEFUp,
+    kInvincible,
+    kStaminaRegenUp,
+    kStun,
+    kBleeding,
+    kPoison,
+    kSTRegenDown,
+    kDEFDown,
+    kDEFDown2,
+    kConcentration,
+    kConcentration2,
+    kATKDown,
+    kCount
 };
 const MarkTable& table();
 }  // namespace enemy_marks

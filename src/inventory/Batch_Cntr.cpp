@@ -53,7 +53,8 @@ std::string Batch_Cntr::TokenSprite(const std::string& letter, bool onlineNow) {
 void Batch_Cntr::OpenBatch() {
     CloseBatch();
     if (!InvBatch) return;
-    if (eng::GameObject* close = InvBatch->FindChild("BatchClose")) close->SetActive(store().GetInt(Keys::Chapter) == 0);
+    if (eng::GameObject* close = InvBatch->FindChild("BatchClose"))
+        close->SetActive(store().GetInt(Keys::Chapter) == 0);
     InvBatch->SetActive(true);
     checkBlur();
     LoadInvBatch();
@@ -139,8 +140,8 @@ void Batch_Cntr::blockInput(bool on) {
 
 void Batch_Cntr::refuse(const std::string& text) {
     arrSay.clear();
-    arrSay.emplace_back("Character:Princess_" + store().GetString(Keys::Start_Princess) + "|Face:Basic|Color:White|Text:" +
-                        text);
+    arrSay.emplace_back("Character:Princess_" + store().GetString(Keys::Start_Princess) +
+                        "|Face:Basic|Color:White|Text:" + text);
     if (Chat_Manager) eng::SendMessage(Chat_Manager.get(), "Say", eng::Value(arrSay));
     blockInput(false);
 }

@@ -19,9 +19,9 @@ using ItemIcon::live;
 namespace {
 
 // The kinds the drop rules go through, in the order they are checked.
-const char* const kTypeList[] = {"Ring",  "Necklace", "Coat",       "Helmet", "Gloves", "Armor",  "Belt",
-                                 "Shoes", "Axe",      "Claw",       "Dagger", "GreatSword", "Hammer", "Scythe",
-                                 "Shield", "Spear",   "Staff",      "Sword",  "SniperGun",  "Princess"};
+const char* const kTypeList[] = {"Ring",   "Necklace", "Coat",  "Helmet", "Gloves",     "Armor",   "Belt",
+                                 "Shoes",  "Axe",      "Claw",  "Dagger", "GreatSword", "Hammer",  "Scythe",
+                                 "Shield", "Spear",    "Staff", "Sword",  "SniperGun",  "Princess"};
 
 bool isArmour(std::string_view t) {
     for (std::string_view a : {"Ring", "Necklace", "Coat", "Helmet", "Gloves", "Armor", "Belt", "Shoes"})
@@ -34,14 +34,14 @@ struct WeaponRule {
     const char* type;
     const char* word;
     const char* cls1;
-    const char* cls2;    // a second class that may wear it, or null
-    bool dropsEquip;     // a drop on a wrong slot can put it on (spears have no such rule)
+    const char* cls2;  // a second class that may wear it, or null
+    bool dropsEquip;   // a drop on a wrong slot can put it on (spears have no such rule)
 };
 const WeaponRule kWeaponRules[] = {
-    {"Scythe", "SCYTHE_IS", "Scythe", nullptr, true},       {"SniperGun", "SNIPERGUN_IS", "Sniper", nullptr, true},
-    {"Staff", "STAFF_IS", "Staff", nullptr, true},          {"GreatSword", "GREATSWORD_IS", "BigSword", nullptr, true},
-    {"Spear", "SPEAR_IS", "Lancer", nullptr, false},        {"Shield", "SHIELD_IS", "Shield", nullptr, true},
-    {"Axe", "AXE_IS", "Axe", nullptr, true},                {"Hammer", "HAMMER_IS", "Hammer", nullptr, true},
+    {"Scythe", "SCYTHE_IS", "Scythe", nullptr, true}, {"SniperGun", "SNIPERGUN_IS", "Sniper", nullptr, true},
+    {"Staff", "STAFF_IS", "Staff", nullptr, true},    {"GreatSword", "GREATSWORD_IS", "BigSword", nullptr, true},
+    {"Spear", "SPEAR_IS", "Lancer", nullptr, false},  {"Shield", "SHIELD_IS", "Shield", nullptr, true},
+    {"Axe", "AXE_IS", "Axe", nullptr, true},          {"Hammer", "HAMMER_IS", "Hammer", nullptr, true},
     {"Sword", "SWORD_IS", "Sword", "Shield", true},
 };
 const WeaponRule* weaponRule(std::string_view t) {
@@ -155,7 +155,8 @@ std::string IM::SlotCheck() {
         }
         auto positionWord = [&]() {
             const std::string& key = target().SlotName;
-            return key == "InvBatchPrincess_Battle_5" || key == "InvBatchPrincess_Battle_10" ? "ONLY_TAG" : "ONLY_MELEE";
+            return key == "InvBatchPrincess_Battle_5" || key == "InvBatchPrincess_Battle_10" ? "ONLY_TAG"
+                                                                                             : "ONLY_MELEE";
         };
         if (target().SlotType == "Sworder" && !isMelee(moved)) {
             say(moved.Type2, text(positionWord()));
@@ -268,7 +269,8 @@ void IM::QuickEquip(const std::string& EquipButton_YN) {
     eng::GameObject* target = nullptr;
     for (std::string_view name : Data_Manager_Cntr::ItemSlotType) {
         eng::GameObject* s = panel->FindChild(name);
-        if (Slot_Cntr* sc = s ? s->GetComponent<Slot_Cntr>() : nullptr; sc && !item.Type1.empty() && sc->SlotType == item.Type1)
+        if (Slot_Cntr* sc = s ? s->GetComponent<Slot_Cntr>() : nullptr;
+            sc && !item.Type1.empty() && sc->SlotType == item.Type1)
             target = s;
     }
     if (!target) {

@@ -96,8 +96,9 @@ void IM::Start() {
 void IM::OpenSkillWindow(const std::string& Princess_Type) {
     SkillWindowPrincessType = Princess_Type;
     if (eng::GameObject* w = live(SkillWindow)) w->SetActive(true);
-    else eng::Log::once(eng::LogLevel::Warning, "Inventory_Manager noskillwindow",
-                        "Inventory_Manager: no \"SkillWindow\" to show");
+    else
+        eng::Log::once(eng::LogLevel::Warning, "Inventory_Manager noskillwindow",
+                       "Inventory_Manager: no \"SkillWindow\" to show");
     if (eng::SceneName() == "Battle") eng::Time::setTimeScale(0.0f);
 }
 
@@ -137,9 +138,7 @@ void IM::say(const std::string& speaker, const std::string& line) {
 
 // ---- The bag ------------------------------------------------------------------------------------
 
-void IM::Init() {
-    Draging_Item = Bottom_Item = Item_Current_Slot = Selected_Slot = eng::ObjectRef();
-}
+void IM::Init() { Draging_Item = Bottom_Item = Item_Current_Slot = Selected_Slot = eng::ObjectRef(); }
 void IM::clearDrag() { Init(); }
 
 void IM::LoadInvItem() {
@@ -228,10 +227,9 @@ struct WeaponSlots {
     const char* sub;  // null: the sub-weapon slot is hidden and takes nothing
 };
 const WeaponSlots kWeaponSlots[] = {
-    {"A", "GreatSword", nullptr}, {"B", "Sword", nullptr},      {"C", "SniperGun", nullptr},
-    {"D", "Scythe", nullptr},     {"E", "Axe", nullptr},        {"F", "Hammer", nullptr},
-    {"G", "Sword", "Shield"},     {"H", "Staff", nullptr},      {"I", "Staff", nullptr},
-    {"J", "Sword", "Sword"},      {"K", "SniperGun", "SniperGun"}, {"L", "Spear", "Shield"},
+    {"A", "GreatSword", nullptr}, {"B", "Sword", nullptr},  {"C", "SniperGun", nullptr},     {"D", "Scythe", nullptr},
+    {"E", "Axe", nullptr},        {"F", "Hammer", nullptr}, {"G", "Sword", "Shield"},        {"H", "Staff", nullptr},
+    {"I", "Staff", nullptr},      {"J", "Sword", "Sword"},  {"K", "SniperGun", "SniperGun"}, {"L", "Spear", "Shield"},
 };
 
 void setSlotSymbol(eng::GameObject* slot, const std::string& type) {
@@ -363,8 +361,7 @@ void IM::UnShowSameTypeItem() {
         if (!ic) continue;
         try {
             if (ic->GetItemInfo().Type1 == ClickedSlotType) ItemIcon::showChild(o, "Img_Here", false);
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
 }
 

@@ -134,7 +134,8 @@ private:
     std::string text(const std::string& wordId) const;
     bool equipOrRefuse(const std::string& movedType, bool exchangeBack);
     eng::GameObject* iconLyingOn(eng::GameObject* slot, eng::GameObject* except) const;
-    void moveSound(const Item& moved, const Item& targetThing, const std::string& srcKey, const std::string& dstKey, bool exchange);
+    void moveSound(const Item& moved, const Item& targetThing, const std::string& srcKey, const std::string& dstKey,
+                   bool exchange);
     void unEquipInto(eng::ObjectRef item, eng::ObjectRef slot, bool comparison);
 };
 

@@ -16,8 +16,8 @@
 namespace ItemIcon {
 
 std::string_view valueSymbol(std::string_view t) {
-    for (std::string_view w : {"Scythe", "SniperGun", "Staff", "GreatSword", "Spear", "Dagger", "Axe", "Hammer", "Claw",
-                               "Sword"})
+    for (std::string_view w :
+         {"Scythe", "SniperGun", "Staff", "GreatSword", "Spear", "Dagger", "Axe", "Hammer", "Claw", "Sword"})
         if (t == w) return "Sprite/Item/Skill/ATK";
     for (std::string_view a : {"Shield", "Ring", "Necklace", "Coat", "Armor", "Helmet", "Gloves", "Belt", "Shoes"})
         if (t == a) return "Sprite/Item/Skill/DEF";
@@ -146,9 +146,9 @@ bool buildOrSkip(const std::string& key, eng::GameObject* parent, eng::GameObjec
             for (eng::GameObject* c : now)
                 if (std::find(before.begin(), before.end(), c) == before.end()) eng::Destroy(c);
         }
-        eng::Log::once(eng::LogLevel::Error, "inventory unreadable " + key,
-                       "Inventory_Manager: the record under " + key + " cannot be read (" + e.what() +
-                           "); it is not shown");
+        eng::Log::once(
+            eng::LogLevel::Error, "inventory unreadable " + key,
+            "Inventory_Manager: the record under " + key + " cannot be read (" + e.what() + "); it is not shown");
         return false;
     }
 }

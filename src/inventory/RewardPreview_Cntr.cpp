@@ -53,7 +53,8 @@ void RewardPreview_Cntr::draw(const std::string& SlotName, bool material) {
                 if (auto* img = pic->GetComponent<eng::Image>()) img->sprite = "Sprite/Item/" + f.value + "/" + code;
         } else if (f.name == "Class" && !f.value.empty()) {
             if (eng::GameObject* frame = slot->FindChild("Img_Slot"))
-                if (auto* img = frame->GetComponent<eng::Image>()) img->color = Common::getItemClassColorTextAndBorder(f.value);
+                if (auto* img = frame->GetComponent<eng::Image>())
+                    img->color = Common::getItemClassColorTextAndBorder(f.value);
         } else if (f.name == "Value" && material) {
             for (const char* hidden : {"Img_Type", "Txt_Value"})
                 if (eng::GameObject* o = icon->FindChild(hidden)) o->SetActive(false);

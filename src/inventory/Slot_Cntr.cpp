@@ -33,7 +33,8 @@ void SC::Awake() {
         CanvasItemInfo = found("CanvasItemInfo");
         if (eng::GameObject* c = live(CanvasItemInfo)) {
             if (eng::GameObject* w = c->Find("ItemInfoWindow")) ItemInfoWindow = w->ref();
-            if (eng::GameObject* w = c->Find("ItemInfoWindow/ItemInfoWindow_Princess")) ItemInfoWindow_Princess = w->ref();
+            if (eng::GameObject* w = c->Find("ItemInfoWindow/ItemInfoWindow_Princess"))
+                ItemInfoWindow_Princess = w->ref();
             else if (eng::GameObject* w2 = c->Find("ItemInfoWindow_Princess")) ItemInfoWindow_Princess = w2->ref();
         }
     } else if (scene == "Battle") {

@@ -28,7 +28,7 @@ protected:
 private:
     static T* make() {
         T* made = new T();  // lives to the end of the process, like the game itself
-        if constexpr (requires(T& t) {
+        if constexpr (requires(T & t) {
                           { t.Initialize() } -> std::same_as<bool>;
                       })
             (void)made->Initialize();

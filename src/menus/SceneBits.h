@@ -60,8 +60,7 @@ inline std::string widgetSlotName(eng::GameObject* icon) {
         try {
             eng::Value v = c->getField("SlotName");
             if (v.isString()) return v.asString();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
     }
     return "";
 }

@@ -46,7 +46,9 @@ void Select_Manager_Cntr::Awake() {
         if (eng::GameObject* m = CanvasSelect->FindChild("SelectMap")) SelectMap = m->ref();
 }
 
-eng::GameObject* Select_Manager_Cntr::map(const std::string& rel) const { return SelectMap ? SelectMap->Find(rel) : nullptr; }
+eng::GameObject* Select_Manager_Cntr::map(const std::string& rel) const {
+    return SelectMap ? SelectMap->Find(rel) : nullptr;
+}
 
 void Select_Manager_Cntr::click(const char* name) { menus::callClip(arr, UI_Sound_Manager, name); }
 
@@ -261,7 +263,8 @@ void Select_Manager_Cntr::RewardSetting() {
     if (!Inventory_Manager) return;
     for (const char* slot : {"InvRewardItem_1", "InvRewardItem_2"})
         eng::SendMessage(Inventory_Manager.get(), "SetRewardItem", eng::Value(slot));
-    for (const char* slot : {"InvRewardMeterial_1", "InvRewardMeterial_2", "InvRewardMeterial_3", "InvRewardMeterial_4"})
+    for (const char* slot :
+         {"InvRewardMeterial_1", "InvRewardMeterial_2", "InvRewardMeterial_3", "InvRewardMeterial_4"})
         eng::SendMessage(Inventory_Manager.get(), "SetRewardMaterial", eng::Value(slot));
 }
 

@@ -107,7 +107,9 @@ void Sound_Manager_Cntr::Awake() {
     if (eng::GameObject* m = eng::Find("Manager")) Manager = m->ref();
 }
 
-void Sound_Manager_Cntr::CallClip(eng::Value arrCallClip) { StartCoroutine(IE_CallClip(std::move(arrCallClip)), "IE_CallClip"); }
+void Sound_Manager_Cntr::CallClip(eng::Value arrCallClip) {
+    StartCoroutine(IE_CallClip(std::move(arrCallClip)), "IE_CallClip");
+}
 
 eng::Routine Sound_Manager_Cntr::IE_CallClip(eng::Value arrCallClip) { return Pool.play(this, std::move(arrCallClip)); }
 
@@ -161,6 +163,8 @@ void UI_Sound_Manager_Cntr::CallClip(eng::Value arrCallClip) {
     StartCoroutine(IE_CallClip(std::move(arrCallClip)), "IE_CallClip");
 }
 
-eng::Routine UI_Sound_Manager_Cntr::IE_CallClip(eng::Value arrCallClip) { return Pool.play(this, std::move(arrCallClip)); }
+eng::Routine UI_Sound_Manager_Cntr::IE_CallClip(eng::Value arrCallClip) {
+    return Pool.play(this, std::move(arrCallClip));
+}
 
 void UI_Sound_Manager_Cntr::UncallClip(eng::ValueList arrUnCallClip) { Pool.handBack(arrUnCallClip); }

@@ -46,7 +46,8 @@ void System_Manager_Cntr::Awake() {
     Lang_Manager = refOf("Lang_Manager");
     LC = Lang_Manager ? Lang_Manager->GetComponent<Lang_Manager_Cntr>() : nullptr;
     CanvasSystem = refOf("CanvasSystem");
-    if (!CanvasSystem) eng::Log::warn("System_Manager: no \"CanvasSystem\" in this scene: messages and dialogs stay hidden");
+    if (!CanvasSystem)
+        eng::Log::warn("System_Manager: no \"CanvasSystem\" in this scene: messages and dialogs stay hidden");
 }
 
 eng::GameObject* System_Manager_Cntr::panel(const char* name) const {
@@ -191,7 +192,8 @@ void System_Manager_Cntr::CloseConfirmCommon() {
 void System_Manager_Cntr::openDeveloperPage() {
     // The address is configuration; only a secure web address is handed to the browser.
     if (DeveloperPageUrl.rfind("https://", 0) != 0) {
-        eng::Log::warn("System_Manager: the developer page \"" + DeveloperPageUrl + "\" is not an https address; not opened");
+        eng::Log::warn("System_Manager: the developer page \"" + DeveloperPageUrl +
+                       "\" is not an https address; not opened");
         return;
     }
     eng::Application::OpenURL(DeveloperPageUrl);

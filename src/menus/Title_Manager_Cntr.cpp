@@ -38,7 +38,9 @@ std::string Title_Manager_Cntr::RemainingTime(int seconds) {
     return std::to_string(seconds / 60) + " : " + std::to_string(seconds % 60);
 }
 
-void Title_Manager_Cntr::clip(const eng::ObjectRef& manager, const std::string& name) { menus::callClip(arr, manager, name); }
+void Title_Manager_Cntr::clip(const eng::ObjectRef& manager, const std::string& name) {
+    menus::callClip(arr, manager, name);
+}
 
 void Title_Manager_Cntr::Awake() {
     Sound_Manager = menus::partner("Sound_Manager");

@@ -60,7 +60,8 @@ std::shared_ptr<AnimState> animState(Engine& e, bool create) {
             });
             engine.onUnloadUnused([weak]() -> size_t {
                 auto st = weak.lock();
-                return st ? std::erase_if(st->controllers, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;
+                return st ? std::erase_if(st->controllers, [](const auto& kv) { return kv.second.use_count() == 1; })
+                          : 0;
             });
         },
         create);
@@ -279,8 +280,7 @@ bool Animator::setController(std::string_view path) {
     if (!c && !path.empty()) {
         const std::string where = gameObject() ? " on \"" + gameObject()->path() + "\"" : std::string();
         Log::once(LogLevel::Warning, "animator-missing:" + controllerPath_,
-                  "animator controller \"" + controllerPath_ + "\" is missing or unusable" + where +
-                      "; nothing plays");
+                  "animator controller \"" + controllerPath_ + "\" is missing or unusable" + where + "; nothing plays");
     }
     setController(std::move(c));
     controllerPath_ = std::string(path);
@@ -359,8 +359,8 @@ bool Animator::Play(const std::string& state, float normalizedTime) {
     if (bare.rfind(kLayerPrefix, 0) == 0) bare.remove_prefix(std::string_view(kLayerPrefix).size());
     int i = controller_ ? controller_->stateIndex(bare) : -1;
     if (i < 0) {
-        Log::warn("animator on \"" + (gameObject() ? gameObject()->path() : std::string()) + "\": no state \"" +
-                  state + "\" to play");
+        Log::warn("animator on \"" + (gameObject() ? gameObject()->path() : std::string()) + "\": no state \"" + state +
+                  "\" to play");
         return false;
     }
     float len = controller_->states[static_cast<size_t>(i)].length;
@@ -471,8 +471,8 @@ void Animator::fireEvent(const AnimEvent& ev) {
     }
     if (!handled)
         Log::once(LogLevel::Warning, "anim-event:" + controllerPath_ + ":" + ev.method + ":" + o->path(),
-                  "animation event " + ev.method + " of \"" + controllerPath_ + "\" has no receiver on \"" +
-                      o->path() + "\"");
+                  "animation event " + ev.method + " of \"" + controllerPath_ + "\" has no receiver on \"" + o->path() +
+                      "\"");
 }
 
 void Animator::advance(double dt) {
@@ -562,7 +562,8 @@ void Animator::unregisterSelf() {
 }
 
 void Animator::Awake() {
-    if (!controller_ && !controllerField_.empty() && controllerPath_ != controllerField_) setController(controllerField_);
+    if (!controller_ && !controllerField_.empty() && controllerPath_ != controllerField_)
+        setController(controllerField_);
 }
 
 void Animator::OnEnable() {

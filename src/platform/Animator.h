@@ -39,13 +39,13 @@ struct AnimEvent {
 
 struct AnimStateDef {
     std::string name;
-    float length = 1;     // seconds at speed 1
+    float length = 1;  // seconds at speed 1
     bool loop = false;
-    float speed = 1;      // the state's own speed, times the animator's
-    std::string next;     // where a non-looping state goes at its end ("" = the default state)
-    bool hold = false;    // a non-looping state that stays on its last frame
-    std::vector<AnimEvent> events;         // sorted by time (stable)
-    std::vector<std::string> frames;       // sprite paths shown evenly over the length
+    float speed = 1;                  // the state's own speed, times the animator's
+    std::string next;                 // where a non-looping state goes at its end ("" = the default state)
+    bool hold = false;                // a non-looping state that stays on its last frame
+    std::vector<AnimEvent> events;    // sorted by time (stable)
+    std::vector<std::string> frames;  // sprite paths shown evenly over the length
 };
 
 struct AnimTransitionDef {
@@ -117,8 +117,8 @@ public:
     const std::string& stateName() const;
     // True for "Base Layer.<State>" or the bare "<State>" of the current state.
     bool isInState(std::string_view name) const;
-    float stateTime() const { return stateTime_; }       // seconds into the state
-    float normalizedTime() const;                          // stateTime / length (loops count up)
+    float stateTime() const { return stateTime_; }  // seconds into the state
+    float normalizedTime() const;                   // stateTime / length (loops count up)
     // The sprite frame shown by the current state ("" when it lists none).
     const std::string& currentFrame() const;
 

@@ -31,7 +31,7 @@ struct Rect {
 template <class T>
 T& engineState(Engine& e) {
     return *e.state<T>([](Engine& engine, const std::shared_ptr<T>& s) {
-        if constexpr (requires(T& t) { t.onSceneUnload(); }) {
+        if constexpr (requires(T & t) { t.onSceneUnload(); }) {
             std::weak_ptr<T> weak = s;
             engine.onSceneUnload([weak] {
                 if (auto st = weak.lock()) st->onSceneUnload();

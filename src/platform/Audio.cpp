@@ -219,8 +219,9 @@ std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path) {
                 if (secs && *secs >= 0) {
                     clip->length = *secs;
                 } else {
-                    Log::once(LogLevel::Warning, "clip-sidecar:" + key,
-                              "sound \"" + key + "\": " + side + " gives no length (expected <AudioClip length=\"S\"/>)");
+                    Log::once(
+                        LogLevel::Warning, "clip-sidecar:" + key,
+                        "sound \"" + key + "\": " + side + " gives no length (expected <AudioClip length=\"S\"/>)");
                 }
             }
         }
@@ -261,7 +262,8 @@ std::vector<AudioSource*> playing(Engine& engine) {
     auto st = audioState(engine, true);
     for (AudioSource* s : st->sources)
         if (s && s->isPlaying()) out.push_back(s);
-    std::stable_sort(out.begin(), out.end(), [](AudioSource* a, AudioSource* b) { return a->startSeq() < b->startSeq(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](AudioSource* a, AudioSource* b) { return a->startSeq() < b->startSeq(); });
     return out;
 }
 }  // namespace AudioLog
@@ -295,8 +297,7 @@ bool AudioSource::canSound(const char* what) {
     if (!o || o->destroyed()) return false;
     if (!o->activeInHierarchy() || !enabled()) {
         Log::once(LogLevel::Warning, std::string("audio-inactive:") + what + ":" + o->path(),
-                  std::string("sound source on \"") + o->path() + "\" is inactive or disabled; " + what +
-                      " ignored");
+                  std::string("sound source on \"") + o->path() + "\" is inactive or disabled; " + what + " ignored");
         return false;
     }
     return true;
@@ -329,7 +330,9 @@ void AudioSource::PlayOneShot(const AudioClipRef& other, float volumeScale) {
     record(AudioLogEntry::Kind::OneShot, other->path, v);
 }
 
-void AudioSource::PlayOneShot(std::string_view path, float volumeScale) { PlayOneShot(AudioClip::load(path), volumeScale); }
+void AudioSource::PlayOneShot(std::string_view path, float volumeScale) {
+    PlayOneShot(AudioClip::load(path), volumeScale);
+}
 
 void AudioSource::Stop() {
     if (!playing_ && !paused_) return;

@@ -17,11 +17,11 @@ namespace eng {
 // other files from an optional side-car "<file>.xml" holding <AudioClip length="12.5"/>; else 0.
 class AudioClip {
 public:
-    std::string path;   // as asked for
-    std::string name;   // the last segment of the path ("28.signature phrase")
-    std::string file;   // the file found
-    double length = 0;  // seconds
-    int sampleRate = 0; // 0 when unknown
+    std::string path;    // as asked for
+    std::string name;    // the last segment of the path ("28.signature phrase")
+    std::string file;    // the file found
+    double length = 0;   // seconds
+    int sampleRate = 0;  // 0 when unknown
     int channels = 0;
 
     // Shared per engine and path; null (logged once) when the file is missing.
@@ -55,8 +55,8 @@ struct AudioLogEntry {
 class AudioSource : public Component {
     ENG_SCRIPT(AudioSource)
 public:
-    AudioClipRef clip;       // null allowed: Play does nothing
-    float volume = 1;        // heard clamped to 0..1 (setVolume clamps and logs)
+    AudioClipRef clip;  // null allowed: Play does nothing
+    float volume = 1;   // heard clamped to 0..1 (setVolume clamps and logs)
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;

@@ -57,7 +57,8 @@ Camera* Camera::main() {
 void Camera::Reflect(ClassBuilder<Camera>& c) {
     c.field("orthographicSize", &Camera::orthographicSize);
     c.property(
-        "backgroundColor", Value::Kind::String, [](const Camera& cam) { return Value(colorToHex(cam.backgroundColor)); },
+        "backgroundColor", Value::Kind::String,
+        [](const Camera& cam) { return Value(colorToHex(cam.backgroundColor)); },
         [](Camera& cam, const Value& v) {
             if (!v.isString() || !parseColor(v.asString(), cam.backgroundColor))
                 throw ValueError("not a colour: \"" + v.toString() + "\"");

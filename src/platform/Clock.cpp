@@ -57,9 +57,7 @@ DateTime systemLocalNow() {
 
 }  // namespace
 
-double DateTime::secondsSinceMidnight() const {
-    return hour * 3600.0 + minute * 60.0 + second + millisecond / 1000.0;
-}
+double DateTime::secondsSinceMidnight() const { return hour * 3600.0 + minute * 60.0 + second + millisecond / 1000.0; }
 
 int64_t daysFromCivil(int64_t year, int month, int day) {
     // Bring the month into 1..12 first so callers may pass carried-over months.
@@ -69,16 +67,16 @@ int64_t daysFromCivil(int64_t year, int month, int day) {
     // Count years from March so the leap day falls at the end of the year.
     int64_t y = m <= 2 ? year - 1 : year;
     int64_t era = floorDiv(y, 400);
-    int64_t yoe = y - era * 400;                                    // [0, 399]
-    int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;          // [0, 365], day 1 of month
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;            // [0, 146096]
+    int64_t yoe = y - era * 400;                            // [0, 399]
+    int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5;  // [0, 365], day 1 of month
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;    // [0, 146096]
     return era * 146097 + doe - 719468 + (int64_t{day} - 1);
 }
 
 int64_t toMillis(const DateTime& t) {
     int64_t days = daysFromCivil(t.year, t.month, t.day);
-    return days * kMsPerDay + int64_t{t.hour} * 3'600'000 + int64_t{t.minute} * 60'000 +
-           int64_t{t.second} * 1000 + t.millisecond;
+    return days * kMsPerDay + int64_t{t.hour} * 3'600'000 + int64_t{t.minute} * 60'000 + int64_t{t.second} * 1000 +
+           t.millisecond;
 }
 
 DateTime fromMillis(int64_t millis) {
@@ -101,9 +99,7 @@ DateTime fromMillis(int64_t millis) {
     return t;
 }
 
-DateTime addSeconds(const DateTime& t, double seconds) {
-    return fromMillis(toMillis(t) + secondsToMillis(seconds));
-}
+DateTime addSeconds(const DateTime& t, double seconds) { return fromMillis(toMillis(t) + secondsToMillis(seconds)); }
 
 int64_t secondsBetween(const DateTime& from, const DateTime& to) {
     return (toMillis(to) - toMillis(from)) / 1000;  // C++ division cuts towards zero
@@ -128,10 +124,8 @@ void Clock::advance(double seconds) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     int64_t delta = secondsToMillis(seconds);
-    if (s.fixed)
-        s.fixedMillis += delta;
-    else
-        s.offsetMillis += delta;
+    if (s.fixed) s.fixedMillis += delta;
+    else s.offsetMillis += delta;
 }
 
 void Clock::useSystem() {

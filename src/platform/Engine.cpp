@@ -51,7 +51,9 @@ constexpr double kEps = 1e-9;
 
 bool earlier(const GameObject* a, const GameObject* b) { return a->creationSeq() < b->creationSeq(); }
 
-void insertBySeq(std::vector<GameObject*>& v, GameObject* o) { v.insert(std::upper_bound(v.begin(), v.end(), o, earlier), o); }
+void insertBySeq(std::vector<GameObject*>& v, GameObject* o) {
+    v.insert(std::upper_bound(v.begin(), v.end(), o, earlier), o);
+}
 
 // The lists stay in creation order, so an object is found by halving: most objects share the
 // tag "Untagged" and many a name, and a wave change must not walk all of them per object.
@@ -505,7 +507,8 @@ void Engine::runTimedCalls() {
             if (now - call.due > kMaxCatchUpRuns * call.interval) {
                 const double behind = std::floor((now - call.origin) / call.interval);
                 Log::once(LogLevel::Warning, "catch-up:" + call.name,
-                          "timed call " + call.name + " fell " + formatDoubleShortest(behind - static_cast<double>(call.count)) +
+                          "timed call " + call.name + " fell " +
+                              formatDoubleShortest(behind - static_cast<double>(call.count)) +
                               " runs behind; the missed runs are dropped");
                 call.count = static_cast<uint64_t>(behind - kMaxCatchUpRuns);
                 call.due = call.origin + static_cast<double>(call.count) * call.interval;
@@ -808,8 +811,8 @@ void Engine::commitStore() {
     if (store_) store_->Commit();
 }
 
-void Engine::reportCallError(const GameObject* obj, const Component* c, const std::string& method,
-                             const char* suffix, std::string_view message) {
+void Engine::reportCallError(const GameObject* obj, const Component* c, const std::string& method, const char* suffix,
+                             std::string_view message) {
     reportError(obj, c->typeName() + "." + method + suffix, message);
 }
 

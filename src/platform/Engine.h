@@ -185,8 +185,7 @@ public:
     // The same for a method of a script; the label "<Class>.<method><suffix>" is only built
     // when something went wrong (this runs for every message and timed call).
     template <class F>
-    bool guardCall(const GameObject* obj, const Component* c, const std::string& method, const char* suffix,
-                   F&& fn) {
+    bool guardCall(const GameObject* obj, const Component* c, const std::string& method, const char* suffix, F&& fn) {
         try {
             fn();
             return true;

@@ -39,15 +39,13 @@ GameOptions parseOptions(int argc, char** argv) {
         else if (a == "--store") {
             o.storePath = next("a file");
             if (o.error.empty() && o.storePath.empty()) o.error = "--store needs a file name (\"\" names none)";
-        }
-        else if (a == "--script") {
+        } else if (a == "--script") {
             o.script = next("a file or -");
             std::error_code ec;
             if (o.error.empty() && o.script.empty()) o.error = "--script needs a file or -";
             else if (o.error.empty() && o.script != "-" && std::filesystem::is_directory(o.script, ec))
                 o.error = "--script " + o.script + " is a folder, not a script file";
-        }
-        else if (a == "--lang") o.lang = next("a language code");
+        } else if (a == "--lang") o.lang = next("a language code");
         else if (a == "--assets") o.assets = next("a folder");
         else if (a == "--seed") {
             std::string s = next("a number");
@@ -60,7 +58,8 @@ GameOptions parseOptions(int argc, char** argv) {
             afterGiven = true;
             std::string s = next("a number of seconds");
             auto v = parseDouble(s);
-            if (o.error.empty() && (!v || !(*v >= 0) || *v > 24 * 60 * 60)) o.error = "--after needs seconds (0 to 86400)";
+            if (o.error.empty() && (!v || !(*v >= 0) || *v > 24 * 60 * 60))
+                o.error = "--after needs seconds (0 to 86400)";
             else if (v) o.screenshotAfter = *v;
         } else if (a == "--size") {
             std::string s = next("a size WxH");
@@ -190,8 +189,14 @@ struct LiteralParser {
             while (true) {
                 list.push_back(value(true));
                 skip();
-                if (i < s.size() && s[i] == ',') { ++i; continue; }
-                if (i < s.size() && s[i] == ']') { ++i; break; }
+                if (i < s.size() && s[i] == ',') {
+                    ++i;
+                    continue;
+                }
+                if (i < s.size() && s[i] == ']') {
+                    ++i;
+                    break;
+                }
                 bad("',' or ']' expected");
             }
             return Value(std::move(list));
@@ -214,8 +219,14 @@ struct LiteralParser {
                 ++i;
                 table.set(key, value(true));
                 skip();
-                if (i < s.size() && s[i] == ',') { ++i; continue; }
-                if (i < s.size() && s[i] == '}') { ++i; break; }
+                if (i < s.size() && s[i] == ',') {
+                    ++i;
+                    continue;
+                }
+                if (i < s.size() && s[i] == '}') {
+                    ++i;
+                    break;
+                }
                 bad("',' or '}' expected");
             }
             return Value(std::move(table));
@@ -304,7 +315,8 @@ Value parseLiteral(std::string_view text) {
     LiteralParser p{text};
     Value v = p.value(false);
     p.skip();
-    if (p.i != text.size()) throw ValueError("unexpected text after the value: \"" + std::string(text.substr(p.i)) + "\"");
+    if (p.i != text.size())
+        throw ValueError("unexpected text after the value: \"" + std::string(text.substr(p.i)) + "\"");
     return v;
 }
 
@@ -344,7 +356,8 @@ std::string whyNotClickable(GameObject* o) {
 
 // The screen point at the centre of the object, checked to reach it with `event`; "" or why not.
 std::string aimAt(GameObject* o, TouchEvent event, Vec3& point) {
-    if (!Input::screenPointOf(o, point)) return "has no place on the screen (no canvas, or no camera for its touch area)";
+    if (!Input::screenPointOf(o, point))
+        return "has no place on the screen (no canvas, or no camera for its touch area)";
     if (!onScreen(point)) return "has its centre off the screen";
     // Does the object (or a child) catch touches there at all, covered or not?
     bool catches = false;
@@ -397,8 +410,7 @@ bool Driver::readLine(std::istream& in, std::string& line) {
         }
         // Longer than any command can be (a key and the largest value the store takes): the
         // rest is skipped unread into memory and the line is an error.
-        for (c = buf->sbumpc(); c != std::char_traits<char>::eof() && c != '\n'; c = buf->sbumpc()) {
-        }
+        for (c = buf->sbumpc(); c != std::char_traits<char>::eof() && c != '\n'; c = buf->sbumpc()) {}
         ++line_;
         fail("the line is longer than " + std::to_string(kMaxLineBytes) + " bytes; left out");
         line.clear();
@@ -621,7 +633,8 @@ bool Driver::run(const std::string& raw) {
             std::string name = unquotePath(rest);
             KeyCode k = keyFromName(name);
             if (k == KeyCode::None)
-                return fail("key: unknown key \"" + name + "\" (Escape, Space, Return, A, D, S, W, H, J, K, L, Y, arrows)");
+                return fail("key: unknown key \"" + name +
+                            "\" (Escape, Space, Return, A, D, S, W, H, J, K, L, Y, arrows)");
             // Down in this frame, up in the next one.
             Input::queueKeyDown(k);
             engine_.step();
@@ -639,7 +652,8 @@ bool Driver::run(const std::string& raw) {
             if (cmd == "send") {
                 if (!o->activeInHierarchy()) return fail("send: \"" + path + "\" is inactive");
                 const size_t errorsBefore = engine_.errorCount();
-                if (!engine_.SendMessage(o, name, arg)) return fail("send: nothing on \"" + path + "\" handles " + name);
+                if (!engine_.SendMessage(o, name, arg))
+                    return fail("send: nothing on \"" + path + "\" handles " + name);
                 if (engine_.errorCount() > errorsBefore) return fail("send: " + name + " failed (see the log)");
                 return true;
             }
@@ -671,7 +685,8 @@ std::string usage(const std::string& program) {
     const std::string pad(program.size(), ' ');
     return "usage: " + program + " [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n" +
            "       " + pad + " [--size WxH] [--fullscreen] [--screenshot FILE.png --after SECONDS]   (in a window)\n" +
-           "       " + program + " --headless [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n";
+           "       " + program +
+           " --headless [--store FILE] [--seed N] [--lang CODE] [--assets DIR] [--script FILE|-]\n";
 }
 }  // namespace
 
@@ -702,7 +717,8 @@ int runGame(int argc, char** argv, const GameDescription& game, WindowRunner win
     if (!opt.lang.empty()) SystemInfo::overrideLanguage(opt.lang);
 
     Engine engine;
-    auto store = SettingsStore::Open(opt.storePath.empty() ? SettingsStore::DefaultPath(game.programName) : opt.storePath);
+    auto store =
+        SettingsStore::Open(opt.storePath.empty() ? SettingsStore::DefaultPath(game.programName) : opt.storePath);
     if (!store->openProblem().empty()) std::cerr << store->openProblem() << "\n";
     engine.setStore(std::move(store));
     // The last writes of a session get a few tries while another program holds the file; what

@@ -26,7 +26,7 @@ struct GameOptions {
     std::string screenshot;
     double screenshotAfter = 0;
     bool help = false;
-    std::string error;   // set when the command line is wrong
+    std::string error;  // set when the command line is wrong
 };
 
 GameOptions parseOptions(int argc, char** argv);

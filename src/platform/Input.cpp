@@ -24,13 +24,27 @@ struct KeyName {
     KeyCode key;
 };
 const KeyName kKeyNames[] = {
-    {"Escape", KeyCode::Escape},         {"Esc", KeyCode::Escape},           {"Space", KeyCode::Space},
-    {"Return", KeyCode::Return},         {"Enter", KeyCode::Return},         {"A", KeyCode::A},
-    {"D", KeyCode::D},                   {"S", KeyCode::S},                  {"W", KeyCode::W},
-    {"H", KeyCode::H},                   {"J", KeyCode::J},                  {"K", KeyCode::K},
-    {"L", KeyCode::L},                   {"Y", KeyCode::Y},                  {"LeftArrow", KeyCode::LeftArrow},
-    {"Left", KeyCode::LeftArrow},        {"RightArrow", KeyCode::RightArrow}, {"Right", KeyCode::RightArrow},
-    {"UpArrow", KeyCode::UpArrow},       {"Up", KeyCode::UpArrow},           {"DownArrow", KeyCode::DownArrow},
+    {"Escape", KeyCode::Escape},
+    {"Esc", KeyCode::Escape},
+    {"Space", KeyCode::Space},
+    {"Return", KeyCode::Return},
+    {"Enter", KeyCode::Return},
+    {"A", KeyCode::A},
+    {"D", KeyCode::D},
+    {"S", KeyCode::S},
+    {"W", KeyCode::W},
+    {"H", KeyCode::H},
+    {"J", KeyCode::J},
+    {"K", KeyCode::K},
+    {"L", KeyCode::L},
+    {"Y", KeyCode::Y},
+    {"LeftArrow", KeyCode::LeftArrow},
+    {"Left", KeyCode::LeftArrow},
+    {"RightArrow", KeyCode::RightArrow},
+    {"Right", KeyCode::RightArrow},
+    {"UpArrow", KeyCode::UpArrow},
+    {"Up", KeyCode::UpArrow},
+    {"DownArrow", KeyCode::DownArrow},
     {"Down", KeyCode::DownArrow},
 };
 constexpr size_t kKeyCount = static_cast<size_t>(KeyCode::DownArrow) + 1;
@@ -156,7 +170,8 @@ void collect(GameObject* o, const Canvas* canvas, int order, size_t canvasIndex,
 
 bool insideMasks(const GameObject* o, const Vec3& p) {
     for (const GameObject* a = o; a; a = a->parent()) {
-        if (auto* m = a->GetComponent<RectMask>(); m && m->enabled() && !Layout::screenRect(a).contains(p)) return false;
+        if (auto* m = a->GetComponent<RectMask>(); m && m->enabled() && !Layout::screenRect(a).contains(p))
+            return false;
     }
     return true;
 }
@@ -201,13 +216,17 @@ std::vector<ObjectRef> chainOf(GameObject* hit) {
 
 void updateHover(InputState& s, Pointer& p, GameObject* hit, const PointerEvent& ev) {
     std::vector<ObjectRef> now = hit ? chainOf(hit) : std::vector<ObjectRef>{};
-    auto has = [](const std::vector<ObjectRef>& v, const ObjectRef& r) { return std::find(v.begin(), v.end(), r) != v.end(); };
+    auto has = [](const std::vector<ObjectRef>& v, const ObjectRef& r) {
+        return std::find(v.begin(), v.end(), r) != v.end();
+    };
     std::vector<ObjectRef> before = std::move(p.hovered);
     p.hovered = now;
     for (const ObjectRef& r : before)
-        if (r && !has(now, r) && objectHandles(r.get(), TouchEvent::PointerExit)) send(r.get(), TouchEvent::PointerExit, s, ev);
+        if (r && !has(now, r) && objectHandles(r.get(), TouchEvent::PointerExit))
+            send(r.get(), TouchEvent::PointerExit, s, ev);
     for (const ObjectRef& r : now)
-        if (r && !has(before, r) && objectHandles(r.get(), TouchEvent::PointerEnter)) send(r.get(), TouchEvent::PointerEnter, s, ev);
+        if (r && !has(before, r) && objectHandles(r.get(), TouchEvent::PointerEnter))
+            send(r.get(), TouchEvent::PointerEnter, s, ev);
 }
 
 void moveFollower(GameObject* o, const Vec3& from, const Vec3& to) {
@@ -397,12 +416,18 @@ struct EventElement {
     TouchEvent event;
 };
 const EventElement kEventElements[] = {
-    {"OnClick", TouchEvent::Click},         {"OnPointerClick", TouchEvent::Click},
-    {"OnPointerDown", TouchEvent::PointerDown}, {"OnPointerUp", TouchEvent::PointerUp},
-    {"OnPointerEnter", TouchEvent::PointerEnter}, {"OnPointerExit", TouchEvent::PointerExit},
-    {"OnDragStart", TouchEvent::DragStart},  {"OnBeginDrag", TouchEvent::DragStart},
-    {"OnDrag", TouchEvent::Drag},            {"OnDragEnd", TouchEvent::DragEnd},
-    {"OnEndDrag", TouchEvent::DragEnd},      {"OnDrop", TouchEvent::Drop},
+    {"OnClick", TouchEvent::Click},
+    {"OnPointerClick", TouchEvent::Click},
+    {"OnPointerDown", TouchEvent::PointerDown},
+    {"OnPointerUp", TouchEvent::PointerUp},
+    {"OnPointerEnter", TouchEvent::PointerEnter},
+    {"OnPointerExit", TouchEvent::PointerExit},
+    {"OnDragStart", TouchEvent::DragStart},
+    {"OnBeginDrag", TouchEvent::DragStart},
+    {"OnDrag", TouchEvent::Drag},
+    {"OnDragEnd", TouchEvent::DragEnd},
+    {"OnEndDrag", TouchEvent::DragEnd},
+    {"OnDrop", TouchEvent::Drop},
 };
 }  // namespace
 
@@ -478,7 +503,8 @@ float GetAxisRaw(std::string_view axis) {
     };
     if (axis == "Horizontal") return pair(KeyCode::D, KeyCode::RightArrow, KeyCode::A, KeyCode::LeftArrow);
     if (axis == "Vertical") return pair(KeyCode::W, KeyCode::UpArrow, KeyCode::S, KeyCode::DownArrow);
-    Log::once(LogLevel::Error, "axis " + std::string(axis), "unknown input axis \"" + std::string(axis) + "\"; reads 0");
+    Log::once(LogLevel::Error, "axis " + std::string(axis),
+              "unknown input axis \"" + std::string(axis) + "\"; reads 0");
     return 0;
 }
 

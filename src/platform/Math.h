@@ -12,7 +12,12 @@ struct Vec3 {
     Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     Vec3 operator-() const { return {-x, -y, -z}; }
     Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    Vec3& operator+=(const Vec3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
     bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const Vec3& o) const { return !(*this == o); }
     float length() const { return std::sqrt(x * x + y * y + z * z); }
@@ -31,10 +36,8 @@ struct Quat {
     static Quat identity() { return {}; }
     Quat operator*(const Quat& b) const {
         const Quat& a = *this;
-        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-                a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
     }
     Quat conjugate() const { return {-x, -y, -z, w}; }
     Quat normalized() const {
@@ -59,8 +62,7 @@ struct Quat {
     // Euler angles in degrees, applied about z first, then x, then y (the usual order of a
     // y-up left-handed 2D/3D scene): q = qy * qx * qz.
     static Quat euler(const Vec3& deg) {
-        return (axisAngle({0, 1, 0}, deg.y) * axisAngle({1, 0, 0}, deg.x) * axisAngle({0, 0, 1}, deg.z))
-            .normalized();
+        return (axisAngle({0, 1, 0}, deg.y) * axisAngle({1, 0, 0}, deg.x) * axisAngle({0, 0, 1}, deg.z)).normalized();
     }
     // Angles in degrees in [0, 360), the inverse of euler().
     Vec3 eulerAngles() const;

@@ -193,9 +193,7 @@ GameObject* GameObject::Find(std::string_view path) const {
     return const_cast<GameObject*>(cur);
 }
 
-std::string GameObject::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 Vec3 GameObject::transformPoint(const Vec3& p) const {
     Vec3 inParent = localPos_ + localRot_.rotate(Vec3::scale(localScale_, p));
@@ -209,9 +207,7 @@ Vec3 GameObject::inverseTransformPoint(const Vec3& w) const {
 
 Vec3 GameObject::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
 
-void GameObject::setPosition(const Vec3& world) {
-    localPos_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-}
+void GameObject::setPosition(const Vec3& world) { localPos_ = parent_ ? parent_->inverseTransformPoint(world) : world; }
 
 Quat GameObject::rotation() const { return parent_ ? (parent_->rotation() * localRot_).normalized() : localRot_; }
 
@@ -219,9 +215,7 @@ void GameObject::setRotation(const Quat& world) {
     localRot_ = parent_ ? (parent_->rotation().conjugate() * world).normalized() : world.normalized();
 }
 
-Vec3 GameObject::lossyScale() const {
-    return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_;
-}
+Vec3 GameObject::lossyScale() const { return parent_ ? Vec3::scale(parent_->lossyScale(), localScale_) : localScale_; }
 
 Component* GameObject::GetComponentByName(std::string_view className) const {
     for (const auto& c : components_)

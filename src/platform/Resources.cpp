@@ -27,7 +27,6 @@ ResourceState& state() {
     return s;
 }
 
-
 // Why a requested path may not be used, or nullptr when its form is fine.
 const char* formProblem(std::string_view path) {
     if (path.empty()) return "empty path";

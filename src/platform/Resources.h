@@ -31,10 +31,8 @@ public:
     // regular files count (symlinks are followed). nullopt when the path is refused or nothing
     // exists; both are logged once per path. Refused: "", absolute paths, backslashes, NUL
     // bytes, empty, "." or ".." segments, and anything whose real location is outside the root.
-    static std::optional<std::filesystem::path> resolve(std::string_view path,
-                                                        std::initializer_list<const char*> exts);
-    static std::optional<std::filesystem::path> resolve(std::string_view path,
-                                                        std::span<const char* const> exts);
+    static std::optional<std::filesystem::path> resolve(std::string_view path, std::initializer_list<const char*> exts);
+    static std::optional<std::filesystem::path> resolve(std::string_view path, std::span<const char* const> exts);
 
     // An XML document (ending ".xml"), parsed once and cached by path. Comments stay in the
     // tree in document order. Null when missing or malformed (logged with file, offset and

@@ -274,7 +274,8 @@ GameObject* buildTemplate(Engine& engine, std::string_view path, GameObject* par
     std::string templateName(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
     const Context ctx{std::string(path)};
     const PreparedTemplate* prepared = preparedTemplate(ctx.file, doc, objNode);
-    GameObject* obj = prepared ? buildPrepared(engine, ctx, prepared->root, parent) : build(engine, ctx, objNode, parent);
+    GameObject* obj =
+        prepared ? buildPrepared(engine, ctx, prepared->root, parent) : build(engine, ctx, objNode, parent);
     obj->setName(templateName + "(Clone)");
     return obj;
 }

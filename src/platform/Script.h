@@ -41,19 +41,50 @@ public:
 // Converting a Value to a parameter type, strictly (see Value's readers).
 template <class T>
 struct FromValue;
-template <> struct FromValue<Value> { static Value get(const Value& v) { return v; } };
-template <> struct FromValue<bool> { static bool get(const Value& v) { return v.asBool(); } };
-template <> struct FromValue<int> { static int get(const Value& v) { return v.asInt(); } };
-template <> struct FromValue<int64_t> { static int64_t get(const Value& v) { return v.asInt64(); } };
-template <> struct FromValue<float> { static float get(const Value& v) { return v.asFloat(); } };
-template <> struct FromValue<double> { static double get(const Value& v) { return v.asFloat(); } };
-template <> struct FromValue<std::string> { static std::string get(const Value& v) { return v.asString(); } };
-template <> struct FromValue<Vec3> { static Vec3 get(const Value& v) { return v.asVec3(); } };
-template <> struct FromValue<ObjectRef> {
+template <>
+struct FromValue<Value> {
+    static Value get(const Value& v) { return v; }
+};
+template <>
+struct FromValue<bool> {
+    static bool get(const Value& v) { return v.asBool(); }
+};
+template <>
+struct FromValue<int> {
+    static int get(const Value& v) { return v.asInt(); }
+};
+template <>
+struct FromValue<int64_t> {
+    static int64_t get(const Value& v) { return v.asInt64(); }
+};
+template <>
+struct FromValue<float> {
+    static float get(const Value& v) { return v.asFloat(); }
+};
+template <>
+struct FromValue<double> {
+    static double get(const Value& v) { return v.asFloat(); }
+};
+template <>
+struct FromValue<std::string> {
+    static std::string get(const Value& v) { return v.asString(); }
+};
+template <>
+struct FromValue<Vec3> {
+    static Vec3 get(const Value& v) { return v.asVec3(); }
+};
+template <>
+struct FromValue<ObjectRef> {
     static ObjectRef get(const Value& v) { return v.isNone() ? ObjectRef() : v.asObject(); }
 };
-template <> struct FromValue<ValueList> { static ValueList get(const Value& v) { return v.asList(); } };
-template <> struct FromValue<ValueTable> { static ValueTable get(const Value& v) { return v.asTable(); } };
+template <>
+struct FromValue<ValueList> {
+    static ValueList get(const Value& v) { return v.asList(); }
+};
+template <>
+struct FromValue<ValueTable> {
+    static ValueTable get(const Value& v) { return v.asTable(); }
+};
 
 template <class F>
 void assignField(F& dst, const Value& v) {
@@ -219,8 +250,10 @@ const ScriptClass& classOf();
 
 namespace detail {
 template <class T>
-concept HasReflect = requires(ClassBuilder<T>& b) { T::Reflect(b); };
-}
+concept HasReflect = requires(ClassBuilder<T>& b) {
+    T::Reflect(b);
+};
+}  // namespace detail
 
 template <class T>
 const ScriptClass& classOf() {
@@ -250,13 +283,11 @@ struct ScriptRegistrar {
 };
 
 // Every script class names itself once: `ENG_SCRIPT(Princess_Cntr)` inside the class body.
-#define ENG_SCRIPT(T)                                            \
-public:                                                          \
-    static constexpr const char* kClassName = #T;                \
-    const ::eng::ScriptClass& scriptClass() const override {     \
-        return ::eng::classOf<T>();                              \
-    }                                                            \
-                                                                 \
+#define ENG_SCRIPT(T)                                                                      \
+public:                                                                                    \
+    static constexpr const char* kClassName = #T;                                          \
+    const ::eng::ScriptClass& scriptClass() const override { return ::eng::classOf<T>(); } \
+                                                                                           \
 private:
 
 // In one .cpp file: makes the class known by name to scene and template files.

@@ -187,8 +187,7 @@ std::string SettingsStore::DefaultPath(const std::string& programName) {
             struct passwd pw {};
             struct passwd* found = nullptr;
             char buf[4096];
-            if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
-                home = found->pw_dir;
+            if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_dir) home = found->pw_dir;
         }
         base = home.empty() ? fs::path(".") : fs::path(home) / ".local" / "share";
     }
@@ -197,8 +196,7 @@ std::string SettingsStore::DefaultPath(const std::string& programName) {
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
     std::unique_ptr<SettingsStore> store(new SettingsStore());
-    if (sqlite3_open_v2(":memory:", &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(":memory:", &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         Log::error("settings: cannot open an in-memory database: " +
                    std::string(store->db_ ? sqlite3_errmsg(store->db_) : "out of memory"));
         store->closeDb();
@@ -224,8 +222,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
     if (!parent.empty()) {
         fs::create_directories(parent, ec);
         if (ec) {
-            store->fallBackToMemory("cannot create settings folder " + parent.string() + " (" +
-                                    ec.message() + "); settings will not be saved");
+            store->fallBackToMemory("cannot create settings folder " + parent.string() + " (" + ec.message() +
+                                    "); settings will not be saved");
             return store;
         }
     }
@@ -251,13 +249,12 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
         std::string error;
         std::string moved = moveAside(path, error);
         if (moved.empty()) {
-            store->fallBackToMemory("settings file " + path + " is not a valid store (" +
-                                    r.reason + ") and " + error +
+            store->fallBackToMemory("settings file " + path + " is not a valid store (" + r.reason + ") and " + error +
                                     "; settings will not be saved this session");
             return store;
         }
-        store->problem_ = oneLine("settings file was not a valid store (" + r.reason +
-                                  "); moved to " + moved + ", starting with default settings");
+        store->problem_ = oneLine("settings file was not a valid store (" + r.reason + "); moved to " + moved +
+                                  ", starting with default settings");
         Log::error("settings: " + store->problem_);
     } else {
         // Journal files with no database next to them must not be replayed into a new file.
@@ -271,16 +268,15 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
                                         "; settings will not be saved this session");
                 return store;
             }
-            Log::warn("settings: journal files with no settings file next to them moved to " +
-                      moved);
+            Log::warn("settings: journal files with no settings file next to them moved to " + moved);
         }
     }
 
     OpenResult r = store->createFresh(path);
     if (r.outcome != OpenOutcome::Ok) {
         store->closeDb();
-        std::string msg = "cannot create settings file " + path + " (" + r.reason +
-                          "); settings will not be saved this session";
+        std::string msg =
+            "cannot create settings file " + path + " (" + r.reason + "); settings will not be saved this session";
         if (!store->problem_.empty()) msg = store->problem_ + "; then " + msg;
         store->fallBackToMemory(msg);
         return store;
@@ -330,9 +326,8 @@ SettingsStore::OpenResult SettingsStore::openExisting(const std::string& path) {
             columns[columnText(info.s, 1)] = sqlite3_column_int(info.s, 5);
         if (rc != SQLITE_DONE) return fault(rc, "cannot read schema");
         if (columns.empty()) return {OpenOutcome::Broken, "it has no settings table"};
-        bool ours = columns.size() == 3 && columns.count("key") && columns.count("type") &&
-                    columns.count("value") && columns["key"] == 1 && columns["type"] == 0 &&
-                    columns["value"] == 0;
+        bool ours = columns.size() == 3 && columns.count("key") && columns.count("type") && columns.count("value") &&
+                    columns["key"] == 1 && columns["type"] == 0 && columns["value"] == 0;
         if (!ours) return {OpenOutcome::Broken, "its settings table has other columns"};
     }
 
@@ -344,17 +339,18 @@ SettingsStore::OpenResult SettingsStore::openExisting(const std::string& path) {
         if (rc != SQLITE_OK) return fault(rc, "cannot read schema");
         while ((rc = sqlite3_step(objects.s)) == SQLITE_ROW) {
             const std::string type = columnText(objects.s, 0), name = columnText(objects.s, 1);
-            const bool ours = (type == "table" && name == "settings") ||
-                              (type == "index" && name == "sqlite_autoindex_settings_1");
-            if (!ours) return {OpenOutcome::Broken, "it holds a " + type + " \"" + printable(name) + "\" the game did not make"};
+            const bool ours =
+                (type == "table" && name == "settings") || (type == "index" && name == "sqlite_autoindex_settings_1");
+            if (!ours)
+                return {OpenOutcome::Broken,
+                        "it holds a " + type + " \"" + printable(name) + "\" the game did not make"};
         }
         if (rc != SQLITE_DONE) return fault(rc, "cannot read schema");
     }
 
     {
         Stmt select;
-        rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select.s,
-                                nullptr);
+        rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select.s, nullptr);
         if (rc != SQLITE_OK) return fault(rc, "cannot read settings");
         rc = loadRows(select.s);
         if (rc != SQLITE_DONE) {
@@ -378,8 +374,7 @@ int SettingsStore::loadRows(sqlite3_stmt* select) {
             continue;
         }
         std::string key = columnText(select, 0);
-        std::string tag = sqlite3_column_type(select, 1) == SQLITE_TEXT ? columnText(select, 1)
-                                                                         : std::string();
+        std::string tag = sqlite3_column_type(select, 1) == SQLITE_TEXT ? columnText(select, 1) : std::string();
         std::optional<StoreType> type = typeFromTag(tag);
         if (!type) {
             skip(printable(key), "unknown type " + printable(tag));
@@ -397,8 +392,7 @@ int SettingsStore::loadRows(sqlite3_stmt* select) {
                     continue;
                 }
                 sqlite3_int64 v = sqlite3_column_int64(select, 2);
-                if (v < std::numeric_limits<int32_t>::min() ||
-                    v > std::numeric_limits<int32_t>::max()) {
+                if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
                     skip(printable(key), "int value " + std::to_string(v) + " does not fit 32 bits");
                     continue;
                 }
@@ -411,8 +405,7 @@ int SettingsStore::loadRows(sqlite3_stmt* select) {
                     continue;
                 }
                 double d = sqlite3_column_double(select, 2);
-                if (std::isnan(d) ||
-                    (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())) {
+                if (std::isnan(d) || (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())) {
                     skip(printable(key), "float value does not fit a float");
                     continue;
                 }
@@ -441,10 +434,8 @@ int SettingsStore::loadRows(sqlite3_stmt* select) {
 }
 
 SettingsStore::OpenResult SettingsStore::createFresh(const std::string& path) {
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    if (rc != SQLITE_OK)
-        return {OpenOutcome::Unavailable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return {OpenOutcome::Unavailable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
     sqlite3_extended_result_codes(db_, 1);
     // Small pages: a frame's commit rewrites every page it touches, and settings rows are tiny,
     // so 1 KiB pages roughly halve the bytes a commit of scattered keys writes (bench/StoreBench).
@@ -459,24 +450,21 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
         return OpenResult{OpenOutcome::Unavailable, what + ": " + sqlite3_errmsg(db_)};
     };
     // SQLite quietly opens a write-protected file read-only; every commit would then fail.
-    if (sqlite3_db_readonly(db_, "main") == 1)
-        return {OpenOutcome::Unavailable, "the file is read-only"};
+    if (sqlite3_db_readonly(db_, "main") == 1) return {OpenOutcome::Unavailable, "the file is read-only"};
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // Another program reading or checkpointing the file holds its lock for a moment: wait a
     // little rather than fail the frame's commit at once.
     sqlite3_busy_timeout(db_, kBusyWaitMs);
     std::string mode;
     if (queryText(db_, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK) return fail("journal mode");
-    if (mode != "wal" && mode != "memory")
-        Log::warn("settings: WAL journal not available here, using " + mode);
+    if (mode != "wal" && mode != "memory") Log::warn("settings: WAL journal not available here, using " + mode);
     // WAL + NORMAL: a commit is safe against the process dying; see the header comment.
     if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("synchronous mode");
     if (sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("cannot create settings table");
     std::string version;
-    if (queryText(db_, "PRAGMA user_version", version) != SQLITE_OK)
-        return fail("cannot read schema version");
+    if (queryText(db_, "PRAGMA user_version", version) != SQLITE_OK) return fail("cannot read schema version");
     if (version == "0") {
         std::string setVersion = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
         if (sqlite3_exec(db_, setVersion.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -493,8 +481,7 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
         {&clear_, "DELETE FROM settings"},
     };
     for (auto& p : prepared) {
-        if (sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr) != SQLITE_OK)
             return fail(std::string("cannot prepare ") + p.sql);
     }
     return {};
@@ -506,8 +493,7 @@ void SettingsStore::fallBackToMemory(const std::string& problem) {
     path_.clear();
     problem_ = oneLine(problem);
     Log::error("settings: " + problem_);
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK ||
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         finishOpen().outcome != OpenOutcome::Ok) {
         Log::error("settings: cannot open an in-memory database either");
         closeDb();
@@ -585,9 +571,8 @@ std::vector<SettingsStore::Entry> SettingsStore::entries() const {
 
 bool SettingsStore::checkKey(const std::string& key, const char* what) const {
     if (key.size() <= kMaxKeyBytes) return true;
-    Log::error(std::string("settings: refused ") + what + " for a key of " +
-               std::to_string(key.size()) + " bytes (limit " + std::to_string(kMaxKeyBytes) +
-               "): " + printable(key));
+    Log::error(std::string("settings: refused ") + what + " for a key of " + std::to_string(key.size()) +
+               " bytes (limit " + std::to_string(kMaxKeyBytes) + "): " + printable(key));
     return false;
 }
 
@@ -612,9 +597,8 @@ void SettingsStore::SetFloat(const std::string& key, float value) {
 void SettingsStore::SetString(const std::string& key, std::string value) {
     if (!checkKey(key, "SetString")) return;
     if (value.size() > kMaxValueBytes) {
-        Log::error("settings: refused a string of " + std::to_string(value.size()) +
-                   " bytes for " + printable(key) + " (limit " + std::to_string(kMaxValueBytes) +
-                   ")");
+        Log::error("settings: refused a string of " + std::to_string(value.size()) + " bytes for " + printable(key) +
+                   " (limit " + std::to_string(kMaxValueBytes) + ")");
         return;
     }
     put(key, std::move(value));

@@ -163,7 +163,7 @@ private:
 
     OpenResult openExisting(const std::string& path);
     OpenResult createFresh(const std::string& path);
-    OpenResult finishOpen();  // pragmas, schema, prepared statements
+    OpenResult finishOpen();             // pragmas, schema, prepared statements
     int loadRows(sqlite3_stmt* select);  // last sqlite3_step result
     void fallBackToMemory(const std::string& problem);
     void closeDb();

@@ -155,10 +155,10 @@ bool SpriteRenderer::visible() const {
 std::vector<SpriteRenderer*> SpriteRenderer::drawOrder(Engine& engine) {
     struct Entry {
         SpriteRenderer* r;
-        int primary;     // the group's order, or the renderer's own outside a group
-        size_t unit;     // hierarchy index of the group (members stay together) or of the renderer
-        int secondary;   // own order inside the group
-        size_t index;    // hierarchy index
+        int primary;    // the group's order, or the renderer's own outside a group
+        size_t unit;    // hierarchy index of the group (members stay together) or of the renderer
+        int secondary;  // own order inside the group
+        size_t index;   // hierarchy index
     };
     std::vector<Entry> entries;
     std::unordered_map<const GameObject*, size_t> indexOf;

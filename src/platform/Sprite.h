@@ -18,12 +18,12 @@ namespace eng {
 // placeholder; it is logged once per path, never an error.
 class Sprite {
 public:
-    std::string path;   // as asked for
-    std::string name;   // the last segment of the path
+    std::string path;  // as asked for
+    std::string name;  // the last segment of the path
     bool exists = false;
-    int width = 0;      // pixels, 0 when the file is missing or its header unreadable
+    int width = 0;  // pixels, 0 when the file is missing or its header unreadable
     int height = 0;
-    std::string file;   // the file found, empty when missing
+    std::string file;  // the file found, empty when missing
 
     // Shared per engine and path (one Sprite for every renderer that shows it). Null only for an
     // empty path.
@@ -44,11 +44,11 @@ using SpriteRef = std::shared_ptr<const Sprite>;
 class SpriteRenderer : public Component {
     ENG_SCRIPT(SpriteRenderer)
 public:
-    SpriteRef sprite;           // null: nothing drawn
-    Color color;                // (1, 1, 1, 1)
-    int sortingOrder = 0;       // inside its sorting group (if any), higher draws on top
+    SpriteRef sprite;      // null: nothing drawn
+    Color color;           // (1, 1, 1, 1)
+    int sortingOrder = 0;  // inside its sorting group (if any), higher draws on top
     std::string sortingLayer = "Default";
-    bool flipX = false;         // mirroring on top of the object's scale
+    bool flipX = false;  // mirroring on top of the object's scale
     bool flipY = false;
 
     // Loads a sprite by path (an empty path clears it).
@@ -102,7 +102,10 @@ public:
 
     explicit Material(std::string name) : name_(std::move(name)) {}
     // A copy of another material's colour and textures under a new name.
-    Material(const Material& from, std::string name) : Material(from) { name_ = std::move(name); changes_ = 0; }
+    Material(const Material& from, std::string name) : Material(from) {
+        name_ = std::move(name);
+        changes_ = 0;
+    }
     // The engine's material of that name, made on first use. Materials live while a renderer
     // or other code holds them; a name asked for again while one lives gives the same one.
     static std::shared_ptr<Material> shared(const std::string& name);

@@ -108,8 +108,7 @@ void SystemInfo::overrideLanguage(std::string code) {
         LocaleParts parts = splitLocale(c);
         lang = isLetters(parts.language) ? fromLocale(c) : SystemLanguage::Other;
     }
-    if (lang == SystemLanguage::Other)
-        Log::warn("language \"" + code + "\" is not one the game has; using Other");
+    if (lang == SystemLanguage::Other) Log::warn("language \"" + code + "\" is not one the game has; using Other");
     overrideSlot() = lang;
 }
 

@@ -17,7 +17,6 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
-
 [[noreturn]] void throwParse(std::string_view text, const char* what, const char* kind) {
     std::string msg = "invalid ";
     msg += (what && *what) ? what : kind;

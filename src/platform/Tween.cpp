@@ -77,12 +77,12 @@ struct EaseName {
     const char* name;
 };
 constexpr EaseName kEaseNames[] = {
-    {Ease::Linear, "Linear"},       {Ease::InQuad, "InQuad"},       {Ease::OutQuad, "OutQuad"},
-    {Ease::InOutQuad, "InOutQuad"}, {Ease::InCubic, "InCubic"},     {Ease::OutCubic, "OutCubic"},
-    {Ease::InOutCubic, "InOutCubic"}, {Ease::InSine, "InSine"},     {Ease::OutSine, "OutSine"},
-    {Ease::InOutSine, "InOutSine"}, {Ease::InExpo, "InExpo"},       {Ease::OutExpo, "OutExpo"},
-    {Ease::InOutExpo, "InOutExpo"}, {Ease::InBack, "InBack"},       {Ease::OutBack, "OutBack"},
-    {Ease::InOutBack, "InOutBack"}, {Ease::OutBounce, "OutBounce"},
+    {Ease::Linear, "Linear"},         {Ease::InQuad, "InQuad"},       {Ease::OutQuad, "OutQuad"},
+    {Ease::InOutQuad, "InOutQuad"},   {Ease::InCubic, "InCubic"},     {Ease::OutCubic, "OutCubic"},
+    {Ease::InOutCubic, "InOutCubic"}, {Ease::InSine, "InSine"},       {Ease::OutSine, "OutSine"},
+    {Ease::InOutSine, "InOutSine"},   {Ease::InExpo, "InExpo"},       {Ease::OutExpo, "OutExpo"},
+    {Ease::InOutExpo, "InOutExpo"},   {Ease::InBack, "InBack"},       {Ease::OutBack, "OutBack"},
+    {Ease::InOutBack, "InOutBack"},   {Ease::OutBounce, "OutBounce"},
 };
 }  // namespace
 
@@ -500,17 +500,14 @@ std::shared_ptr<Core> Tween::lock() const {
     return c && !c->dead ? c : nullptr;
 }
 
-bool Tween::sameAs(const Tween& o) const {
-    return !core_.owner_before(o.core_) && !o.core_.owner_before(core_);
-}
+bool Tween::sameAs(const Tween& o) const { return !core_.owner_before(o.core_) && !o.core_.owner_before(core_); }
 
 Tween& Tween::setEase(Ease ease) {
     if (auto c = lock()) {
         if (c->isSequence)
             Log::once(LogLevel::Warning, "tween-seq-ease",
                       "a sequence has no ease of its own (its steps keep theirs); setEase ignored");
-        else
-            c->ease = ease;
+        else c->ease = ease;
     }
     return *this;
 }
@@ -637,7 +634,7 @@ namespace {
 // Steps are added before a sequence runs and before it is placed in another sequence (whose
 // timeline already counts its length).
 bool buildable(const Core& seq, const char* what) {
-    const char* why = seq.started ? "the sequence has started"
+    const char* why = seq.started  ? "the sequence has started"
                       : seq.parent ? "the sequence is already a step of another sequence"
                                    : nullptr;
     if (!why) return true;
@@ -728,7 +725,8 @@ namespace {
 std::shared_ptr<Core> makeCore(GameObject* target, double duration, const char* what) {
     Engine* e = target ? &target->engine() : Engine::currentOrNull();
     if (!e) {
-        Log::once(LogLevel::Warning, "tween-no-engine", std::string(what) + " asked for with no engine running; ignored");
+        Log::once(LogLevel::Warning, "tween-no-engine",
+                  std::string(what) + " asked for with no engine running; ignored");
         return nullptr;
     }
     if (target && target->destroyed()) return nullptr;  // it would stop at once, silently

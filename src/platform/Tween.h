@@ -49,11 +49,21 @@ class GameObject;
 // gives exactly 0 at 0 and 1 at 1.
 enum class Ease : uint8_t {
     Linear,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InSine, OutSine, InOutSine,
-    InExpo, OutExpo, InOutExpo,
-    InBack, OutBack, InOutBack,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InBack,
+    OutBack,
+    InOutBack,
     OutBounce,
 };
 // The ease of a tween that sets none (shake and typed text use Linear).
@@ -106,9 +116,9 @@ public:
     Tween() = default;  // inert
 
     // Settings; each returns the handle so they chain. They may be changed while the tween runs.
-    Tween& setEase(Ease ease);             // ignored on a sequence (its steps keep their own)
+    Tween& setEase(Ease ease);  // ignored on a sequence (its steps keep their own)
     Tween& setId(std::string id);
-    Tween& setDelay(double seconds);       // before the start; set before adding to a sequence, it shifts the step
+    Tween& setDelay(double seconds);           // before the start; set before adding to a sequence, it shifts the step
     Tween& setUnscaled(bool unscaled = true);  // real time: goes on at time scale 0
     // `count` runs in all (1 = once); -1 = forever. A sequence loops by Restart only.
     Tween& setLoops(int count, LoopMode mode = LoopMode::Restart);
@@ -130,10 +140,10 @@ public:
     void kill(bool complete = false);
     void complete() { kill(true); }
 
-    const std::string& id() const;    // "" when none or inert
-    GameObject* target() const;       // null when none, gone or inert
-    double duration() const;          // of one loop, without the delay; 0 when inert
-    double elapsed() const;           // time played since the start (delay not counted)
+    const std::string& id() const;  // "" when none or inert
+    GameObject* target() const;     // null when none, gone or inert
+    double duration() const;        // of one loop, without the delay; 0 when inert
+    double elapsed() const;         // time played since the start (delay not counted)
     bool isSequence() const;
     // Handles compare equal when they name the same tween (two inert ones are equal).
     bool operator==(const Tween& o) const { return sameAs(o); }
@@ -163,12 +173,30 @@ public:
     Sequence& appendCallback(std::function<void()> fn);
     Sequence& insertCallback(double atSeconds, std::function<void()> fn);
 
-    Sequence& setId(std::string id) { Tween::setId(std::move(id)); return *this; }
-    Sequence& setDelay(double s) { Tween::setDelay(s); return *this; }
-    Sequence& setUnscaled(bool on = true) { Tween::setUnscaled(on); return *this; }
-    Sequence& setLoops(int count, LoopMode mode = LoopMode::Restart) { Tween::setLoops(count, mode); return *this; }
-    Sequence& onComplete(std::function<void()> fn) { Tween::onComplete(std::move(fn)); return *this; }
-    Sequence& onUpdate(std::function<void()> fn) { Tween::onUpdate(std::move(fn)); return *this; }
+    Sequence& setId(std::string id) {
+        Tween::setId(std::move(id));
+        return *this;
+    }
+    Sequence& setDelay(double s) {
+        Tween::setDelay(s);
+        return *this;
+    }
+    Sequence& setUnscaled(bool on = true) {
+        Tween::setUnscaled(on);
+        return *this;
+    }
+    Sequence& setLoops(int count, LoopMode mode = LoopMode::Restart) {
+        Tween::setLoops(count, mode);
+        return *this;
+    }
+    Sequence& onComplete(std::function<void()> fn) {
+        Tween::onComplete(std::move(fn));
+        return *this;
+    }
+    Sequence& onUpdate(std::function<void()> fn) {
+        Tween::onUpdate(std::move(fn));
+        return *this;
+    }
 
 private:
     explicit Sequence(std::weak_ptr<tween_detail::Core> core) : Tween(std::move(core)) {}

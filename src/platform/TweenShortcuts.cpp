@@ -38,7 +38,8 @@ float wrap180(float d) {
 
 class RotateBody final : public TweenBody {
 public:
-    RotateBody(GameObject* o, const Vec3& to, bool world, RotateMode mode) : o_(o), to_(to), world_(world), mode_(mode) {}
+    RotateBody(GameObject* o, const Vec3& to, bool world, RotateMode mode)
+        : o_(o), to_(to), world_(world), mode_(mode) {}
     void begin() override {
         from_ = world_ ? o_->eulerAngles() : o_->localEulerAngles();
         end_ = to_;
@@ -187,7 +188,8 @@ Tween floatTween(GameObject* o, Get get, Set set, float end, double d) {
 
 Tween Tweens::move(GameObject* o, const Vec3& world, double d) {
     if (!present(o, "a move")) return Tween();
-    return to<Vec3>(o, [o] { return o->position(); }, [o](Vec3 p) { o->setPosition(p); }, world, d);
+    return to<Vec3>(
+        o, [o] { return o->position(); }, [o](Vec3 p) { o->setPosition(p); }, world, d);
 }
 
 Tween Tweens::moveX(GameObject* o, float x, double d) {
@@ -216,7 +218,8 @@ Tween Tweens::moveY(GameObject* o, float y, double d) {
 
 Tween Tweens::moveLocal(GameObject* o, const Vec3& local, double d) {
     if (!present(o, "a move")) return Tween();
-    return to<Vec3>(o, [o] { return o->localPosition(); }, [o](Vec3 p) { o->setLocalPosition(p); }, local, d);
+    return to<Vec3>(
+        o, [o] { return o->localPosition(); }, [o](Vec3 p) { o->setLocalPosition(p); }, local, d);
 }
 
 Tween Tweens::moveLocalX(GameObject* o, float x, double d) {
@@ -245,7 +248,8 @@ Tween Tweens::moveLocalY(GameObject* o, float y, double d) {
 
 Tween Tweens::scale(GameObject* o, const Vec3& s, double d) {
     if (!present(o, "a scale")) return Tween();
-    return to<Vec3>(o, [o] { return o->localScale(); }, [o](Vec3 v) { o->setLocalScale(v); }, s, d);
+    return to<Vec3>(
+        o, [o] { return o->localScale(); }, [o](Vec3 v) { o->setLocalScale(v); }, s, d);
 }
 
 Tween Tweens::scale(GameObject* o, float uniform, double d) { return scale(o, Vec3{uniform, uniform, uniform}, d); }
@@ -265,31 +269,36 @@ Tween Tweens::rotateLocal(GameObject* o, const Vec3& euler, double d, RotateMode
 Tween Tweens::fade(Graphic* g, float alpha, double d) {
     GameObject* o = ownerOf(g, "a fade");
     if (!o) return Tween();
-    return floatTween(o, [g] { return g->color.a; }, [g](float v) { g->color.a = v; }, alpha, d);
+    return floatTween(
+        o, [g] { return g->color.a; }, [g](float v) { g->color.a = v; }, alpha, d);
 }
 
 Tween Tweens::fade(SpriteRenderer* s, float alpha, double d) {
     GameObject* o = ownerOf(s, "a fade");
     if (!o) return Tween();
-    return floatTween(o, [s] { return s->color.a; }, [s](float v) { s->color.a = v; }, alpha, d);
+    return floatTween(
+        o, [s] { return s->color.a; }, [s](float v) { s->color.a = v; }, alpha, d);
 }
 
 Tween Tweens::color(Graphic* g, const Color& c, double d) {
     GameObject* o = ownerOf(g, "a colour");
     if (!o) return Tween();
-    return to<Color>(o, [g] { return g->color; }, [g](Color v) { g->color = v; }, c, d);
+    return to<Color>(
+        o, [g] { return g->color; }, [g](Color v) { g->color = v; }, c, d);
 }
 
 Tween Tweens::color(SpriteRenderer* s, const Color& c, double d) {
     GameObject* o = ownerOf(s, "a colour");
     if (!o) return Tween();
-    return to<Color>(o, [s] { return s->color; }, [s](Color v) { s->color = v; }, c, d);
+    return to<Color>(
+        o, [s] { return s->color; }, [s](Color v) { s->color = v; }, c, d);
 }
 
 Tween Tweens::fillAmount(Image* img, float amount, double d) {
     GameObject* o = ownerOf(img, "a fill");
     if (!o) return Tween();
-    return floatTween(o, [img] { return img->fillAmount.get(); }, [img](float v) { img->fillAmount = v; }, amount, d);
+    return floatTween(
+        o, [img] { return img->fillAmount.get(); }, [img](float v) { img->fillAmount = v; }, amount, d);
 }
 
 // ---- Camera and sound -------------------------------------------------------------------------
@@ -297,8 +306,8 @@ Tween Tweens::fillAmount(Image* img, float amount, double d) {
 Tween Tweens::orthoSize(Camera* cam, float size, double d) {
     GameObject* o = ownerOf(cam, "a camera size");
     if (!o) return Tween();
-    return floatTween(o, [cam] { return cam->orthographicSize; }, [cam](float v) { cam->orthographicSize = v; }, size,
-                      d);
+    return floatTween(
+        o, [cam] { return cam->orthographicSize; }, [cam](float v) { cam->orthographicSize = v; }, size, d);
 }
 
 Tween Tweens::volume(AudioSource* src, float v, double d) {

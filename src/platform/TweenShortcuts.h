@@ -39,8 +39,7 @@ Tween scale(GameObject* obj, const Vec3& scale, double duration);
 Tween scale(GameObject* obj, float uniform, double duration);
 // Euler angles in degrees, world or local.
 Tween rotate(GameObject* obj, const Vec3& eulerDegrees, double duration, RotateMode mode = RotateMode::Shortest);
-Tween rotateLocal(GameObject* obj, const Vec3& eulerDegrees, double duration,
-                  RotateMode mode = RotateMode::Shortest);
+Tween rotateLocal(GameObject* obj, const Vec3& eulerDegrees, double duration, RotateMode mode = RotateMode::Shortest);
 
 // ---- Colours ----------------------------------------------------------------------------------------
 // Alpha only (r, g, b stay free for other code), or the whole colour.
@@ -63,10 +62,10 @@ Tween volume(AudioSource* source, float volume, double duration);
 // (0..180 degrees) how far each swing's direction may stray from the opposite of the last one,
 // `fadeOut` lets the swings die down. The swings are drawn from eng::Random when the shake is made,
 // so a seeded run repeats it exactly. Ease: Linear.
-Tween shakePosition(GameObject* obj, double duration, const Vec3& strength, int vibrato = 10,
-                    float randomness = 90, bool fadeOut = true);
-Tween shakePosition(GameObject* obj, double duration, float strength = 1, int vibrato = 10,
-                    float randomness = 90, bool fadeOut = true);
+Tween shakePosition(GameObject* obj, double duration, const Vec3& strength, int vibrato = 10, float randomness = 90,
+                    bool fadeOut = true);
+Tween shakePosition(GameObject* obj, double duration, float strength = 1, int vibrato = 10, float randomness = 90,
+                    bool fadeOut = true);
 // Reveals `fullText` character by character (UTF-8 characters, line breaks included) over the
 // duration, from empty. Colour markup that reads as tags is never cut: a tag appears whole with
 // the first character it colours, and every tag still open is closed at the end of what is

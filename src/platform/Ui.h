@@ -202,8 +202,8 @@ class ScrollView : public Component, public PointerReceiver {
 public:
     bool vertical = true;
     bool horizontal = false;
-    std::string content;  // "" = the first descendant named "Content"
-    std::string viewport; // "" = the first descendant named "Viewport", else the scroll view itself
+    std::string content;   // "" = the first descendant named "Content"
+    std::string viewport;  // "" = the first descendant named "Viewport", else the scroll view itself
 
     GameObject* contentObject() const;
     GameObject* viewportObject() const;

@@ -211,8 +211,8 @@ std::string Value::toString() const {
         case Kind::String: return asString();
         case Kind::Vec3: {
             Vec3 p = asVec3();
-            return "(" + formatFloatForPrint(p.x) + ", " + formatFloatForPrint(p.y) + ", " +
-                   formatFloatForPrint(p.z) + ")";
+            return "(" + formatFloatForPrint(p.x) + ", " + formatFloatForPrint(p.y) + ", " + formatFloatForPrint(p.z) +
+                   ")";
         }
         case Kind::Object: {
             GameObject* o = asObject().get();

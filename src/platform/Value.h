@@ -131,8 +131,8 @@ public:
 private:
     // Lists and tables live behind a pointer so a Value stays small; copying a Value copies
     // them deeply (see the copy constructor), so no two Values ever share one.
-    std::variant<std::monostate, bool, int64_t, float, std::string, Vec3, ObjectRef,
-                 std::shared_ptr<ValueList>, std::shared_ptr<ValueTable>>
+    std::variant<std::monostate, bool, int64_t, float, std::string, Vec3, ObjectRef, std::shared_ptr<ValueList>,
+                 std::shared_ptr<ValueTable>>
         v_;
 };
 

@@ -55,8 +55,7 @@ bool MethodBinding::invoke(GameObject* self, const Value& eventArg) const {
         if (!ok) ++gBindingFailures;
         return ok;
     }
-    Log::error("no script on \"" + obj->path() + "\" has the method " + method + " bound on \"" + self->path() +
-               "\"");
+    Log::error("no script on \"" + obj->path() + "\" has the method " + method + " bound on \"" + self->path() + "\"");
     ++gBindingFailures;
     return false;
 }
@@ -158,9 +157,9 @@ bool parseNamed(std::string_view s, Color& out) {
         Color c;
     };
     static const Named kNames[] = {
-        {"red", {1, 0, 0, 1}},       {"green", {0, 0.5f, 0, 1}},    {"blue", {0, 0, 1, 1}},
-        {"white", {1, 1, 1, 1}},     {"black", {0, 0, 0, 1}},       {"yellow", {1, 1, 0, 1}},
-        {"cyan", {0, 1, 1, 1}},      {"magenta", {1, 0, 1, 1}},     {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},    {"blue", {0, 0, 1, 1}},
+        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},       {"yellow", {1, 1, 0, 1}},
+        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}},     {"grey", {0.5f, 0.5f, 0.5f, 1}},
         {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.647f, 0, 1}}, {"purple", {0.5f, 0, 0.5f, 1}},
     };
     for (const auto& n : kNames)

@@ -86,8 +86,8 @@ std::ostream& operator<<(std::ostream& os, const Color& c);
 // an opening tag, an opening tag never closed — is shown as the literal characters it is.
 struct ColorRun {
     std::string text;
-    Color color;           // the innermost tag's colour, or the base colour
-    bool tagged = false;   // coloured by a tag (false: the text's own colour)
+    Color color;          // the innermost tag's colour, or the base colour
+    bool tagged = false;  // coloured by a tag (false: the text's own colour)
     bool operator==(const ColorRun& o) const { return text == o.text && color == o.color && tagged == o.tagged; }
 };
 // The runs of `text` in order; neighbouring runs of one colour are merged; empty runs are left out.

@@ -14,7 +14,8 @@ ENG_REGISTER_SCRIPT(Ani_Manager_Cntr)
 
 namespace {
 
-constexpr const char* kOrbitalAudio[3] = {"Orbital_Laser_Audio", "Orbital_Laser_Charge_Audio", "Orbital_Laser_Stop_Audio"};
+constexpr const char* kOrbitalAudio[3] = {"Orbital_Laser_Audio", "Orbital_Laser_Charge_Audio",
+                                          "Orbital_Laser_Stop_Audio"};
 constexpr double kFloorSeconds = 10.0;
 
 const std::string& cancelName(int floor) {
@@ -166,7 +167,8 @@ void Ani_Manager_Cntr::place(const EffectRow& row, eng::GameObject* obj, const e
     }
     if (!row.tintChild.empty())
         if (eng::GameObject* child = obj->FindChild(row.tintChild))
-            if (auto* sprite = child->GetComponent<eng::SpriteRenderer>()) sprite->color = eng::Color{255, 255, 255, 255};
+            if (auto* sprite = child->GetComponent<eng::SpriteRenderer>())
+                sprite->color = eng::Color{255, 255, 255, 255};
 
     obj->SetActive(true);
 }

@@ -133,7 +133,8 @@ eng::Routine DamageValue_Manager_Cntr::IE_CallDamageValue(eng::Value arrCallDama
     eng::GameObject* parent = req.parent.get() ? req.parent.get() : canvas();
     number->SetParent(parent, true);
     number->setLocalScale({req.scale, req.scale, 0});
-    if (auto* text = number->GetComponent<eng::Text>()) text->text = req.text.empty() ? formatValue(req.value) : req.text;
+    if (auto* text = number->GetComponent<eng::Text>())
+        text->text = req.text.empty() ? formatValue(req.value) : req.text;
     number->setPosition(req.position);
     number->SetActive(true);
     number->SetAsLastSibling();
@@ -152,7 +153,9 @@ eng::Routine DamageValue_Manager_Cntr::IE_CallDamageValue(eng::Value arrCallDama
 }
 
 void DamageValue_Manager_Cntr::UncallDamageValue(eng::Value Return) {
-    if (!Return.isList() || Return.asList().size() < 2 || !Return.asList()[0].isString() || !Return.asList()[1].isObject()) return;
+    if (!Return.isList() || Return.asList().size() < 2 || !Return.asList()[0].isString() ||
+        !Return.asList()[1].isObject())
+        return;
     const std::string& type = Return.asList()[0].asString();
     eng::GameObject* number = Return.asList()[1].asObject().get();
     if (!number || !kind(type)) return;

@@ -13,10 +13,10 @@
 #include "platform/Script.h"
 
 struct DamageNumberKind {
-    const char* name;       // "Normal", "Heal_Support", ...
-    const char* templ;      // template name P of "Prefab/Damage_Value/<P>_Damage_Value"
-    float rise;             // world units up (negative: down) over the first 0.2 s
-    bool reactivate;        // bleeding and poison numbers restart their template's own motion
+    const char* name;   // "Normal", "Heal_Support", ...
+    const char* templ;  // template name P of "Prefab/Damage_Value/<P>_Damage_Value"
+    float rise;         // world units up (negative: down) over the first 0.2 s
+    bool reactivate;    // bleeding and poison numbers restart their template's own motion
 };
 
 class DamageValue_Manager_Cntr : public eng::Component {

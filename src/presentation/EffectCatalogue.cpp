@@ -30,7 +30,8 @@ EffectCatalogue EffectCatalogue::load(std::string_view path) {
         EffectRow row;
         row.name = eng::attr(n, "name").value_or("");
         row.pool = eng::attr(n, "pool").value_or("");
-        const std::string where = "effects: row " + (row.name.empty() ? std::string("without a name") : "\"" + row.name + "\"");
+        const std::string where =
+            "effects: row " + (row.name.empty() ? std::string("without a name") : "\"" + row.name + "\"");
         if (row.name.empty() || row.pool.empty()) {
             eng::Log::warn(where + " needs a name and a pool; left out");
             continue;

@@ -10,16 +10,16 @@
 enum class EffectSound { None, On, Off };
 
 struct EffectRow {
-    std::string name;            // "Ani_Slash"; also the object name an instance gets
-    std::string pool;            // "StackAni_Slash"
-    std::string templateName;    // the template under "Prefab/Animation/", usually the name
-    double lifetime = 0;         // seconds of game time; the visual's time for a floor
-    bool attach = false;         // follows the object of element 4
-    bool kept = false;           // stays until its owner hands it back
-    int floor = -1;              // 0 Blood .. 8 HurtBy, -1 for none
+    std::string name;                // "Ani_Slash"; also the object name an instance gets
+    std::string pool;                // "StackAni_Slash"
+    std::string templateName;        // the template under "Prefab/Animation/", usually the name
+    double lifetime = 0;             // seconds of game time; the visual's time for a floor
+    bool attach = false;             // follows the object of element 4
+    bool kept = false;               // stays until its owner hands it back
+    int floor = -1;                  // 0 Blood .. 8 HurtBy, -1 for none
     bool floorVisualAlways = false;  // the visual shows whatever the floor-effect option says
     EffectSound sound = EffectSound::None;
-    std::string tintChild;       // a child whose sprite is lit up after placing
+    std::string tintChild;  // a child whose sprite is lit up after placing
 
     std::string templatePath() const { return "Prefab/Animation/" + templateName; }
 };
@@ -27,9 +27,9 @@ struct EffectRow {
 class EffectCatalogue {
 public:
     // The nine floors in the order of the director's flags and marks.
-    static constexpr const char* kFloors[9] = {"BloodFloor", "SmokeFloor",  "EnergyFloor",
-                                               "YellowSmokeFloor", "IceFloor", "BlackFloor",
-                                               "TargetFloor", "HealFloor", "HurtByFloor"};
+    static constexpr const char* kFloors[9] = {"BloodFloor",       "SmokeFloor", "EnergyFloor",
+                                               "YellowSmokeFloor", "IceFloor",   "BlackFloor",
+                                               "TargetFloor",      "HealFloor",  "HurtByFloor"};
 
     // The catalogue of the current asset root, read once per root.
     static const EffectCatalogue& get();

@@ -37,8 +37,8 @@ struct Target {
     eng::GameObject* damageValueManager = nullptr;
     eng::GameObject* farAway = nullptr;
     eng::GameObject* canvasPad = nullptr;
-    eng::ValueList* arr = nullptr;         // the sender's scratch list, cleared for each request
-    eng::ValueTable* loaded = nullptr;     // effect names already warmed in this battle
+    eng::ValueList* arr = nullptr;      // the sender's scratch list, cleared for each request
+    eng::ValueTable* loaded = nullptr;  // effect names already warmed in this battle
 };
 
 // Each effect of the list not yet in `loaded` is requested and then noted there.

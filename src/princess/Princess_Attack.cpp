@@ -22,7 +22,7 @@ using P = Princess_Cntr;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kAttackTypes{"Normal", "Push",    "Pull",   "Stun",
+constexpr std::array<std::string_view, 8> kAttackTypes{"Normal",   "Push",   "Pull",    "Stun",
                                                        "Bleeding", "Poison", "DEFDown", "StunSkill"};
 
 // Where a hit goes.
@@ -85,12 +85,12 @@ bool roll(float percent) { return eng::Random::Range(0.0f, 100.0f) < percent; }
 int32_t P::skillLevel(int slot) const {
     if (!PrincessClass) return 0;
     switch (slot) {
-    case 0: return PrincessClass->Skill_0_Level;
-    case 1: return PrincessClass->Skill_1_Level;
-    case 2: return PrincessClass->Skill_2_Level;
-    case 3: return PrincessClass->Skill_3_Level;
-    case 4: return PrincessClass->Skill_4_Level;
-    default: return 1;
+        case 0: return PrincessClass->Skill_0_Level;
+        case 1: return PrincessClass->Skill_1_Level;
+        case 2: return PrincessClass->Skill_2_Level;
+        case 3: return PrincessClass->Skill_3_Level;
+        case 4: return PrincessClass->Skill_4_Level;
+        default: return 1;
     }
 }
 
@@ -172,29 +172,27 @@ std::vector<eng::GameObject*> P::hitTargets(int aimIndex) {
         return e && e->HP > 0;
     };
     switch (aim) {
-    case Aim::Front:
-    case Aim::Middle:
-    case Aim::Back:
-        if (eng::GameObject* o = place(static_cast<int>(aim))) out.push_back(o);
-        break;
-    case Aim::All:
-        out = eng::FindGameObjectsWithTag("Enemy");
-        break;
-    case Aim::Target:
-        if (TCM && TCM->targetEnemyNo != 0 && EnemyTeam)
-            if (eng::GameObject* o = EnemyTeam->FindChild("Enemy_" + std::to_string(TCM->targetEnemyNo)))
-                out.push_back(o);
-        break;
-    case Aim::Random: {
-        // The front place is always a candidate; a drawn empty front hits nothing.
-        std::vector<eng::GameObject*> candidates{place(0)};
-        if (alive(place(1))) candidates.push_back(place(1));
-        if (alive(place(2))) candidates.push_back(place(2));
-        eng::GameObject* drawn = candidates[static_cast<size_t>(
-            eng::Random::Range(0, static_cast<int>(candidates.size())))];
-        if (drawn) out.push_back(drawn);
-        break;
-    }
+        case Aim::Front:
+        case Aim::Middle:
+        case Aim::Back:
+            if (eng::GameObject* o = place(static_cast<int>(aim))) out.push_back(o);
+            break;
+        case Aim::All: out = eng::FindGameObjectsWithTag("Enemy"); break;
+        case Aim::Target:
+            if (TCM && TCM->targetEnemyNo != 0 && EnemyTeam)
+                if (eng::GameObject* o = EnemyTeam->FindChild("Enemy_" + std::to_string(TCM->targetEnemyNo)))
+                    out.push_back(o);
+            break;
+        case Aim::Random: {
+            // The front place is always a candidate; a drawn empty front hits nothing.
+            std::vector<eng::GameObject*> candidates{place(0)};
+            if (alive(place(1))) candidates.push_back(place(1));
+            if (alive(place(2))) candidates.push_back(place(2));
+            eng::GameObject* drawn =
+                candidates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))];
+            if (drawn) out.push_back(drawn);
+            break;
+        }
     }
     return out;
 }

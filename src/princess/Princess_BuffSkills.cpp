@@ -28,14 +28,39 @@ struct CastRow {
     const char* cry;
 };
 constexpr std::array<CastRow, 33> kCries{{
-    {"BuffTargetPhygicsDamageUp", ""}, {"BuffTargetPhygicsDefenceUp", ""}, {"BuffTargetStaminaRegenUp", ""},
-    {"TargetHeal", ""}, {"TargetRecovery", ""}, {"ATKUp", "_2"}, {"ATKUp2", "_2"}, {"ATKUp3", ""},
-    {"DEFUp", "_2"}, {"CriticalUp", "_2"}, {"CriticalUp2", "_3"}, {"StaminaRegenUp2", "_2"}, {"Invincible", ""},
-    {"BloodFloor", ""}, {"SmokeFloor", "_2"}, {"EnergyFloor", "_3"}, {"YellowSmokeFloor", "_4"},
-    {"HealFloor", "_5"}, {"HurtByFloor", "_2"}, {"IceFloor", "_2"}, {"BlackFloor", ""}, {"TargetFloor", ""},
-    {"StunTargetEnemy", ""}, {"RemoveBehavior", "_2"}, {"RemoveBuff", "_3"}, {"TargetConcentration", "_2"},
-    {"ShockWave", "_2"}, {"Orbital", "_2"}, {"RedFlame", "_3"}, {"FlameBall", "_3"}, {"PoisonSnake", ""},
-    {"IceSpear", ""}, {"Cyclone", nullptr},
+    {"BuffTargetPhygicsDamageUp", ""},
+    {"BuffTargetPhygicsDefenceUp", ""},
+    {"BuffTargetStaminaRegenUp", ""},
+    {"TargetHeal", ""},
+    {"TargetRecovery", ""},
+    {"ATKUp", "_2"},
+    {"ATKUp2", "_2"},
+    {"ATKUp3", ""},
+    {"DEFUp", "_2"},
+    {"CriticalUp", "_2"},
+    {"CriticalUp2", "_3"},
+    {"StaminaRegenUp2", "_2"},
+    {"Invincible", ""},
+    {"BloodFloor", ""},
+    {"SmokeFloor", "_2"},
+    {"EnergyFloor", "_3"},
+    {"YellowSmokeFloor", "_4"},
+    {"HealFloor", "_5"},
+    {"HurtByFloor", "_2"},
+    {"IceFloor", "_2"},
+    {"BlackFloor", ""},
+    {"TargetFloor", ""},
+    {"StunTargetEnemy", ""},
+    {"RemoveBehavior", "_2"},
+    {"RemoveBuff", "_3"},
+    {"TargetConcentration", "_2"},
+    {"ShockWave", "_2"},
+    {"Orbital", "_2"},
+    {"RedFlame", "_3"},
+    {"FlameBall", "_3"},
+    {"PoisonSnake", ""},
+    {"IceSpear", ""},
+    {"Cyclone", nullptr},
 }};
 
 // Buffs that only ever go to a chosen ally; without one they are paid for and do nothing.
@@ -94,8 +119,8 @@ constexpr std::array<Debuff, 4> kDebuffs{{
     {"TargetConcentration", "Concentration", 2},
 }};
 
-constexpr std::array<const char*, 6> kAttacks{"ShockWave", "Orbital", "RedFlame", "FlameBall", "PoisonSnake",
-                                              "IceSpear"};
+constexpr std::array<const char*, 6> kAttacks{"ShockWave", "Orbital",     "RedFlame",
+                                              "FlameBall", "PoisonSnake", "IceSpear"};
 
 template <class Row, size_t N>
 const Row* rowOf(const std::array<Row, N>& rows, std::string_view name) {

@@ -80,9 +80,9 @@ void P::RemoveBuff() {
     callEffect("Ani_RemoveBuff", ownPointPosition("Body"), {1, 1, 0}, {0, 0, 0},
                gameObject()->FindChild("PrincessPositionPoint"));
     sendClip(Sound_Manager, "RemoveBuff");
-    for (eng::Image* m : {PhygicsDamageUp_Mark, ATKUp_Mark, ATKUp2_Mark, ATKUp3_Mark, CriticalUp_Mark, CriticalUp2_Mark,
-                          PhygicsDefenceUp_Mark, DEFUp_Mark, Invincible_Mark, StaminaRegenUp_Mark,
-                          StaminaRegenUp2_Mark})
+    for (eng::Image* m :
+         {PhygicsDamageUp_Mark, ATKUp_Mark, ATKUp2_Mark, ATKUp3_Mark, CriticalUp_Mark, CriticalUp2_Mark,
+          PhygicsDefenceUp_Mark, DEFUp_Mark, Invincible_Mark, StaminaRegenUp_Mark, StaminaRegenUp2_Mark})
         fillMark(m, 0);
 }
 

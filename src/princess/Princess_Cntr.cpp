@@ -35,9 +35,10 @@ const fighter::MarkTable& kMarks = fighter::princess_marks::table();
 
 // The order in which the marks on a pad panel are packed.
 constexpr std::array<int, P::kMarkCount> kPanelOrder{
-    kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3, kCriticalUp, kCriticalUp2, kPhygicsDefenceUp, kDEFUp, kDEFDown,
-    kDEFDown2, kInvincible, kStaminaRegenUp, kStaminaRegenUp2, kSTRegenDown, kStun, kBleeding, kPoison,
-    kConcentration, kConcentration2, kATKDown};
+    kPhygicsDamageUp,  kATKUp,       kATKUp2,  kATKUp3,   kCriticalUp, kCriticalUp2,
+    kPhygicsDefenceUp, kDEFUp,       kDEFDown, kDEFDown2, kInvincible, kStaminaRegenUp,
+    kStaminaRegenUp2,  kSTRegenDown, kStun,    kBleeding, kPoison,     kConcentration,
+    kConcentration2,   kATKDown};
 
 constexpr std::array<const char*, 5> kButtons{"Button_Attack", "Button_Skill_1", "Button_Skill_2", "Button_Skill_3",
                                               "Button_Skill_4"};
@@ -56,13 +57,39 @@ struct BuffCost {
     int slot;
 };
 constexpr std::array<BuffCost, 33> kBuffCosts{{
-    {"TargetHeal", 1}, {"TargetConcentration", 2}, {"BuffTargetPhygicsDamageUp", 1},
-    {"BuffTargetPhygicsDefenceUp", 1}, {"BuffTargetStaminaRegenUp", 1}, {"TargetRecovery", 2}, {"CriticalUp", 4},
-    {"StunTargetEnemy", 1}, {"RemoveBehavior", 3}, {"RemoveBuff", 3}, {"BloodFloor", 0}, {"SmokeFloor", 1},
-    {"EnergyFloor", 2}, {"YellowSmokeFloor", 3}, {"HealFloor", 4}, {"DEFUp", 3}, {"ATKUp", 3}, {"ATKUp2", 3},
-    {"ATKUp3", 2}, {"CriticalUp2", 4}, {"Invincible", 3}, {"StaminaRegenUp2", 3}, {"ShockWave", 3},
-    {"IceSpear", 3}, {"Orbital", 4}, {"Cyclone", 4}, {"RedFlame", 4}, {"FlameBall", 4}, {"PoisonSnake", 2},
-    {"IceFloor", 3}, {"BlackFloor", 4}, {"TargetFloor", 4}, {"HurtByFloor", 4},
+    {"TargetHeal", 1},
+    {"TargetConcentration", 2},
+    {"BuffTargetPhygicsDamageUp", 1},
+    {"BuffTargetPhygicsDefenceUp", 1},
+    {"BuffTargetStaminaRegenUp", 1},
+    {"TargetRecovery", 2},
+    {"CriticalUp", 4},
+    {"StunTargetEnemy", 1},
+    {"RemoveBehavior", 3},
+    {"RemoveBuff", 3},
+    {"BloodFloor", 0},
+    {"SmokeFloor", 1},
+    {"EnergyFloor", 2},
+    {"YellowSmokeFloor", 3},
+    {"HealFloor", 4},
+    {"DEFUp", 3},
+    {"ATKUp", 3},
+    {"ATKUp2", 3},
+    {"ATKUp3", 2},
+    {"CriticalUp2", 4},
+    {"Invincible", 3},
+    {"StaminaRegenUp2", 3},
+    {"ShockWave", 3},
+    {"IceSpear", 3},
+    {"Orbital", 4},
+    {"Cyclone", 4},
+    {"RedFlame", 4},
+    {"FlameBall", 4},
+    {"PoisonSnake", 2},
+    {"IceFloor", 3},
+    {"BlackFloor", 4},
+    {"TargetFloor", 4},
+    {"HurtByFloor", 4},
 }};
 
 void setGauge(eng::Slider* s, float max, float value) {
@@ -101,33 +128,31 @@ int P::BuffCostSlot(const std::string& BuffType) {
     return -1;
 }
 
-eng::Image* P::markImage(int slot) const {
-    return slot >= 0 && slot < kMarkCount ? own_.marks[slot] : nullptr;
-}
+eng::Image* P::markImage(int slot) const { return slot >= 0 && slot < kMarkCount ? own_.marks[slot] : nullptr; }
 
 int32_t* P::markLevel(int slot) {
     switch (slot) {
-    case kPhygicsDamageUp: return &PhygicsDamageUp_Mark_Level;
-    case kATKUp: return &ATKUp_Mark_Level;
-    case kATKUp2: return &ATKUp2_Mark_Level;
-    case kATKUp3: return &ATKUp3_Mark_Level;
-    case kPhygicsDefenceUp: return &PhygicsDefenceUp_Mark_Level;
-    case kDEFUp: return &DEFUp_Mark_Level;
-    case kInvincible: return &Invincible_Mark_Level;
-    case kStaminaRegenUp: return &StaminaRegenUp_Mark_Level;
-    case kStun: return &Stun_Mark_Level;
-    case kBleeding: return &Bleeding_Mark_Level;
-    case kPoison: return &Poison_Mark_Level;
-    case kSTRegenDown: return &STRegenDown_Mark_Level;
-    case kDEFDown: return &DEFDown_Mark_Level;
-    case kDEFDown2: return &DEFDown2_Mark_Level;
-    case kConcentration: return &Concentration_Mark_Leve_Levell;
-    case kConcentration2: return &Concentration2_Mark_Level;
-    case kATKDown: return &ATKDown_Mark_Level;
-    case kCriticalUp: return &CriticalUp_Mark_Level;
-    case kCriticalUp2: return &CriticalUp2_Mark_Level;
-    case kStaminaRegenUp2: return &StaminaRegenUp2_Mark_Level;
-    default: return nullptr;
+        case kPhygicsDamageUp: return &PhygicsDamageUp_Mark_Level;
+        case kATKUp: return &ATKUp_Mark_Level;
+        case kATKUp2: return &ATKUp2_Mark_Level;
+        case kATKUp3: return &ATKUp3_Mark_Level;
+        case kPhygicsDefenceUp: return &PhygicsDefenceUp_Mark_Level;
+        case kDEFUp: return &DEFUp_Mark_Level;
+        case kInvincible: return &Invincible_Mark_Level;
+        case kStaminaRegenUp: return &StaminaRegenUp_Mark_Level;
+        case kStun: return &Stun_Mark_Level;
+        case kBleeding: return &Bleeding_Mark_Level;
+        case kPoison: return &Poison_Mark_Level;
+        case kSTRegenDown: return &STRegenDown_Mark_Level;
+        case kDEFDown: return &DEFDown_Mark_Level;
+        case kDEFDown2: return &DEFDown2_Mark_Level;
+        case kConcentration: return &Concentration_Mark_Leve_Levell;
+        case kConcentration2: return &Concentration2_Mark_Level;
+        case kATKDown: return &ATKDown_Mark_Level;
+        case kCriticalUp: return &CriticalUp_Mark_Level;
+        case kCriticalUp2: return &CriticalUp2_Mark_Level;
+        case kStaminaRegenUp2: return &StaminaRegenUp2_Mark_Level;
+        default: return nullptr;
     }
 }
 
@@ -196,11 +221,10 @@ void P::Awake() {
         Chat = own_.chat;
         if (own_.menu) Origin_Action_Menu_Position = OriginMenuPostion = own_.menu->localPosition();
         eng::Image** fields[kMarkCount] = {
-            &PhygicsDamageUp_Mark, &ATKUp_Mark,       &ATKUp2_Mark,         &ATKUp3_Mark,
-            &PhygicsDefenceUp_Mark, &DEFUp_Mark,      &Invincible_Mark,     &StaminaRegenUp_Mark,
-            &Stun_Mark,            &Bleeding_Mark,    &Poison_Mark,         &STRegenDown_Mark,
-            &DEFDown_Mark,         &DEFDown2_Mark,    &Concentration_Mark,  &Concentration2_Mark,
-            &ATKDown_Mark,         &CriticalUp_Mark,  &CriticalUp2_Mark,    &StaminaRegenUp2_Mark};
+            &PhygicsDamageUp_Mark, &ATKUp_Mark,       &ATKUp2_Mark,         &ATKUp3_Mark,      &PhygicsDefenceUp_Mark,
+            &DEFUp_Mark,           &Invincible_Mark,  &StaminaRegenUp_Mark, &Stun_Mark,        &Bleeding_Mark,
+            &Poison_Mark,          &STRegenDown_Mark, &DEFDown_Mark,        &DEFDown2_Mark,    &Concentration_Mark,
+            &Concentration2_Mark,  &ATKDown_Mark,     &CriticalUp_Mark,     &CriticalUp2_Mark, &StaminaRegenUp2_Mark};
         for (int i = 0; i < kMarkCount; ++i) *fields[i] = own_.marks[i];
     }
     findPanel(support_, Support.get(), false);
@@ -219,9 +243,7 @@ void P::Start() {
 
 // ---- Helpers ------------------------------------------------------------------------------------
 
-int P::priceOf(int slot) const {
-    return static_cast<int>(Common::getSkillBehaviorCount(Princess_Type, slot, "int"));
-}
+int P::priceOf(int slot) const { return static_cast<int>(Common::getSkillBehaviorCount(Princess_Type, slot, "int")); }
 
 void P::sendClip(const eng::ObjectRef& receiver, const std::string& clip) { fighter::sendClip(receiver, arr, clip); }
 
@@ -393,8 +415,7 @@ void P::panelTick(Panel& panel, bool withButtons, std::vector<eng::Vec3>& slots,
     if (withButtons) fillButtons(panel);
     for (int i = 0; i < kMarkCount; ++i)
         if (panel.marks[i]) panel.marks[i]->fillAmount = fillOf(own_.marks[i]);
-    const eng::Vec3 numberAt =
-        (panel.portrait ? panel.portrait->position() : eng::Vec3{}) + eng::Vec3{0, 30, 0};
+    const eng::Vec3 numberAt = (panel.portrait ? panel.portrait->position() : eng::Vec3{}) + eng::Vec3{0, 30, 0};
     for (int slot : kPanelOrder) {
         eng::Image* m = panel.marks[slot];
         if (!m) continue;
@@ -443,8 +464,7 @@ void P::SliderUpdate() {
 
     fighter::decayMarks(kMarks, own_.marks);
 
-    if (Image_Button_Tag)
-        Image_Button_Tag->fillAmount = TCM && TCM->TagPrincess ? (5 - TCM->TagTime) * 0.2f : 0.0f;
+    if (Image_Button_Tag) Image_Button_Tag->fillAmount = TCM && TCM->TagPrincess ? (5 - TCM->TagTime) * 0.2f : 0.0f;
     fillButtons(own_);
 
     // Own marks: shown ones are packed into the layout slots in this order, and the stats they
@@ -586,7 +606,8 @@ void P::DefensiveEnd() {
     Status_Guard = "Idle";
     if (Image_Button_Skill_1) {
         Image_Button_Skill_1->sprite = kDefenceStart;
-        if (auto* inner = componentAt<eng::Image>(Image_Button_Skill_1->gameObject(), "Image")) inner->sprite = kDefenceStart;
+        if (auto* inner = componentAt<eng::Image>(Image_Button_Skill_1->gameObject(), "Image"))
+            inner->sprite = kDefenceStart;
     }
     if (AnimatorPrincess && AnimatorPrincess->currentStateName() == "Base Layer.defensive")
         AnimatorPrincess->SetTrigger("defensive_end");
@@ -638,8 +659,7 @@ void P::OpenPrincessActionMenu() {
             menu->setLocalPosition(Origin_Action_Menu_Position + eng::Vec3{back ? 0.5f : 0.0f, 0, 0});
             if (back && menu->position().x < -7)
                 menu->setLocalPosition(Origin_Action_Menu_Position + eng::Vec3{1.0f, 0, 0});
-            else
-                menu->setLocalPosition(Origin_Action_Menu_Position);
+            else menu->setLocalPosition(Origin_Action_Menu_Position);
             menu->SetActive(true);
         }
         for (eng::GameObject* ally : eng::FindGameObjectsWithTag("Princess"))
@@ -694,7 +714,8 @@ void dressTagerPortrait(eng::GameObject* tager, const std::string& T) {
     const int skin = Princess_Cntr::WornSkin(T);
     const std::string suffix = skin > 0 ? "_Skin_" + std::to_string(skin) : "";
     if (auto* img = portrait->GetComponent<eng::Image>()) img->sprite = "Sprite/Item/Princess/Princess_" + T + suffix;
-    if (auto* anim = portrait->GetComponent<eng::Animator>()) anim->setController("Animator/Ani_Princess_" + T + suffix);
+    if (auto* anim = portrait->GetComponent<eng::Animator>())
+        anim->setController("Animator/Ani_Princess_" + T + suffix);
 }
 }  // namespace
 

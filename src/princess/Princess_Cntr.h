@@ -82,13 +82,12 @@ public:
 
     // ---- Status marks ---------------------------------------------------------------------------
     eng::ObjectRef Status_Mark;
-    eng::Image *PhygicsDamageUp_Mark = nullptr, *ATKUp_Mark = nullptr, *ATKUp2_Mark = nullptr,
-               *ATKUp3_Mark = nullptr, *CriticalUp_Mark = nullptr, *CriticalUp2_Mark = nullptr,
-               *PhygicsDefenceUp_Mark = nullptr, *DEFUp_Mark = nullptr, *Invincible_Mark = nullptr,
-               *StaminaRegenUp_Mark = nullptr, *StaminaRegenUp2_Mark = nullptr, *Stun_Mark = nullptr,
-               *Bleeding_Mark = nullptr, *Poison_Mark = nullptr, *STRegenDown_Mark = nullptr,
-               *DEFDown_Mark = nullptr, *DEFDown2_Mark = nullptr, *Concentration_Mark = nullptr,
-               *Concentration2_Mark = nullptr, *ATKDown_Mark = nullptr;
+    eng::Image *PhygicsDamageUp_Mark = nullptr, *ATKUp_Mark = nullptr, *ATKUp2_Mark = nullptr, *ATKUp3_Mark = nullptr,
+               *CriticalUp_Mark = nullptr, *CriticalUp2_Mark = nullptr, *PhygicsDefenceUp_Mark = nullptr,
+               *DEFUp_Mark = nullptr, *Invincible_Mark = nullptr, *StaminaRegenUp_Mark = nullptr,
+               *StaminaRegenUp2_Mark = nullptr, *Stun_Mark = nullptr, *Bleeding_Mark = nullptr, *Poison_Mark = nullptr,
+               *STRegenDown_Mark = nullptr, *DEFDown_Mark = nullptr, *DEFDown2_Mark = nullptr,
+               *Concentration_Mark = nullptr, *Concentration2_Mark = nullptr, *ATKDown_Mark = nullptr;
     int32_t PhygicsDamageUp_Mark_Level = 0, ATKUp_Mark_Level = 0, ATKUp2_Mark_Level = 0, ATKUp3_Mark_Level = 0,
             CriticalUp_Mark_Level = 0, CriticalUp2_Mark_Level = 0, PhygicsDefenceUp_Mark_Level = 0,
             DEFUp_Mark_Level = 0, Invincible_Mark_Level = 0, StaminaRegenUp_Mark_Level = 0,
@@ -302,9 +301,9 @@ private:
         std::array<eng::Image*, 5> priceIcon{};
         std::array<eng::Image*, kMarkCount> marks{};  // slot order
         eng::GameObject* statusMark = nullptr;
-        eng::Image* behaviorIcon = nullptr;  // "Img_Behavior"
-        eng::GameObject* hpFill = nullptr;   // "Slider_HP"/"Fill Area"/"Fill"
-        eng::GameObject* portrait = nullptr; // "Img_Princess_Portrait"
+        eng::Image* behaviorIcon = nullptr;   // "Img_Behavior"
+        eng::GameObject* hpFill = nullptr;    // "Slider_HP"/"Fill Area"/"Fill"
+        eng::GameObject* portrait = nullptr;  // "Img_Princess_Portrait"
         eng::GameObject* chat = nullptr;
     };
     void findPanel(Panel& panel, eng::GameObject* root, bool own);

@@ -109,7 +109,8 @@ void P::Hurt(eng::Value DamageArr) {
         const int r = eng::Random::Range(1, 101);
         float chance = Avoid_Percent;
         if (BMC && BMC->SmokeFloor_YN == "Y" && fighting)
-            chance = std::min(Avoid_Percent + 10 + 0.5f * static_cast<float>(BMC->PrincessSkillLevel['I' - 'A'][1]), 85.0f);
+            chance =
+                std::min(Avoid_Percent + 10 + 0.5f * static_cast<float>(BMC->PrincessSkillLevel['I' - 'A'][1]), 85.0f);
         if (chance >= static_cast<float>(r)) {
             sendTextNumber("Avoid", "Avoid", damageValuePoint(), 3, nullptr);
             panelNumber("Avoid_Support", 0, 30, 3, "Avoid");
@@ -210,8 +211,7 @@ void P::Stun() {
     if (Stun_Reg > static_cast<float>(r)) {
         if (Princess_Position == "Support" || Princess_Position == "Tag")
             panelNumber("Stun_Resist_Support", 0, 20, 3, "Resist");
-        else
-            sendTextNumber("Stun_Resist", "Resist", damageValuePoint(), 3, nullptr);
+        else sendTextNumber("Stun_Resist", "Resist", damageValuePoint(), 3, nullptr);
         return;
     }
     DefensiveEnd();

@@ -169,8 +169,7 @@ double Chat_Manager_Cntr::segment(const std::vector<std::string>& parts, bool fr
         if (StoryType == "BattleEnd") {
             if (eng::GameObject* who = eng::Find(characterName_))
                 moveCameraX(who->position().x + (who->localScale().x < 0 ? 2.5f : 5.0f));
-            else
-                absent("\"" + characterName_ + "\"");
+            else absent("\"" + characterName_ + "\"");
         }
         eng::GameObject* portrait = childOf(CanvasChat, "ChatWindow/Portrait");
         Character = portrait ? portrait->FindChild(characterName_) : nullptr;
@@ -255,7 +254,8 @@ double Chat_Manager_Cntr::segment(const std::vector<std::string>& parts, bool fr
         if (lacks(2) || unsafe(*value(1))) return 0;
         const auto offset = eng::parseFloat(*value(2));
         eng::GameObject* target = eng::Find(*value(1));
-        if (!offset) eng::Log::error("Chat_Manager: \"CharacterZoom\" offset \"" + *value(2) + "\" is not a number; skipped");
+        if (!offset)
+            eng::Log::error("Chat_Manager: \"CharacterZoom\" offset \"" + *value(2) + "\" is not a number; skipped");
         else if (!target) absent("\"" + *value(1) + "\"");
         else moveCameraX(target->position().x + *offset);
         return 0;
@@ -281,7 +281,9 @@ double Chat_Manager_Cntr::segment(const std::vector<std::string>& parts, bool fr
                                                                : ht12;
         eng::GameObject* bm = eng::Find("Battle_Manager");
         if (!bm) absent("\"Battle_Manager\"");
-        else eng::SendMessage(bm, key.rfind("SetEnemy", 0) == 0 ? "SetStoryEnemy" : "SetStoryPrincess", eng::Value(table));
+        else
+            eng::SendMessage(bm, key.rfind("SetEnemy", 0) == 0 ? "SetStoryEnemy" : "SetStoryPrincess",
+                             eng::Value(table));
         return 0;
     }
     if (key == "SkipOn" || key == "SkipOff") {
@@ -292,9 +294,8 @@ double Chat_Manager_Cntr::segment(const std::vector<std::string>& parts, bool fr
     }
     if (key == "LevelUp") {
         eng::GameObject* team = eng::Find("Team");
-        eng::GameObject* p = team && plainName(Selected_Question_Type)
-                                 ? team->FindChild("Princess_" + Selected_Question_Type)
-                                 : nullptr;
+        eng::GameObject* p =
+            team && plainName(Selected_Question_Type) ? team->FindChild("Princess_" + Selected_Question_Type) : nullptr;
         if (!p) absent("\"Team/Princess_" + Selected_Question_Type + "\" (the last practice answer)");
         else eng::SendMessage(p, "StoryLevelUp");
         return 0;
@@ -490,7 +491,8 @@ void Chat_Manager_Cntr::Story(const std::string& Day, const std::string& Type) {
     sendSay(true);
 
     if (!scene->recruit.empty()) {
-        if (eng::GameObject* im = eng::Find("Item_Manager")) eng::SendMessage(im, "GetPrincess", eng::Value(scene->recruit));
+        if (eng::GameObject* im = eng::Find("Item_Manager"))
+            eng::SendMessage(im, "GetPrincess", eng::Value(scene->recruit));
         else eng::Log::error("Chat_Manager: no \"Item_Manager\" to recruit " + scene->recruit);
         const std::string flag = Keys::Achievement_Get(scene->recruit);
         if (scene->achievement && store.GetString(flag) != "Y") {

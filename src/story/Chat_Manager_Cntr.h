@@ -34,10 +34,10 @@ public:
     // The call point of the last story call of this scene; "" before the first.
     std::string StoryType;
     std::string Question_Type, Selected_Question_Type, Answer_1, Answer_2, Answer_3;
-    eng::ValueList arr;  // the list the story and the choices fill and send with "Say"
+    eng::ValueList arr;                        // the list the story and the choices fill and send with "Say"
     eng::ValueTable ht, ht2, ht3, ht11, ht12;  // staging tables: princess side, enemy side
-    eng::ObjectRef Character;  // the current portrait
-    eng::ObjectRef Face;       // the face image of the last portrait given a face
+    eng::ObjectRef Character;                  // the current portrait
+    eng::ObjectRef Face;                       // the face image of the last portrait given a face
     // Where a "Yes" to the rating prompt leads when the setting StorePageUrl is absent.
     std::string StorePageUrl = "https://princess-rpg.example.org/store";
 

@@ -136,7 +136,8 @@ private:
         s.achievement = n.attribute("achievement").as_bool();
         s.reviewCount = n.attribute("reviewCount").as_bool();
         s.chapterSwitch = n.attribute("chapterSwitch").as_bool();
-        if (s.achievement && s.recruit.empty()) eng::Log::warn(where + ": an achievement needs a recruit; none is sent");
+        if (s.achievement && s.recruit.empty())
+            eng::Log::warn(where + ": an achievement needs a recruit; none is sent");
 
         RawScript raw = rawOf(n);
         if (auto tpl = eng::attr(n, "template")) {
@@ -202,7 +203,8 @@ private:
                 if (w.size() >= 3) it.face = w[2];
                 if (w.size() == 4) it.colour = w[3];
                 if (!isLetter(it.speaker) || !kFaces.count(it.face) || !kColours.count(it.colour)) {
-                    eng::Log::error(where + ": spoken line \"" + line + "\" needs a letter A-L, a face and a colour; left out");
+                    eng::Log::error(where + ": spoken line \"" + line +
+                                    "\" needs a letter A-L, a face and a colour; left out");
                     return;
                 }
                 for (const std::string& id : *ids) {
@@ -261,9 +263,7 @@ std::vector<std::string> Scene::lines(const std::function<std::string(const std:
             case ScriptItem::Kind::System:
                 out.push_back("SystemMessage:" + StoryBook::lineSafe(text(it.wordId)));
                 break;
-            case ScriptItem::Kind::Direction:
-                out.push_back(it.direction);
-                break;
+            case ScriptItem::Kind::Direction: out.push_back(it.direction); break;
         }
     }
     return out;

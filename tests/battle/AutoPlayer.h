@@ -65,8 +65,8 @@ private:
         } else if (TeamControl_Manager_Cntr::IsAllyTargetAction(armed)) {
             Princess_Cntr* weakest = nullptr;
             for (eng::GameObject* p : eng::FindGameObjectsWithTag("Princess"))
-                if (auto* pc = p->GetComponent<Princess_Cntr>(); pc && pc->Status != "Die" &&
-                                                                 (!weakest || pc->HP < weakest->HP))
+                if (auto* pc = p->GetComponent<Princess_Cntr>();
+                    pc && pc->Status != "Die" && (!weakest || pc->HP < weakest->HP))
                     weakest = pc;
             if (weakest) tcm.SelectedByTeam(weakest->Princess_No);
         }

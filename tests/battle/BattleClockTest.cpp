@@ -137,7 +137,8 @@ TEST_F(BattleClockTest, PotionIconsAndTheirCountdown) {
     const auto& places = bm().arrPotionBuffPosition;
     EXPECT_EQ(textAt("CanvasPad/Buff/ExpBuff/Txt_Time"), "1 : 1");
     EXPECT_EQ(textAt("CanvasPad/Buff/BehaviorBuff/Txt_Time"), "2 : 5");
-    EXPECT_EQ(path("CanvasPad/Buff/ExpBuff/Img_BuffType")->GetComponent<eng::Image>()->sprite, "Sprite/Item/Potion/p_5");
+    EXPECT_EQ(path("CanvasPad/Buff/ExpBuff/Img_BuffType")->GetComponent<eng::Image>()->sprite,
+              "Sprite/Item/Potion/p_5");
     EXPECT_EQ(path("CanvasPad/Buff/ExpBuff")->localPosition(), places[0]);
     EXPECT_EQ(path("CanvasPad/Buff/BehaviorBuff")->localPosition(), places[1]);
 

@@ -75,7 +75,8 @@ TEST_F(BattleRewardTest, WonFirstFloorPaysAndTheBackButtonLeadsToTheLobby) {
         expected[Keys::SkillBook_Count(code.substr(10))] += 2;
     }
     for (int k = 3; k <= 4; ++k)
-        expected[Keys::Material_Count(ItemRecord::Read(prefs().GetString(Keys::InvRewardMeterial(k, "A", 0))).SetNo)] += 2;
+        expected[Keys::Material_Count(ItemRecord::Read(prefs().GetString(Keys::InvRewardMeterial(k, "A", 0))).SetNo)] +=
+            2;
     for (auto& [key, add] : expected) add += prefs().GetInt(key);
 
     loadBattle();
@@ -118,16 +119,60 @@ TEST_F(BattleRewardTest, BooksAndMaterialsByMultiplierDifficultyAndChapter) {
         const char* materialFrame;
     };
     const Case cases[] = {
-        {"chapter 1, difficulty 2, multiplier 3", "A", 0, 2, 3, "SkillBook_Staff", "SkillBook_Lancer", 3, 12,
-         {{"SkillBook_Count_Staff", 3}, {"SkillBook_Count_Lancer", 3}, {"Material_Count_3", 9}, {"Material_Count_12", 9}},
-         "3", "9"},
-        {"chapter 2, difficulty 5, multiplier 3", "J", 1, 5, 3, "SkillBook_Axe", "SkillBook_Sword", 40, 41,
-         {{"SkillBook_Count_Axe", 3}, {"SkillBook_Count_Sword", 3}, {"Material_Count_40", 21}, {"Material_Count_41", 21}},
-         "3", "21"},
-        {"two books of one class, two materials of one set", "B", 0, 0, 2, "SkillBook_Staff", "SkillBook_Staff", 7, 7,
-         {{"SkillBook_Count_Staff", 4}, {"Material_Count_7", 4}}, "2", "2"},
-        {"an unknown book code counts nothing", "C", 0, 1, 1, "SkillBook_Nothing", "SkillBook_Sniper", 5, 6,
-         {{"SkillBook_Count_Sniper", 1}, {"Material_Count_5", 2}, {"Material_Count_6", 2}}, "1", "2"},
+        {"chapter 1, difficulty 2, multiplier 3",
+         "A",
+         0,
+         2,
+         3,
+         "SkillBook_Staff",
+         "SkillBook_Lancer",
+         3,
+         12,
+         {{"SkillBook_Count_Staff", 3},
+          {"SkillBook_Count_Lancer", 3},
+          {"Material_Count_3", 9},
+          {"Material_Count_12", 9}},
+         "3",
+         "9"},
+        {"chapter 2, difficulty 5, multiplier 3",
+         "J",
+         1,
+         5,
+         3,
+         "SkillBook_Axe",
+         "SkillBook_Sword",
+         40,
+         41,
+         {{"SkillBook_Count_Axe", 3},
+          {"SkillBook_Count_Sword", 3},
+          {"Material_Count_40", 21},
+          {"Material_Count_41", 21}},
+         "3",
+         "21"},
+        {"two books of one class, two materials of one set",
+         "B",
+         0,
+         0,
+         2,
+         "SkillBook_Staff",
+         "SkillBook_Staff",
+         7,
+         7,
+         {{"SkillBook_Count_Staff", 4}, {"Material_Count_7", 4}},
+         "2",
+         "2"},
+        {"an unknown book code counts nothing",
+         "C",
+         0,
+         1,
+         1,
+         "SkillBook_Nothing",
+         "SkillBook_Sniper",
+         5,
+         6,
+         {{"SkillBook_Count_Sniper", 1}, {"Material_Count_5", 2}, {"Material_Count_6", 2}},
+         "1",
+         "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,8 +314,8 @@ TEST_F(BattleRewardTest, StoredExtremesAreHeld) {
     choose("A");
     prefs().SetInt(Keys::DungeonDifficulty("A"), kMax);
     prefs().SetInt(Keys::Multy_Count, kMax);
-    for (const char* key : {"Gold", "Day", "SkillBook_Count_Staff", "SkillBook_Count_Lancer", "Material_Count_3",
-                            "Material_Count_12"})
+    for (const char* key :
+         {"Gold", "Day", "SkillBook_Count_Staff", "SkillBook_Count_Lancer", "Material_Count_3", "Material_Count_12"})
         prefs().SetInt(key, kMax);
     team({"A"});
     loadBattle();
@@ -278,8 +323,8 @@ TEST_F(BattleRewardTest, StoredExtremesAreHeld) {
     EXPECT_EQ(BattleRules::RewardGoldChance("S", kMax, kMax), kMax);
     bm().GoldReward_YN = "Y";
     winBattle();
-    for (const char* key : {"Gold", "Day", "SkillBook_Count_Staff", "SkillBook_Count_Lancer", "Material_Count_3",
-                            "Material_Count_12"})
+    for (const char* key :
+         {"Gold", "Day", "SkillBook_Count_Staff", "SkillBook_Count_Lancer", "Material_Count_3", "Material_Count_12"})
         EXPECT_EQ(prefs().GetInt(key), kMax) << key;
 }
 

@@ -21,24 +21,50 @@ TEST_F(BattleSceneTest, SceneHoldsEveryObjectTheBattleFinds) {
     choose("A");
     team({"A"});
     loadBattle();
-    const char* const objects[] = {
-        "Manager/Battle_Manager", "TeamControl_Manager", "EnemyTeamControl_Manager", "Enemy_Manager",
-        "Sound_Manager", "UI_Sound_Manager", "Chat_Manager", "Ani_Manager", "Damage_Value_Manager", "System_Manager",
-        "Lang_Manager", "Item_Manager", "GPGS", "MainCamera", "Sound/Main_Bgm", "BG/Dungeon_A/BackGround_4",
-        "BG/Dungeon_B/BackGround_1", "Team", "EnemyTeam", "FarAway", "CanvasMain/Black", "CanvasSystem/Message",
-        "CanvasSystem/Message_Wave", "CanvasPad/Support/Menu/Button_Skill_4/Image",
-        "CanvasPad/Support/Img_Princess_Portrait", "CanvasPad/Support/Status_Mark/Target_Mark",
-        "CanvasPad/Support/Txt_Click", "CanvasPad/Tager/Img_Princess_Portrait", "CanvasPad/Tager/Status_Mark/Target_Mark",
-        "CanvasPad/Tager/Chat/ChatText", "CanvasPad/Buff/ExpBuff/Img_BuffType", "CanvasPad/Buff/BehaviorBuff/Txt_Time",
-        "CanvasPad/Buff/FloorBuff/HurtByFloor", "CanvasPad/TimeLimit/Txt_Value", "CanvasPad/TotalDamage/Txt_Value",
-        "CanvasPad/Stage/Txt_Stage", "CanvasResult/DungeonResultWindow/PrincessStatus/Princess_5",
-        "CanvasResult/DungeonResultWindow/GetItem/Reward_Gold"};
+    const char* const objects[] = {"Manager/Battle_Manager",
+                                   "TeamControl_Manager",
+                                   "EnemyTeamControl_Manager",
+                                   "Enemy_Manager",
+                                   "Sound_Manager",
+                                   "UI_Sound_Manager",
+                                   "Chat_Manager",
+                                   "Ani_Manager",
+                                   "Damage_Value_Manager",
+                                   "System_Manager",
+                                   "Lang_Manager",
+                                   "Item_Manager",
+                                   "GPGS",
+                                   "MainCamera",
+                                   "Sound/Main_Bgm",
+                                   "BG/Dungeon_A/BackGround_4",
+                                   "BG/Dungeon_B/BackGround_1",
+                                   "Team",
+                                   "EnemyTeam",
+                                   "FarAway",
+                                   "CanvasMain/Black",
+                                   "CanvasSystem/Message",
+                                   "CanvasSystem/Message_Wave",
+                                   "CanvasPad/Support/Menu/Button_Skill_4/Image",
+                                   "CanvasPad/Support/Img_Princess_Portrait",
+                                   "CanvasPad/Support/Status_Mark/Target_Mark",
+                                   "CanvasPad/Support/Txt_Click",
+                                   "CanvasPad/Tager/Img_Princess_Portrait",
+                                   "CanvasPad/Tager/Status_Mark/Target_Mark",
+                                   "CanvasPad/Tager/Chat/ChatText",
+                                   "CanvasPad/Buff/ExpBuff/Img_BuffType",
+                                   "CanvasPad/Buff/BehaviorBuff/Txt_Time",
+                                   "CanvasPad/Buff/FloorBuff/HurtByFloor",
+                                   "CanvasPad/TimeLimit/Txt_Value",
+                                   "CanvasPad/TotalDamage/Txt_Value",
+                                   "CanvasPad/Stage/Txt_Stage",
+                                   "CanvasResult/DungeonResultWindow/PrincessStatus/Princess_5",
+                                   "CanvasResult/DungeonResultWindow/GetItem/Reward_Gold"};
     for (const char* o : objects) EXPECT_TRUE(path(o)) << o;
-    for (const char* p : {"PositionPoint_Princess_1", "PositionPoint_Princess_2", "PositionPoint_Princess_3",
-                          "PositionPoint_Princess_4", "PositionPoint_Princess_Tag", "PositionPoint_Enemy_1",
-                          "PositionPoint_Enemy_2", "PositionPoint_Enemy_3", "PositionPoint_Enemy_4",
-                          "PositionPoint_Dragon", "PositionPoint_Princess_5", "PositionPoint_Princess_7",
-                          "PositionPoint_Enemy_7"})
+    for (const char* p :
+         {"PositionPoint_Princess_1", "PositionPoint_Princess_2", "PositionPoint_Princess_3",
+          "PositionPoint_Princess_4", "PositionPoint_Princess_Tag", "PositionPoint_Enemy_1", "PositionPoint_Enemy_2",
+          "PositionPoint_Enemy_3", "PositionPoint_Enemy_4", "PositionPoint_Dragon", "PositionPoint_Princess_5",
+          "PositionPoint_Princess_7", "PositionPoint_Enemy_7"})
         EXPECT_TRUE(path(std::string("PositionPoint/") + p)) << p;
     // What the load step keeps.
     EXPECT_TRUE(bm().Main_Bgm && bm().TCM && bm().ETCM && bm().LC);

@@ -102,13 +102,22 @@ TEST_F(BattleSetupTest, TeamPlacementByTeamTypeAndCloseUp) {
         std::vector<std::pair<std::string, std::string>> places;
     };
     const Case cases[] = {
-        {"team B reads slots 6 to 10", {"B", "", "", "C", "D"}, true,
+        {"team B reads slots 6 to 10",
+         {"B", "", "", "C", "D"},
+         true,
          {{"Princess_1", "Front"}, {"Princess_4", "Support"}, {"Princess_5", "Tag"}}},
         {"a lone back princess ends in front", {"", "", "E"}, false, {{"Princess_3", "Front"}}},
-        {"slots 1 and 3: the back princess closes up to the middle", {"A", "", "E"}, false,
+        {"slots 1 and 3: the back princess closes up to the middle",
+         {"A", "", "E"},
+         false,
          {{"Princess_1", "Front"}, {"Princess_3", "Middle"}}},
-        {"a full line keeps its places", {"A", "B", "E", "C", "D"}, false,
-         {{"Princess_1", "Front"}, {"Princess_2", "Middle"}, {"Princess_3", "Back"}, {"Princess_4", "Support"},
+        {"a full line keeps its places",
+         {"A", "B", "E", "C", "D"},
+         false,
+         {{"Princess_1", "Front"},
+          {"Princess_2", "Middle"},
+          {"Princess_3", "Back"},
+          {"Princess_4", "Support"},
           {"Princess_5", "Tag"}}},
     };
     for (const Case& c : cases) {
@@ -151,8 +160,9 @@ TEST_F(BattleSetupTest, PadPanelsFollowTheWornSkinAndLettersAreKept) {
     choose("A");
     team({"A", "", "", "C", "I"});
     prefs().SetInt(Keys::Princess_Skin("C"), 2);
-    prefs().SetString(Keys::Princess("C"), "Class:Sniper|LV:7|EXP:0|STR:0|DEX:0|INT:0|CON:0|Skill_0_Level:3|"
-                                           "Skill_1_Level:1|Skill_2_Level:0|Skill_3_Level:2|Skill_4_Level:4");
+    prefs().SetString(Keys::Princess("C"),
+                      "Class:Sniper|LV:7|EXP:0|STR:0|DEX:0|INT:0|CON:0|Skill_0_Level:3|"
+                      "Skill_1_Level:1|Skill_2_Level:0|Skill_3_Level:2|Skill_4_Level:4");
     loadBattle();
     auto portrait = [&](const std::string& panel) {
         return path("CanvasPad/" + panel + "/Img_Princess_Portrait")->GetComponent<eng::Image>()->sprite;
@@ -217,7 +227,8 @@ TEST_F(BattleSetupTest, WaveLayoutByPosition) {
         {"A:B", {"Enemy_1:A", "Enemy_2:B"}, {"PositionPoint_Enemy_1", "PositionPoint_Enemy_2"}},
         {"Boss_Z", {"Enemy_1:Boss_Z"}, {"PositionPoint_Dragon"}},
         {"A::C", {"Enemy_1:A", "Enemy_3:C"}, {"PositionPoint_Enemy_1", "PositionPoint_Enemy_3"}},
-        {"D:E:F:G", {"Enemy_1:D", "Enemy_2:E", "Enemy_3:F", "Enemy_4:G"},
+        {"D:E:F:G",
+         {"Enemy_1:D", "Enemy_2:E", "Enemy_3:F", "Enemy_4:G"},
          {"PositionPoint_Enemy_1", "PositionPoint_Enemy_2", "PositionPoint_Enemy_3", "PositionPoint_Enemy_4"}},
     };
     for (const Case& c : cases) {

@@ -138,26 +138,52 @@ struct Row {
 
 TEST_F(BattleSkillTableTest, EverySkillButtonOfEveryPrincessDoesWhatItSays) {
     const Row rows[] = {
-        {"A", 1, Does::SelfMark, "PhygicsDamageUp"}, {"A", 2, Does::Damage}, {"A", 3, Does::Damage},
+        {"A", 1, Does::SelfMark, "PhygicsDamageUp"},
+        {"A", 2, Does::Damage},
+        {"A", 3, Does::Damage},
         {"A", 4, Does::TeamMark, "ATKUp3"},
-        {"B", 1, Does::SelfMark, "PhygicsDefenceUp"}, {"B", 2, Does::Damage},
-        {"B", 3, Does::TeamMark, "StaminaRegenUp2"}, {"B", 4, Does::Damage},
-        {"C", 1, Does::Heal}, {"C", 2, Does::EnemyMark, "Concentration"},
+        {"B", 1, Does::SelfMark, "PhygicsDefenceUp"},
+        {"B", 2, Does::Damage},
+        {"B", 3, Does::TeamMark, "StaminaRegenUp2"},
+        {"B", 4, Does::Damage},
+        {"C", 1, Does::Heal},
+        {"C", 2, Does::EnemyMark, "Concentration"},
         {"C", 3, Does::Acts},  // her aimed shots need a picked enemy: from the front they hit nobody
         {"C", 4, Does::Damage},
-        {"D", 1, Does::Acts}, {"D", 2, Does::Damage}, {"D", 3, Does::EnemyClean}, {"D", 4, Does::Damage},
-        {"E", 1, Does::Acts}, {"E", 2, Does::Acts},  // a blow at the back place, empty on this floor {"E", 3, Does::TeamMark, "ATKUp2"}, {"E", 4, Does::Damage},
-        {"F", 1, Does::Damage}, {"F", 2, Does::Acts}, {"F", 3, Does::Damage}, {"F", 4, Does::Damage},
-        {"G", 1, Does::Guard}, {"G", 2, Does::Damage}, {"G", 3, Does::TeamMark, "Invincible"},
+        {"D", 1, Does::Acts},
+        {"D", 2, Does::Damage},
+        {"D", 3, Does::EnemyClean},
+        {"D", 4, Does::Damage},
+        {"E", 1, Does::Acts},
+        {"E", 2,
+         Does::
+             Acts},  // a blow at the back place, empty on this floor {"E", 3, Does::TeamMark, "ATKUp2"}, {"E", 4, Does::Damage},
+        {"F", 1, Does::Damage},
+        {"F", 2, Does::Acts},
+        {"F", 3, Does::Damage},
+        {"F", 4, Does::Damage},
+        {"G", 1, Does::Guard},
+        {"G", 2, Does::Damage},
+        {"G", 3, Does::TeamMark, "Invincible"},
         {"G", 4, Does::Damage},
-        {"H", 1, Does::Damage}, {"H", 2, Does::Damage}, {"H", 3, Does::Damage}, {"H", 4, Does::TeamMark, "CriticalUp2"},
-        {"I", 1, Does::Floor, "SmokeFloor"}, {"I", 2, Does::Floor, "EnergyFloor"},
-        {"I", 3, Does::Floor, "YellowSmokeFloor"}, {"I", 4, Does::Floor, "HealFloor"},
+        {"H", 1, Does::Damage},
+        {"H", 2, Does::Damage},
+        {"H", 3, Does::Damage},
+        {"H", 4, Does::TeamMark, "CriticalUp2"},
+        {"I", 1, Does::Floor, "SmokeFloor"},
+        {"I", 2, Does::Floor, "EnergyFloor"},
+        {"I", 3, Does::Floor, "YellowSmokeFloor"},
+        {"I", 4, Does::Floor, "HealFloor"},
         {"J", 1, Does::Acts},  // a step forward {"J", 2, Does::Damage}, {"J", 3, Does::Floor, "IceFloor"},
         {"J", 4, Does::Floor, "BlackFloor"},
-        {"K", 1, Does::Damage}, {"K", 2, Does::Acts}, {"K", 3, Does::EnemyPoints},
+        {"K", 1, Does::Damage},
+        {"K", 2, Does::Acts},
+        {"K", 3, Does::EnemyPoints},
         {"K", 4, Does::Floor, "TargetFloor"},
-        {"L", 1, Does::Guard}, {"L", 2, Does::Damage}, {"L", 3, Does::Damage}, {"L", 4, Does::Floor, "HurtByFloor"},
+        {"L", 1, Does::Guard},
+        {"L", 2, Does::Damage},
+        {"L", 3, Does::Damage},
+        {"L", 4, Does::Floor, "HurtByFloor"},
     };
     std::string letterNow;
     Princess_Cntr* p = nullptr;
@@ -197,27 +223,27 @@ TEST_F(BattleSkillTableTest, EverySkillButtonOfEveryPrincessDoesWhatItSays) {
             EXPECT_TRUE(settle()) << "the action kept the team lock";
         }
         switch (r.does) {
-        case Does::Damage: EXPECT_LT(enemyHP(), enemyBefore); break;
-        case Does::SelfMark: EXPECT_TRUE(markOn(*p, r.what)); break;
-        case Does::TeamMark:
-            for (Princess_Cntr* q : princesses()) EXPECT_TRUE(markOn(*q, r.what)) << q->Princess_Type;
-            if (std::string(r.what) == "Invincible")
-                for (Princess_Cntr* q : princesses()) EXPECT_GT(q->Gaurd_Count, 0) << q->Princess_Type;
-            break;
-        case Does::Heal: EXPECT_GT(p->HP, hpBefore); break;
-        case Does::Floor: {
-            const auto& names = Battle_Manager_Cntr::FloorNames();
-            for (int i = 0; i < 9; ++i)
-                if (std::string(names[static_cast<size_t>(i)]) == r.what) EXPECT_EQ(bm().FloorFlag(i), "Y");
-            break;
-        }
-        case Does::EnemyMark:
-            EXPECT_TRUE(front->Concentration_Mark && front->Concentration_Mark->gameObject()->activeSelf());
-            break;
-        case Does::EnemyPoints: EXPECT_LT(front->Behavior, pointsBefore); break;
-        case Does::EnemyClean: EXPECT_LE(front->ATKUp_Mark->fillAmount, 0); break;
-        case Does::Guard:
-        case Does::Acts: break;
+            case Does::Damage: EXPECT_LT(enemyHP(), enemyBefore); break;
+            case Does::SelfMark: EXPECT_TRUE(markOn(*p, r.what)); break;
+            case Does::TeamMark:
+                for (Princess_Cntr* q : princesses()) EXPECT_TRUE(markOn(*q, r.what)) << q->Princess_Type;
+                if (std::string(r.what) == "Invincible")
+                    for (Princess_Cntr* q : princesses()) EXPECT_GT(q->Gaurd_Count, 0) << q->Princess_Type;
+                break;
+            case Does::Heal: EXPECT_GT(p->HP, hpBefore); break;
+            case Does::Floor: {
+                const auto& names = Battle_Manager_Cntr::FloorNames();
+                for (int i = 0; i < 9; ++i)
+                    if (std::string(names[static_cast<size_t>(i)]) == r.what) EXPECT_EQ(bm().FloorFlag(i), "Y");
+                break;
+            }
+            case Does::EnemyMark:
+                EXPECT_TRUE(front->Concentration_Mark && front->Concentration_Mark->gameObject()->activeSelf());
+                break;
+            case Does::EnemyPoints: EXPECT_LT(front->Behavior, pointsBefore); break;
+            case Does::EnemyClean: EXPECT_LE(front->ATKUp_Mark->fillAmount, 0); break;
+            case Does::Guard:
+            case Does::Acts: break;
         }
     }
 }

@@ -20,9 +20,7 @@ namespace {
 
 class BattleSoakTest : public BattleFixture {
 protected:
-    EnemyTeamControl_Manager_Cntr& etcm() {
-        return *script<EnemyTeamControl_Manager_Cntr>("EnemyTeamControl_Manager");
-    }
+    EnemyTeamControl_Manager_Cntr& etcm() { return *script<EnemyTeamControl_Manager_Cntr>("EnemyTeamControl_Manager"); }
     void startFloor(int floor) {
         firstRun();
         choose("A");
@@ -40,9 +38,9 @@ protected:
 
     struct Outcome {
         bool ended = false;
-        double seconds = 0;       // game time the battle took
+        double seconds = 0;  // game time the battle took
         double longestTeamLock = 0, longestEnemyLock = 0;
-        int enemyActions = 0;     // times the enemy lock was taken
+        int enemyActions = 0;  // times the enemy lock was taken
     };
     // Plays (or, without a player, watches) the loaded battle until its result window opens or
     // `limit` seconds of game time pass.
@@ -139,8 +137,8 @@ TEST_F(BattleSoakTest, SeededSoakOfDungeonA) {
         ASSERT_TRUE(errs.empty()) << errs.front();
     }
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("soak: %d battles, %.0f s of game time in %.1f s (%.0f game seconds a second)\n", battles,
-                gameSeconds, real, gameSeconds / real);
+    std::printf("soak: %d battles, %.0f s of game time in %.1f s (%.0f game seconds a second)\n", battles, gameSeconds,
+                real, gameSeconds / real);
 }
 
 // The enemies of every first-chapter dungeon, at its last floor, act one at a time and give the

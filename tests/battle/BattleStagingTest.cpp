@@ -34,7 +34,8 @@ protected:
 // pad's support and tag panels go; the overhead gauges are hidden; a second staging replaces
 // the first.
 TEST_F(BattleStagingTest, PrincessesReplaceTheTeam) {
-    stage("SetStoryPrincess", {{"G", eng::Value("PositionPoint_Enemy_1")}, {"A", eng::Value("PositionPoint_Princess_3")}});
+    stage("SetStoryPrincess",
+          {{"G", eng::Value("PositionPoint_Enemy_1")}, {"A", eng::Value("PositionPoint_Princess_3")}});
     EXPECT_THAT(tagged("Princess"), UnorderedElementsAre("Princess_G", "Princess_A"));
     EXPECT_EQ(bm().Princesses.size(), 3u) << "the three placed princesses were taken off";
     eng::GameObject* g = path("Team/Princess_G");

@@ -73,8 +73,11 @@ protected:
     // unless told otherwise), then rebuilds the place references.
     Princess_Cntr& place(int no, const std::string& letter, const std::string& where = "") {
         static const char* places[] = {"", "Front", "Middle", "Back", "Support", "Tag"};
-        static const char* points[] = {"", "PositionPoint_Princess_1", "PositionPoint_Princess_2",
-                                       "PositionPoint_Princess_3", "PositionPoint_Princess_4",
+        static const char* points[] = {"",
+                                       "PositionPoint_Princess_1",
+                                       "PositionPoint_Princess_2",
+                                       "PositionPoint_Princess_3",
+                                       "PositionPoint_Princess_4",
                                        "PositionPoint_Princess_Tag"};
         eng::GameObject* obj = engine().Instantiate("Prefab/Princess/Princess_Fixture", eng::Find("Team"));
         obj->setName("Princess_" + std::to_string(no));

@@ -102,7 +102,8 @@ TEST_F(TagPrincessTest, TheFrontPrincessStepsBackTakesTheTagPlaceAndTheReserveCo
     EXPECT_EQ(tcm().BackPrincess.get(), princess(5)->gameObject());
     EXPECT_EQ(bubble(*princess(5)), "My turn!");
     EXPECT_EQ(clips("Sound_Manager"), std::vector<std::string>{"Princess_Tag_G"});
-    EXPECT_EQ(pad("Tager/Img_Princess_Portrait")->GetComponent<eng::Image>()->sprite, "Sprite/Item/Princess/Princess_A");
+    EXPECT_EQ(pad("Tager/Img_Princess_Portrait")->GetComponent<eng::Image>()->sprite,
+              "Sprite/Item/Princess/Princess_A");
     EXPECT_EQ(bubble(pad("Tager")), "");
 
     engine().advance(0.6);
@@ -270,7 +271,8 @@ TEST_F(TagPrincessTest, TheTagPanelTapTargetsTheReserve) {
 
 TEST(TagWordsTest, TheGameWordListHasBothLinesInEveryLanguage) {
     pugi::xml_document doc;
-    const auto path = std::filesystem::path(PRINCESS_TEST_DATA).parent_path().parent_path() / "assets" / "XML" / "Lang.xml";
+    const auto path =
+        std::filesystem::path(PRINCESS_TEST_DATA).parent_path().parent_path() / "assets" / "XML" / "Lang.xml";
     ASSERT_TRUE(doc.load_file(path.c_str()));
     for (const char* id : {"TALK_2", "TALK_3"}) {
         pugi::xml_node row = doc.child("WordList").find_child_by_attribute("Word", "ID", id);

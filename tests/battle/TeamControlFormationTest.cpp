@@ -128,7 +128,7 @@ TEST_F(TeamControlFormationTest, SteppingBackOnlyTradesWithThePrincessBehind) {
 TEST_F(TeamControlFormationTest, CloseUpBringsTheLivingToTheFront) {
     struct Case {
         const char* what;
-        std::vector<int> placed;       // numbers placed at their own places
+        std::vector<int> placed;  // numbers placed at their own places
         std::vector<int> fallen;
         std::vector<const char*> want;  // places of 1, 2, 3 afterwards ("" = not placed)
     };

@@ -95,7 +95,7 @@ TEST_F(TeamControlMenuTest, SupportIFloorsGoStraightToHerAndSheChecksThePrice) {
     tcm().OpenPrincessActionMenu(4);
     received().clear();
 
-    tcm().SelectSupportPrincessAction(4);  // HealFloor: she refuses at 2 points (price 3)
+    tcm().SelectSupportPrincessAction(4);                           // HealFloor: she refuses at 2 points (price 3)
     EXPECT_EQ(clips(), std::vector<std::string>{"ButtonClick_1"});  // her "Buff" click
     EXPECT_FLOAT_EQ(i.Behavior, 2);
     EXPECT_EQ(tcm().Selected_Princess_Action, "");
@@ -157,12 +157,23 @@ TEST_F(TeamControlMenuTest, PriceSlotsFollowTheActionTable) {
         int slot;
     };
     const Case cases[] = {
-        {"Attack", 0},          {"AttackTargetEnemy", 0},         {"TargetHeal", 1},
-        {"TargetConcentration", 2}, {"AttackTarget3Shot", 3},     {"AttackTargetPowerShot", 4},
-        {"BuffTargetPhygicsDamageUp", 1}, {"BuffTargetPhygicsDefenceUp", 1}, {"BuffTargetStaminaRegenUp", 1},
-        {"TargetRecovery", 2},  {"CriticalUp", 4},                {"StunTargetEnemy", 1},
-        {"RemoveBehavior", 3},  {"RemoveBuff", 3},                {"BloodFloor", -1},
-        {"HealFloor", -1},      {"", -1},
+        {"Attack", 0},
+        {"AttackTargetEnemy", 0},
+        {"TargetHeal", 1},
+        {"TargetConcentration", 2},
+        {"AttackTarget3Shot", 3},
+        {"AttackTargetPowerShot", 4},
+        {"BuffTargetPhygicsDamageUp", 1},
+        {"BuffTargetPhygicsDefenceUp", 1},
+        {"BuffTargetStaminaRegenUp", 1},
+        {"TargetRecovery", 2},
+        {"CriticalUp", 4},
+        {"StunTargetEnemy", 1},
+        {"RemoveBehavior", 3},
+        {"RemoveBuff", 3},
+        {"BloodFloor", -1},
+        {"HealFloor", -1},
+        {"", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(TeamControl_Manager_Cntr::CheckSlot(c.action), c.slot) << c.action;
 

@@ -24,7 +24,9 @@ protected:
         tcm().SelectPrincessAction(action);
         ASSERT_EQ(tcm().Selected_Princess_Action, action);
     }
-    void tapEnemy(int no) { eng::Find("EnemyTeam")->FindChild("Enemy_" + std::to_string(no))->GetComponent<Enemy_Cntr>()->SelectedByTeam(); }
+    void tapEnemy(int no) {
+        eng::Find("EnemyTeam")->FindChild("Enemy_" + std::to_string(no))->GetComponent<Enemy_Cntr>()->SelectedByTeam();
+    }
     std::string animState(int no) { return princess(no).AnimatorPrincess->currentStateName(); }
 };
 
@@ -124,7 +126,7 @@ TEST_F(TeamControlTargetTest, AllyTapOnTheTagPanelTargetsTheTagPrincess) {
     tcm().SelectedByTeam(5);  // the tag panel's tap
     EXPECT_EQ(tcm().targetPrincessNo, 5);
     EXPECT_EQ(tcm().TeamAttack_Status, "Attacking");
-    EXPECT_EQ(tcm().TeamAttack_No, 0);  // an ally tap leaves the number alone
+    EXPECT_EQ(tcm().TeamAttack_No, 0);         // an ally tap leaves the number alone
     EXPECT_FLOAT_EQ(princess(1).Behavior, 4);  // she paid slot 1 at her "Buff"
     EXPECT_EQ(clips(), std::vector<std::string>{"ButtonClick_1"});
     for (int n : {1, 4, 5}) EXPECT_FALSE(shown(princess(n).gameObject(), "CanvasUI/Status_Mark/Target_Mark"));

@@ -27,10 +27,10 @@ TEST(BattleRulesTest, KeyThenTwoFreeSlots) {
         int key, freeSlots;
         const char* word;
     };
-    for (const Case c : {Case{"N", 0, 2, ""}, Case{"N", 0, 1, "THERE_IS_NO_EMPTY_1"},
-                         Case{"N", 5, 0, "THERE_IS_NO_EMPTY_1"}, Case{"Y", 0, 0, "THERE_IS_NO_KEY"},
-                         Case{"Y", 0, 2, "THERE_IS_NO_KEY"}, Case{"Y", 1, 1, "THERE_IS_NO_EMPTY_1"},
-                         Case{"Y", 1, 2, ""}})
+    for (const Case c :
+         {Case{"N", 0, 2, ""}, Case{"N", 0, 1, "THERE_IS_NO_EMPTY_1"}, Case{"N", 5, 0, "THERE_IS_NO_EMPTY_1"},
+          Case{"Y", 0, 0, "THERE_IS_NO_KEY"}, Case{"Y", 0, 2, "THERE_IS_NO_KEY"},
+          Case{"Y", 1, 1, "THERE_IS_NO_EMPTY_1"}, Case{"Y", 1, 2, ""}})
         EXPECT_EQ(BattleRules::ReStartRefusal(c.keyOnOff, c.key, c.freeSlots), c.word)
             << c.keyOnOff << " " << c.key << " " << c.freeSlots;
 }

@@ -20,9 +20,9 @@ TEST(NumberFormatTest, LeadingZeros) {
         int number, length;
         const char* text;
     };
-    const Case cases[] = {{7, 2, "07"},   {9, 2, "09"},  {10, 2, "10"},  {46, 2, "46"},  {123, 2, "123"},
-                          {7, 3, "007"},  {46, 3, "046"}, {99, 3, "099"}, {100, 3, "100"}, {0, 2, "00"},
-                          {7, 4, ""},     {46, 1, ""},   {5, 0, ""}};
+    const Case cases[] = {{7, 2, "07"},  {9, 2, "09"},   {10, 2, "10"},  {46, 2, "46"},   {123, 2, "123"},
+                          {7, 3, "007"}, {46, 3, "046"}, {99, 3, "099"}, {100, 3, "100"}, {0, 2, "00"},
+                          {7, 4, ""},    {46, 1, ""},    {5, 0, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(Common::ChangeToStringNumber(c.number, c.length), c.text) << c.number << " length " << c.length;
 }
@@ -32,8 +32,8 @@ TEST(NumberFormatTest, RoundsUpToOneDecimal) {
         float number;
         const char* text;
     };
-    const Case cases[] = {{12.34f, "12.4"}, {12.31f, "12.4"}, {12.0f, "12"},  {0.01f, "0.1"}, {-1.25f, "-1.2"},
-                          {0.1f, "0.1"},    {0.3f, "0.3"},    {0.7f, "0.7"},  {0.0f, "0"},   {-0.04f, "0"},
+    const Case cases[] = {{12.34f, "12.4"}, {12.31f, "12.4"}, {12.0f, "12"},      {0.01f, "0.1"}, {-1.25f, "-1.2"},
+                          {0.1f, "0.1"},    {0.3f, "0.3"},    {0.7f, "0.7"},      {0.0f, "0"},    {-0.04f, "0"},
                           {-0.5f, "-0.5"},  {99.99f, "100"},  {1234.5f, "1234.5"}};
     for (const auto& c : cases) EXPECT_EQ(Common::ChangeFloatTostring(c.number), c.text) << c.number;
 }
@@ -43,11 +43,23 @@ TEST(NumberFormatTest, RoundsUpToTwoDecimals) {
         float number;
         const char* text;
     };
-    const Case cases[] = {{1.5f, "1.50"},    {1.234f, "1.24"}, {29.994f, "30"},  {0.001f, "0.01"}, {7.1f, "7.10"},
-                          {30.0f, "30"},     {30.5f, "30.50"}, {30.004f, "30.01"},
+    const Case cases[] = {{1.5f, "1.50"},
+                          {1.234f, "1.24"},
+                          {29.994f, "30"},
+                          {0.001f, "0.01"},
+                          {7.1f, "7.10"},
+                          {30.0f, "30"},
+                          {30.5f, "30.50"},
+                          {30.004f, "30.01"},
                           // k x 0.01 in single precision would have printed these one hundredth low
-                          {0.1f, "0.10"},    {0.29f, "0.29"},  {0.57f, "0.57"},  {2.01f, "2.01"},
-                          {0.0f, "0"},       {-0.001f, "0"},   {-1.5f, "-1.50"}, {-0.05f, "-0.05"}};
+                          {0.1f, "0.10"},
+                          {0.29f, "0.29"},
+                          {0.57f, "0.57"},
+                          {2.01f, "2.01"},
+                          {0.0f, "0"},
+                          {-0.001f, "0"},
+                          {-1.5f, "-1.50"},
+                          {-0.05f, "-0.05"}};
     for (const auto& c : cases) EXPECT_EQ(Common::ChangeFloatTostring2(c.number), c.text) << c.number;
 }
 
@@ -105,10 +117,10 @@ TEST(NamesAndColoursTest, SetGradesAndUpgradeColours) {
         int set;
         const char* grade;
     };
-    for (const Grade& g : {Grade{1, "Normal"}, Grade{7, "Normal"}, Grade{8, "Magic"}, Grade{14, "Magic"},
-                           Grade{15, "Rare"}, Grade{21, "Rare"}, Grade{22, "Epic"}, Grade{28, "Epic"},
-                           Grade{29, "Legend"}, Grade{34, "Legend"}, Grade{35, "Artifact"}, Grade{46, "Artifact"},
-                           Grade{47, "Normal"}, Grade{0, "Normal"}, Grade{-3, "Normal"}})
+    for (const Grade& g :
+         {Grade{1, "Normal"}, Grade{7, "Normal"}, Grade{8, "Magic"}, Grade{14, "Magic"}, Grade{15, "Rare"},
+          Grade{21, "Rare"}, Grade{22, "Epic"}, Grade{28, "Epic"}, Grade{29, "Legend"}, Grade{34, "Legend"},
+          Grade{35, "Artifact"}, Grade{46, "Artifact"}, Grade{47, "Normal"}, Grade{0, "Normal"}, Grade{-3, "Normal"}})
         EXPECT_EQ(Common::getClassBySetNo(g.set), g.grade) << g.set;
 
     const eng::Color normal{0.7f, 0.7f, 0.7f, 1}, magic{0, 1, 0, 1}, rare{0, 0.5f, 1, 1}, epic{0.8f, 0, 1, 1},
@@ -117,19 +129,19 @@ TEST(NamesAndColoursTest, SetGradesAndUpgradeColours) {
         int level;
         eng::Color colour;
     };
-    for (const Upgrade& u : {Upgrade{1, normal}, Upgrade{4, normal}, Upgrade{5, magic}, Upgrade{8, magic},
-                             Upgrade{9, rare}, Upgrade{12, rare}, Upgrade{13, epic}, Upgrade{16, epic},
-                             Upgrade{17, legend}, Upgrade{19, legend}, Upgrade{20, artifact}, Upgrade{21, clear},
-                             Upgrade{0, clear}, Upgrade{-1, clear}})
+    for (const Upgrade& u :
+         {Upgrade{1, normal}, Upgrade{4, normal}, Upgrade{5, magic}, Upgrade{8, magic}, Upgrade{9, rare},
+          Upgrade{12, rare}, Upgrade{13, epic}, Upgrade{16, epic}, Upgrade{17, legend}, Upgrade{19, legend},
+          Upgrade{20, artifact}, Upgrade{21, clear}, Upgrade{0, clear}, Upgrade{-1, clear}})
         EXPECT_EQ(Common::getItemUpgradeassColorText(u.level), u.colour) << u.level;
 
     struct GradeColour {
         const char* grade;
         eng::Color colour;
     };
-    for (const GradeColour& g : {GradeColour{"Normal", normal}, GradeColour{"Magic", magic}, GradeColour{"Rare", rare},
-                                 GradeColour{"Epic", epic}, GradeColour{"Legend", legend},
-                                 GradeColour{"Artifact", artifact}}) {
+    for (const GradeColour& g :
+         {GradeColour{"Normal", normal}, GradeColour{"Magic", magic}, GradeColour{"Rare", rare},
+          GradeColour{"Epic", epic}, GradeColour{"Legend", legend}, GradeColour{"Artifact", artifact}}) {
         eng::Color glow = g.colour;
         glow.a = 0.5f;
         EXPECT_EQ(Common::getItemClassColorTextAndBorder(g.grade), g.colour) << g.grade;
@@ -141,9 +153,9 @@ TEST(NamesAndColoursTest, SetGradesAndUpgradeColours) {
 
 TEST(NamesAndColoursTest, ItemTypeLabelsExpAndSlots) {
     EXPECT_EQ(Common::getItemType1Name("SniperGun"), "Gun");
-    for (const char* same : {"Scythe", "Staff", "GreatSword", "Spear", "Shoes", "Coat", "Dagger", "Lancer", "Ring",
-                             "Shield", "Armor", "Necklace", "Axe", "Hammer", "Claw", "Sword", "Helmet", "Gloves",
-                             "Belt"})
+    for (const char* same :
+         {"Scythe", "Staff", "GreatSword", "Spear", "Shoes", "Coat", "Dagger", "Lancer", "Ring", "Shield", "Armor",
+          "Necklace", "Axe", "Hammer", "Claw", "Sword", "Helmet", "Gloves", "Belt"})
         EXPECT_EQ(Common::getItemType1Name(same), same);
     for (const char* none : {"Gun", "SubWeapon", "sword", "", "Box"})
         EXPECT_EQ(Common::getItemType1Name(none), "") << none;

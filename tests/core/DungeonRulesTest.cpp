@@ -19,10 +19,10 @@ TEST(DungeonFloorsTest, FloorsPerDungeon) {
         const char* dungeon;
         int floors;
     };
-    const Case cases[] = {{"A", 50},   {"E", 50},   {"I", 50},   {"Z", 50},   {"J", 100},  {"K", 200},
-                          {"L", 300},  {"M", 400},  {"N", 500},  {"O", 600},  {"P", 700},  {"Q", 800},
-                          {"R", 900},  {"S", 1000}, {"UNLIMITED", 500}, {"a", 0}, {"", 0}, {"T", 0},
-                          {"Unlimited", 0}, {"AA", 0}, {"Y", 0}};
+    const Case cases[] = {
+        {"A", 50},          {"E", 50},  {"I", 50},  {"Z", 50},  {"J", 100},       {"K", 200}, {"L", 300},
+        {"M", 400},         {"N", 500}, {"O", 600}, {"P", 700}, {"Q", 800},       {"R", 900}, {"S", 1000},
+        {"UNLIMITED", 500}, {"a", 0},   {"", 0},    {"T", 0},   {"Unlimited", 0}, {"AA", 0},  {"Y", 0}};
     for (const Case& c : cases) EXPECT_EQ(Common::getMaxStage(c.dungeon), c.floors) << c.dungeon;
 }
 
@@ -117,8 +117,8 @@ TEST_F(DungeonRulesTest, EnemyStartingPointsByDungeonAndCurrentDifficulty) {
         freshEngine();
         prefs().SetString(Keys::DungeonType, c.dungeon);
         EXPECT_EQ(Common::getEnemyBehaviorCountByDungeonType(c.dungeon), c.low);  // absent: difficulty 0
-        for (auto [difficulty, expected] : {std::pair{-3, c.low}, {0, c.low}, {1, c.low}, {2, c.middle},
-                                            {4, c.middle}, {5, c.high}, {9, c.high}}) {
+        for (auto [difficulty, expected] :
+             {std::pair{-3, c.low}, {0, c.low}, {1, c.low}, {2, c.middle}, {4, c.middle}, {5, c.high}, {9, c.high}}) {
             prefs().SetInt(Keys::DungeonDifficulty(c.dungeon), difficulty);
             EXPECT_EQ(Common::getEnemyBehaviorCountByDungeonType(c.dungeon), expected) << "difficulty " << difficulty;
         }
@@ -140,7 +140,8 @@ TEST_F(DungeonRulesTest, TheDifficultyIsTheCurrentDungeonsWhateverTheArgument) {
 
 TEST(PotionAndGradeTest, PotionBonus) {
     for (int k = 1; k <= 10; ++k) EXPECT_EQ(Common::getPotionBuffNo("p_" + std::to_string(k)), 0.5f) << k;
-    for (const char* t : {"", "p_0", "p_11", "p_", "P_1", "p_01", "p_1 ", "p1"}) EXPECT_EQ(Common::getPotionBuffNo(t), 0.0f) << t;
+    for (const char* t : {"", "p_0", "p_11", "p_", "P_1", "p_01", "p_1 ", "p1"})
+        EXPECT_EQ(Common::getPotionBuffNo(t), 0.0f) << t;
 }
 
 TEST(PotionAndGradeTest, GradeNumber) {

@@ -25,17 +25,28 @@ namespace {
 
 const std::array<std::string, 5> kLangs{"KO", "EN", "JP", "CH1", "CH2"};
 const std::array<std::string, 6> kGrades{"Normal", "Magic", "Rare", "Epic", "Legend", "Artifact"};
-const std::array<std::string, 12> kClasses{"BigSword", "Sword",  "Sniper",     "Scythe",      "Axe",       "Hammer",
-                                           "Shield",   "Staff",  "WhiteMagic", "DoubleSword", "DoubleGun", "Lancer"};
+const std::array<std::string, 12> kClasses{"BigSword", "Sword", "Sniper",     "Scythe",      "Axe",       "Hammer",
+                                           "Shield",   "Staff", "WhiteMagic", "DoubleSword", "DoubleGun", "Lancer"};
 
 // The piece words of equipment codes, in the order the set windows list them, with the item
 // type each one stands for.
-const std::vector<std::pair<std::string, std::string>> kPieces{
-    {"helmet", "Helmet"}, {"armor", "Armor"},     {"belt", "Belt"},        {"coat", "Coat"},
-    {"gloves", "Gloves"}, {"necklace", "Necklace"}, {"ring", "Ring"},      {"boots", "Shoes"},
-    {"shield", "Shield"}, {"axe", "Axe"},         {"great_sword", "GreatSword"}, {"gun", "SniperGun"},
-    {"hammer", "Hammer"}, {"sword", "Sword"},     {"staff", "Staff"},      {"scythe", "Scythe"},
-    {"spear", "Spear"}};
+const std::vector<std::pair<std::string, std::string>> kPieces{{"helmet", "Helmet"},
+                                                               {"armor", "Armor"},
+                                                               {"belt", "Belt"},
+                                                               {"coat", "Coat"},
+                                                               {"gloves", "Gloves"},
+                                                               {"necklace", "Necklace"},
+                                                               {"ring", "Ring"},
+                                                               {"boots", "Shoes"},
+                                                               {"shield", "Shield"},
+                                                               {"axe", "Axe"},
+                                                               {"great_sword", "GreatSword"},
+                                                               {"gun", "SniperGun"},
+                                                               {"hammer", "Hammer"},
+                                                               {"sword", "Sword"},
+                                                               {"staff", "Staff"},
+                                                               {"scythe", "Scythe"},
+                                                               {"spear", "Spear"}};
 
 std::string gradeOfSet(int n) {
     if (n <= 7) return "Normal";
@@ -94,8 +105,8 @@ TEST(ItemCatalogueContentTest, EveryCatalogueMeetsWhatTheGameExpectsOfItsRows) {
         ASSERT_FALSE(cat.rows.empty());
 
         std::set<std::string> books, materials, items;
-        std::map<int, std::set<std::string>> piecesOfSet;     // set -> piece words
-        std::map<int, int> materialsOfSet;                    // set -> material rows
+        std::map<int, std::set<std::string>> piecesOfSet;  // set -> piece words
+        std::map<int, int> materialsOfSet;                 // set -> material rows
         std::set<std::string> gradesWithMaterial, gradesWithFreeRow;
         std::map<std::string, std::set<std::string>> typesOfGrade;
         for (const Row& r : cat.rows) {
@@ -103,8 +114,8 @@ TEST(ItemCatalogueContentTest, EveryCatalogueMeetsWhatTheGameExpectsOfItsRows) {
             SCOPED_TRACE(code);
             // Required numbers.
             ASSERT_TRUE(r.has("SetNo") && eng::parseInt32(r["SetNo"]));
-            for (const char* name : {"Value", "OptionValue1", "OptionValue2", "OptionValue3", "OptionValue4",
-                                     "OptionValue5"})
+            for (const char* name :
+                 {"Value", "OptionValue1", "OptionValue2", "OptionValue3", "OptionValue4", "OptionValue5"})
                 ASSERT_TRUE(r.has(name) && eng::parseFloat(r[name])) << name;
             const float value = *eng::parseFloat(r["Value"]);
             EXPECT_EQ(value, static_cast<float>(static_cast<int64_t>(value))) << "Value must be whole";
@@ -148,8 +159,8 @@ TEST(ItemCatalogueContentTest, EveryCatalogueMeetsWhatTheGameExpectsOfItsRows) {
                 EXPECT_EQ(r["Type1"], p->second);
                 EXPECT_TRUE(piecesOfSet[nn].insert(piece).second);
                 typesOfGrade[r["Class"]].insert(r["Type1"]);
-                static const std::set<std::string> restricted{"Sword", "Scythe", "Axe", "Hammer",
-                                                              "Shield", "Staff", "Spear"};
+                static const std::set<std::string> restricted{"Sword",  "Scythe", "Axe",  "Hammer",
+                                                              "Shield", "Staff",  "Spear"};
                 if (!restricted.count(r["Type1"])) gradesWithFreeRow.insert(r["Class"]);
             }
         }
@@ -276,12 +287,21 @@ TEST_F(ItemCatalogueTest, TheCatalogueFollowsTheStoredLanguageAndEnglishForAnyOt
         const char* path;
     };
     const Case cases[] = {
-        {"JP", "ko", "XML/Item_JP"},   {"KO", "en", "XML/Item_KO"},  {"CH1", "ja", "XML/Item_CH1"},
-        {"CH2", "en", "XML/Item_CH2"}, {"EN", "ko", "XML/Item_EN"},  {"", "ko", "XML/Item_EN"},
-        {"jp", "ja", "XML/Item_EN"},   {"FR", "ko", "XML/Item_EN"},  {" KO", "ko", "XML/Item_EN"},
-        {std::nullopt, "fr", "XML/Item_EN"}, {std::nullopt, "ko_KR.UTF-8", "XML/Item_KO"},
-        {std::nullopt, "ja", "XML/Item_JP"}, {std::nullopt, "zh-CN", "XML/Item_CH1"},
-        {std::nullopt, "zh_Hant", "XML/Item_CH2"}, {std::nullopt, "zh", "XML/Item_EN"},
+        {"JP", "ko", "XML/Item_JP"},
+        {"KO", "en", "XML/Item_KO"},
+        {"CH1", "ja", "XML/Item_CH1"},
+        {"CH2", "en", "XML/Item_CH2"},
+        {"EN", "ko", "XML/Item_EN"},
+        {"", "ko", "XML/Item_EN"},
+        {"jp", "ja", "XML/Item_EN"},
+        {"FR", "ko", "XML/Item_EN"},
+        {" KO", "ko", "XML/Item_EN"},
+        {std::nullopt, "fr", "XML/Item_EN"},
+        {std::nullopt, "ko_KR.UTF-8", "XML/Item_KO"},
+        {std::nullopt, "ja", "XML/Item_JP"},
+        {std::nullopt, "zh-CN", "XML/Item_CH1"},
+        {std::nullopt, "zh_Hant", "XML/Item_CH2"},
+        {std::nullopt, "zh", "XML/Item_EN"},
         {std::nullopt, "en-US", "XML/Item_EN"},
     };
     for (const Case& c : cases) {
@@ -314,23 +334,33 @@ TEST_F(ItemCatalogueTest, RowsAreFiledByCodeAndAFaultyRowEndsTheReading) {
          {"Set02_material"},
          {"Set01_Material", "skillbook_x"}},
         {"a repeated code", list(row("a") + row("b") + row("a") + row("c")), {}, {}, {"a", "b"}},
-        {"a repeated skill book", list(row("SkillBook_a") + row("b") + row("SkillBook_a")),
-         {"SkillBook_a"}, {}, {"b"}},
-        {"no SetNo", list(row("a") + "<Item Code=\"b\" Value=\"1\" OptionValue1=\"0\" OptionValue2=\"0\" "
-                                     "OptionValue3=\"0\" OptionValue4=\"0\" OptionValue5=\"0\"/>" + row("c")),
-         {}, {}, {"a"}},
+        {"a repeated skill book", list(row("SkillBook_a") + row("b") + row("SkillBook_a")), {"SkillBook_a"}, {}, {"b"}},
+        {"no SetNo",
+         list(row("a") +
+              "<Item Code=\"b\" Value=\"1\" OptionValue1=\"0\" OptionValue2=\"0\" "
+              "OptionValue3=\"0\" OptionValue4=\"0\" OptionValue5=\"0\"/>" +
+              row("c")),
+         {},
+         {},
+         {"a"}},
         {"a SetNo with a fraction",
          list(row("a") + "<Item Code=\"b\" SetNo=\"1.5\" Value=\"1\" OptionValue1=\"0\" OptionValue2=\"0\" "
                          "OptionValue3=\"0\" OptionValue4=\"0\" OptionValue5=\"0\"/>"),
-         {}, {}, {"a"}},
+         {},
+         {},
+         {"a"}},
         {"no Value",
          list(row("a") + "<Item Code=\"b\" SetNo=\"1\" OptionValue1=\"0\" OptionValue2=\"0\" OptionValue3=\"0\" "
                          "OptionValue4=\"0\" OptionValue5=\"0\"/>"),
-         {}, {}, {"a"}},
+         {},
+         {},
+         {"a"}},
         {"an option value that is not a number",
          list(row("a") + "<Item Code=\"b\" SetNo=\"1\" Value=\"1\" OptionValue1=\"0\" OptionValue2=\"0\" "
                          "OptionValue3=\"much\" OptionValue4=\"0\" OptionValue5=\"0\"/>"),
-         {}, {}, {"a"}},
+         {},
+         {},
+         {"a"}},
         {"a comment between rows", list(row("a") + "<!-- later -->" + row("b")), {}, {}, {"a"}},
         {"another root", "<Items>" + row("a") + "</Items>", {}, {}, {}},
         {"not XML", "<ItemList><Item Code=", {}, {}, {}},
@@ -348,9 +378,10 @@ TEST_F(ItemCatalogueTest, RowsAreFiledByCodeAndAFaultyRowEndsTheReading) {
 
     // Absent texts are "", the numbers are taken as written, the upgrade fields stay 0.
     freshEngine();
-    catalogueFile(list("<Item Code=\"Set09_axe\" SetNo=\"9\" Value=\"90\" OptionValue1=\"1.5\" OptionValue2=\"0\" "
-                       "OptionValue3=\"0\" OptionValue4=\"0\" OptionValue5=\"-2\" Option1=\"STR\" Type1=\"Axe\" "
-                       "Lock_YN=\"Y\"/>"));
+    catalogueFile(
+        list("<Item Code=\"Set09_axe\" SetNo=\"9\" Value=\"90\" OptionValue1=\"1.5\" OptionValue2=\"0\" "
+             "OptionValue3=\"0\" OptionValue4=\"0\" OptionValue5=\"-2\" Option1=\"STR\" Type1=\"Axe\" "
+             "Lock_YN=\"Y\"/>"));
     const Item* axe = manager().MakeItemByCode("Set09_axe");
     ASSERT_NE(axe, nullptr);
     EXPECT_EQ(axe->SetNo, 9);

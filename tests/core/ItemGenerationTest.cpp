@@ -137,13 +137,27 @@ TEST_F(ItemGenerationTest, EveryOptionKindFollowsItsRule) {
                "Set43_great_sword:GreatSword:Artifact:43", "Set43_claw:Claw:Artifact:43"});
     join("BDEFGHL");
     choose("A", 0, 1);
-    const std::map<std::string, float> byKind{
-        {"Physics_Damage", 54},  {"Critical_Percent", 10}, {"Critical_Damage", 11}, {"Boss_Add_Damage", 11},
-        {"ST_Regen", 0.2f},      {"Max_Behavior", 1},      {"Start_Behavior", 1},   {"Max_HP", 54},
-        {"Physics_Defence", 54}, {"Avoid_Percent", 2},     {"HP_Regen", 11},        {"Stun_Reg", 2},
-        {"Blood_Percent", 2},    {"Blood_Damage", 22},     {"Direct_Die_Percent", 6}, {"STR", 22},
-        {"DEX", 22},             {"CON", 22},              {"Skill", 2},            {"Bleeding_Percent", 2},
-        {"Bleeding_Damage", 65}};
+    const std::map<std::string, float> byKind{{"Physics_Damage", 54},
+                                              {"Critical_Percent", 10},
+                                              {"Critical_Damage", 11},
+                                              {"Boss_Add_Damage", 11},
+                                              {"ST_Regen", 0.2f},
+                                              {"Max_Behavior", 1},
+                                              {"Start_Behavior", 1},
+                                              {"Max_HP", 54},
+                                              {"Physics_Defence", 54},
+                                              {"Avoid_Percent", 2},
+                                              {"HP_Regen", 11},
+                                              {"Stun_Reg", 2},
+                                              {"Blood_Percent", 2},
+                                              {"Blood_Damage", 22},
+                                              {"Direct_Die_Percent", 6},
+                                              {"STR", 22},
+                                              {"DEX", 22},
+                                              {"CON", 22},
+                                              {"Skill", 2},
+                                              {"Bleeding_Percent", 2},
+                                              {"Bleeding_Damage", 65}};
     Item_Manager_Cntr& m = manager();
     std::set<std::string> seen;
     for (int i = 0; i < 3000; ++i) {
@@ -176,15 +190,15 @@ TEST_F(ItemGenerationTest, CappedOptionsDrawBetweenTheCapAndTheMinimum) {
     struct Bounds {
         float lo, hi;
     };
-    const std::map<std::string, Bounds> byKind{
-        {"Physics_Damage", {178, 247}}, {"Critical_Percent", {21, 33}}, {"Avoid_Percent", {5, 7}},
-        {"Skill", {5, 7}},              {"Staff Skill", {8, 10}},       {"Bleeding_Damage", {213, 296}}};
+    const std::map<std::string, Bounds> byKind{{"Physics_Damage", {178, 247}}, {"Critical_Percent", {21, 33}},
+                                               {"Avoid_Percent", {5, 7}},      {"Skill", {5, 7}},
+                                               {"Staff Skill", {8, 10}},       {"Bleeding_Damage", {213, 296}}};
     std::map<std::string, Bounds> seen;
     Item_Manager_Cntr& m = manager();
     for (int i = 0; i < 3000; ++i) {
         Item* it = m.MakeItemByClass("Artifact", "S");
         ASSERT_NE(it, nullptr);
-        EXPECT_GE(it->Value, 875.0f);  // 530 x 1.65
+        EXPECT_GE(it->Value, 875.0f);   // 530 x 1.65
         EXPECT_LE(it->Value, 1214.0f);  // 530 x 2.29
         for (int n = 1; n <= 5; ++n) {
             std::string kind = *it->option(n);
@@ -209,16 +223,16 @@ TEST_F(ItemGenerationTest, CappedOptionsDrawBetweenTheCapAndTheMinimum) {
 }
 
 bool isWeaponListType(const std::string& t) {
-    static const std::set<std::string> w{"SniperGun", "Spear",  "Sword", "Axe",   "Dagger",
+    static const std::set<std::string> w{"SniperGun", "Spear",      "Sword",  "Axe",  "Dagger",
                                          "Staff",     "GreatSword", "Hammer", "Claw", "Scythe"};
     return w.count(t) > 0;
 }
 
 // The letters a skill option of each type may name.
 std::string skillLetters(const std::string& t) {
-    static const std::map<std::string, std::string> m{
-        {"GreatSword", "A"}, {"Sword", "BGJ"}, {"SniperGun", "CK"}, {"Scythe", "D"}, {"Axe", "E"},
-        {"Hammer", "F"},     {"Shield", "GL"}, {"Staff", "HI"},     {"Spear", "L"}};
+    static const std::map<std::string, std::string> m{{"GreatSword", "A"}, {"Sword", "BGJ"}, {"SniperGun", "CK"},
+                                                      {"Scythe", "D"},     {"Axe", "E"},     {"Hammer", "F"},
+                                                      {"Shield", "GL"},    {"Staff", "HI"},  {"Spear", "L"}};
     auto it = m.find(t);
     return it == m.end() ? "ABCDEFGHIJKL" : it->second;
 }
@@ -238,8 +252,8 @@ TEST_F(ItemGenerationTest, GeneratedItemsFollowEveryRuleOverThousandsOfDraws) {
         {"everyone, deep in chapter 2", "BDEFGHIJKL", "S", 5, 3, "S", 400},
         {"everyone, a box", "BDEFGHIJKL", "C", 2, 1, "", 0},
     };
-    const std::map<std::string, char> allowedBy{{"Sword", 'B'}, {"Scythe", 'D'}, {"Axe", 'E'}, {"Hammer", 'F'},
-                                                {"Shield", 'G'}, {"Staff", 'H'}, {"Spear", 'L'}};
+    const std::map<std::string, char> allowedBy{{"Sword", 'B'},  {"Scythe", 'D'}, {"Axe", 'E'},  {"Hammer", 'F'},
+                                                {"Shield", 'G'}, {"Staff", 'H'},  {"Spear", 'L'}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         freshEngine();
@@ -277,9 +291,15 @@ TEST_F(ItemGenerationTest, GeneratedItemsFollowEveryRuleOverThousandsOfDraws) {
                 if (o == "Physics_Damage" || o == "Critical_Percent") {
                     EXPECT_TRUE(isWeaponListType(it->Type1)) << o;
                 }
-                if (o == "Direct_Die_Percent") { EXPECT_EQ(it->Type1, "Scythe"); }
-                if (o == "ST_Regen") { EXPECT_EQ(v, 0.2f); }
-                if (o == "Max_Behavior" || o == "Start_Behavior") { EXPECT_EQ(v, 1.0f); }
+                if (o == "Direct_Die_Percent") {
+                    EXPECT_EQ(it->Type1, "Scythe");
+                }
+                if (o == "ST_Regen") {
+                    EXPECT_EQ(v, 0.2f);
+                }
+                if (o == "Max_Behavior" || o == "Start_Behavior") {
+                    EXPECT_EQ(v, 1.0f);
+                }
                 if (o.rfind("Skill_", 0) == 0) {
                     ASSERT_EQ(o.size(), 9u) << o;
                     EXPECT_NE(skillLetters(it->Type1).find(o[6]), std::string::npos) << o;

@@ -100,9 +100,9 @@ TEST_F(ItemRewardPoolTest, AFreshStartRollsBothChaptersAndASecondStartNothing) {
     for (int chapter : {1, 2}) {
         std::set<std::string> books;
         for (auto b : chapter == 1 ? std::vector<std::string_view>(Data_Manager_Cntr::Chapter1SkillBookTypes.begin(),
-                                                                    Data_Manager_Cntr::Chapter1SkillBookTypes.end())
+                                                                   Data_Manager_Cntr::Chapter1SkillBookTypes.end())
                                    : std::vector<std::string_view>(Data_Manager_Cntr::Chapter2SkillBookTypes.begin(),
-                                                                    Data_Manager_Cntr::Chapter2SkillBookTypes.end()))
+                                                                   Data_Manager_Cntr::Chapter2SkillBookTypes.end()))
             books.insert("SkillBook_" + std::string(b));
         std::set<std::string> booksSeen;
         for (const std::string& D : chapterDungeons(chapter)) {
@@ -139,8 +139,7 @@ TEST_F(ItemRewardPoolTest, AFreshStartRollsBothChaptersAndASecondStartNothing) {
                 ++booksShared;
         }
         for (int k = 3; k <= 4; ++k)
-            EXPECT_EQ(get(Keys::InvRewardMeterial(k, "UNLIMITED", d)),
-                      get(Keys::InvRewardMeterial(k, "UNLIMITED", 0)));
+            EXPECT_EQ(get(Keys::InvRewardMeterial(k, "UNLIMITED", d)), get(Keys::InvRewardMeterial(k, "UNLIMITED", 0)));
     }
     EXPECT_LT(booksShared, 10);
     EXPECT_NE(get(Keys::InvRewardItem(1, "A", 1)), get(Keys::InvRewardItem(1, "A", 0)));
@@ -155,8 +154,8 @@ TEST_F(ItemRewardPoolTest, AFreshStartRollsBothChaptersAndASecondStartNothing) {
 
 TEST_F(ItemRewardPoolTest, ANewDayRollsOnlyTheChapterOfTheChosenDungeon) {
     struct Case {
-        int chapter;        // DungeonChapter
-        int rolled;         // the chapter rolled again, 0 for none
+        int chapter;  // DungeonChapter
+        int rolled;   // the chapter rolled again, 0 for none
     };
     for (const Case& c : {Case{1, 2}, Case{0, 1}, Case{2, 0}, Case{-1, 0}}) {
         SCOPED_TRACE(c.chapter);

@@ -130,8 +130,8 @@ TEST_F(PrincessRecordTest, PointAndSkillRaisesChangeOnlyKnownNamesButAlwaysSave)
         std::array<int, 4> expected;  // STR, DEX, INT, CON
     };
     const StatCase stats[] = {
-        {"STR", 1, {3, 1, 0, 2}},   {"INT", 1, {2, 1, 1, 2}}, {"DEX", 10, {2, 11, 0, 2}}, {"CON", 100, {2, 1, 0, 102}},
-        {"str", 1, {2, 1, 0, 2}},   {"Luck", 5, {2, 1, 0, 2}}, {"", 1, {2, 1, 0, 2}},
+        {"STR", 1, {3, 1, 0, 2}}, {"INT", 1, {2, 1, 1, 2}},  {"DEX", 10, {2, 11, 0, 2}}, {"CON", 100, {2, 1, 0, 102}},
+        {"str", 1, {2, 1, 0, 2}}, {"Luck", 5, {2, 1, 0, 2}}, {"", 1, {2, 1, 0, 2}},
     };
     const std::string start = "Class:Shield|LV:4|EXP:9|STR:2|DEX:1|INT:0|CON:2|";
     for (const auto& c : stats) {

@@ -54,18 +54,12 @@ struct JoinCase {
 
 TEST_F(RecruitTest, EachPrincessJoinsIntoHerSlotWithHerRecordAndBooks) {
     const JoinCase cases[] = {
-        {"A", "InvBatchPrincess_Battle_1", false, nullptr},
-        {"B", "InvBatchPrincess_Battle_2", true, nullptr},
-        {"C", "InvBatchPrincess_Battle_4", false, nullptr},
-        {"D", "InvBatchPrincess_Battle_3", true, nullptr},
-        {"E", "InvBatchPrincess_Battle_5", true, nullptr},
-        {"F", "InvBatchPrincess_1", true, nullptr},
-        {"G", "InvBatchPrincess_1", true, nullptr},
-        {"H", "InvBatchPrincess_1", true, nullptr},
-        {"I", "InvBatchPrincess_1", true, "WhiteMagic"},
-        {"J", "InvBatchPrincess_1", true, "DoubleSword"},
-        {"K", "InvBatchPrincess_1", true, "DoubleGun"},
-        {"L", "InvBatchPrincess_1", true, "Lancer"},
+        {"A", "InvBatchPrincess_Battle_1", false, nullptr}, {"B", "InvBatchPrincess_Battle_2", true, nullptr},
+        {"C", "InvBatchPrincess_Battle_4", false, nullptr}, {"D", "InvBatchPrincess_Battle_3", true, nullptr},
+        {"E", "InvBatchPrincess_Battle_5", true, nullptr},  {"F", "InvBatchPrincess_1", true, nullptr},
+        {"G", "InvBatchPrincess_1", true, nullptr},         {"H", "InvBatchPrincess_1", true, nullptr},
+        {"I", "InvBatchPrincess_1", true, "WhiteMagic"},    {"J", "InvBatchPrincess_1", true, "DoubleSword"},
+        {"K", "InvBatchPrincess_1", true, "DoubleGun"},     {"L", "InvBatchPrincess_1", true, "Lancer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letter);
@@ -126,7 +120,7 @@ TEST_F(RecruitTest, ANewPrincessStartsAtTheHighestStoredLevel) {
 
 TEST_F(RecruitTest, AnUnreadableRecordCountsLevelZeroAndTheJoinStillCompletes) {
     prefs().SetString(Keys::Princess("B"), "Class:Sword|LV:30|");
-    prefs().SetString(Keys::Princess("E"), "Class:Axe|LV:abc|");  // unreadable
+    prefs().SetString(Keys::Princess("E"), "Class:Axe|LV:abc|");       // unreadable
     prefs().SetString(Keys::Princess("F"), "Class:Hammer|LV:99|EXP");  // level read, then a fault
     manager().GetPrincess("G");
     EXPECT_TRUE(joined("G"));

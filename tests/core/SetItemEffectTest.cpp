@@ -46,13 +46,24 @@ TEST(SetItemEffectTableTest, HoldsEveryBonusOnceWithItsKind) {
 }
 
 TEST(SetItemEffectTableTest, KindsFollowFromTheStat) {
-    const std::map<SetStat, bool> percent = {
-        {SetStat::STR, true},           {SetStat::DEX, true},           {SetStat::CON, true},
-        {SetStat::Physics_Damage, true}, {SetStat::Max_HP, true},        {SetStat::Physics_Defence, true},
-        {SetStat::HP_Regen, true},       {SetStat::Blood_Damage, true},  {SetStat::Bleeding_Damage, true},
-        {SetStat::Critical_Percent, false}, {SetStat::Critical_Damage, false}, {SetStat::Boss_Add_Damage, false},
-        {SetStat::Avoid_Percent, false},    {SetStat::Blood_Percent, false},   {SetStat::Bleeding_Percent, false},
-        {SetStat::Stun_Reg, false},         {SetStat::Max_Behavior, false},    {SetStat::Start_Behavior, false}};
+    const std::map<SetStat, bool> percent = {{SetStat::STR, true},
+                                             {SetStat::DEX, true},
+                                             {SetStat::CON, true},
+                                             {SetStat::Physics_Damage, true},
+                                             {SetStat::Max_HP, true},
+                                             {SetStat::Physics_Defence, true},
+                                             {SetStat::HP_Regen, true},
+                                             {SetStat::Blood_Damage, true},
+                                             {SetStat::Bleeding_Damage, true},
+                                             {SetStat::Critical_Percent, false},
+                                             {SetStat::Critical_Damage, false},
+                                             {SetStat::Boss_Add_Damage, false},
+                                             {SetStat::Avoid_Percent, false},
+                                             {SetStat::Blood_Percent, false},
+                                             {SetStat::Bleeding_Percent, false},
+                                             {SetStat::Stun_Reg, false},
+                                             {SetStat::Max_Behavior, false},
+                                             {SetStat::Start_Behavior, false}};
     for (const auto& [stat, isPercent] : percent) {
         SCOPED_TRACE(std::string(SetItemEffect::Name(stat)));
         EXPECT_EQ(SetItemEffect::IsPercent(stat), isPercent);
@@ -71,10 +82,14 @@ TEST(SetItemEffectTableTest, SampleCellsAndNumbers) {
         SetStat stat;
         int amount;
     };
-    const Cell cells[] = {{1, 2, SetStat::Physics_Damage, 5}, {8, 5, SetStat::STR, 25},
-                          {18, 5, SetStat::DEX, 35},          {21, 4, SetStat::Start_Behavior, 3},
-                          {33, 3, SetStat::Bleeding_Damage, 35}, {39, 4, SetStat::Critical_Percent, 23},
-                          {46, 3, SetStat::Max_HP, 50},       {45, 3, SetStat::Critical_Damage, 45}};
+    const Cell cells[] = {{1, 2, SetStat::Physics_Damage, 5},
+                          {8, 5, SetStat::STR, 25},
+                          {18, 5, SetStat::DEX, 35},
+                          {21, 4, SetStat::Start_Behavior, 3},
+                          {33, 3, SetStat::Bleeding_Damage, 35},
+                          {39, 4, SetStat::Critical_Percent, 23},
+                          {46, 3, SetStat::Max_HP, 50},
+                          {45, 3, SetStat::Critical_Damage, 45}};
     for (const Cell& c : cells) {
         const SetBonus b = SetItemEffect::Bonus(c.set, c.pieces);
         EXPECT_EQ(b.stat, c.stat) << c.set << " " << c.pieces;
@@ -83,7 +98,8 @@ TEST(SetItemEffectTableTest, SampleCellsAndNumbers) {
     for (auto [set, pieces] : {std::pair{0, 2}, {47, 2}, {1, 1}, {1, 6}, {-1, 3}})
         EXPECT_EQ(SetItemEffect::Bonus(set, pieces).stat, SetStat::None) << set << " " << pieces;
     for (int n = 1; n <= 46; ++n) EXPECT_EQ(SetItemEffect::SetNumber(Common::ChangeToStringNumber(n, 2)), n);
-    for (const char* t : {"00", "47", "99", "1", "001", "", "1a", " 1", "-1"}) EXPECT_EQ(SetItemEffect::SetNumber(t), 0) << t;
+    for (const char* t : {"00", "47", "99", "1", "001", "", "1a", " 1", "-1"})
+        EXPECT_EQ(SetItemEffect::SetNumber(t), 0) << t;
 }
 
 class ApplySetItemEffectTest : public StatFixture {
@@ -101,7 +117,7 @@ TEST_F(ApplySetItemEffectTest, BeforeRaisesOnlyPointsAndAfterOnlyDerivedStats) {
     p.ApplySetItemEffectAfter("18", 5);  // DEX +35 %: a point bonus
     EXPECT_EQ(p.DEX, 100);
     p.ApplySetItemEffectBefore("18", 5);
-    EXPECT_EQ(p.DEX, 135);  // 0.35 in single precision lies just below it: exactly 35
+    EXPECT_EQ(p.DEX, 135);                // 0.35 in single precision lies just below it: exactly 35
     p.ApplySetItemEffectBefore("30", 2);  // Physics_Damage +30 %: a stat bonus
     EXPECT_EQ(p.Physics_Damage, 100.0f);
     p.ApplySetItemEffectAfter("30", 2);
@@ -140,8 +156,8 @@ TEST_F(ApplySetItemEffectTest, AnythingButTwoDigitsAndTwoToFivePiecesDoesNothing
 }
 
 TEST_F(ApplySetItemEffectTest, PercentOfZeroAddsNothingFlatAmountsAddInFull) {
-    p.ApplySetItemEffectAfter("46", 2);  // Max_HP +50 % of 0
-    p.ApplySetItemEffectAfter("01", 5);  // Critical_Damage +20
+    p.ApplySetItemEffectAfter("46", 2);   // Max_HP +50 % of 0
+    p.ApplySetItemEffectAfter("01", 5);   // Critical_Damage +20
     p.ApplySetItemEffectBefore("05", 2);  // STR +5 % of 0
     EXPECT_EQ(p.Max_HP, 0.0f);
     EXPECT_EQ(p.Critical_Damage, 20.0f);

@@ -138,8 +138,8 @@ TEST_F(StartupTest, LJoinsOnceDungeonMIsClearedPastItsNinthFloor) {
         EXPECT_EQ(get(Keys::Princess_Have_YN("L")), joins ? "Y" : "");
         EXPECT_EQ(get(Keys::InvBatchPrincess(1)), joins ? PrincessToken::For("L") : "");
         EXPECT_EQ(prefs().GetInt(Keys::SkillBook_Count("Lancer")), joins ? 100 : 0);
-        EXPECT_EQ(get(Keys::Princess("L")), std::string("Class:Lancer|LV:") + (joins ? "60" : "1") +
-                                                 "|EXP:0|STR:0|DEX:0|INT:0|CON:0|");
+        EXPECT_EQ(get(Keys::Princess("L")),
+                  std::string("Class:Lancer|LV:") + (joins ? "60" : "1") + "|EXP:0|STR:0|DEX:0|INT:0|CON:0|");
         // Later starts leave her be.
         start("Main");
         EXPECT_EQ(prefs().GetInt(Keys::SkillBook_Count("Lancer")), joins ? 100 : 0);
@@ -153,9 +153,8 @@ TEST_F(StartupTest, TheLanguageFollowsTheSystemLanguageOnlyOnTheFirstStart) {
         const char* packageCode;
     };
     const Case cases[] = {
-        {"en-US", "EN", "en-US"},   {"ko", "KO", "ko"},         {"ja_JP.UTF-8", "JP", "ja"},
-        {"zh-CN", "CH1", "zh-CN"},  {"zh_Hant", "CH2", "zh-TW"}, {"zh", "EN", "en-US"},
-        {"fr", "EN", "en-US"},
+        {"en-US", "EN", "en-US"},    {"ko", "KO", "ko"},    {"ja_JP.UTF-8", "JP", "ja"}, {"zh-CN", "CH1", "zh-CN"},
+        {"zh_Hant", "CH2", "zh-TW"}, {"zh", "EN", "en-US"}, {"fr", "EN", "en-US"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.system);
@@ -206,8 +205,7 @@ GameRun play(const std::string& storePath, const std::string& script, const std:
     const std::string scriptPath = storePath + ".script";
     std::ofstream(scriptPath) << script;
     const testsupport::TempDir scratch;
-    return testsupport::runGame(scratch,
-                                {"--headless", "--lang", lang, "--store", storePath, "--script", scriptPath});
+    return testsupport::runGame(scratch, {"--headless", "--lang", lang, "--store", storePath, "--script", scriptPath});
 }
 
 TEST(GameBinaryTest, StartsInMainWithTheFirstRunStateAndChangesLanguageFromThePanel) {

@@ -40,7 +40,8 @@ TestItem weapon(const std::string& type1, float value, float upgrade) {
     return i;
 }
 std::vector<TestItem> pieces(int set, int count) {
-    static const char* kWords[] = {"ring", "necklace", "coat", "sword", "axe", "helmet", "gloves", "armor", "belt", "boots"};
+    static const char* kWords[] = {"ring",   "necklace", "coat",  "sword", "axe",
+                                   "helmet", "gloves",   "armor", "belt",  "boots"};
     std::vector<TestItem> v;
     for (int i = 0; i < count; ++i) v.push_back(setPiece(set, kWords[i]));
     return v;
@@ -219,23 +220,43 @@ TEST_F(StatDerivedTest, AStatNobodyRaisesStaysZero) {
     record("F");
     auto p = compute("F");
     const std::map<std::string, float> raised = {
-        {"Total_Damage", 100}, {"Physics_Damage", 100}, {"Max_HP", 450},         {"Physics_Defence", 50},
-        {"ST_Regen", 13},      {"Max_Behavior", 7},     {"Start_Behavior", 4},   {"Blood_Damage", 10},
-        {"Bleeding_Damage", 10}};
-    for (const char* name :
-         {"Total_Damage", "Physics_Damage", "Magic_Damage", "Critical_Percent", "Critical_Damage", "Boss_Add_Damage",
-          "ST_Regen", "Max_Behavior", "Start_Behavior", "Max_HP", "Physics_Defence", "Magic_Defence", "Avoid_Percent",
-          "HP_Regen", "Stun_Reg", "Stun_Percent", "Attack_BehaviorDrain_Percent", "Attack_BehaviorDrain_Damage",
-          "Blood_Percent", "Blood_Damage", "Bleeding_Percent", "Bleeding_Damage", "Direct_Die_Percent",
-          "Defence_Break_Percent", "Defence_Break_Damage", "Mark_Percent", "Mark_Damage"}) {
+        {"Total_Damage", 100}, {"Physics_Damage", 100}, {"Max_HP", 450},      {"Physics_Defence", 50}, {"ST_Regen", 13},
+        {"Max_Behavior", 7},   {"Start_Behavior", 4},   {"Blood_Damage", 10}, {"Bleeding_Damage", 10}};
+    for (const char* name : {"Total_Damage",
+                             "Physics_Damage",
+                             "Magic_Damage",
+                             "Critical_Percent",
+                             "Critical_Damage",
+                             "Boss_Add_Damage",
+                             "ST_Regen",
+                             "Max_Behavior",
+                             "Start_Behavior",
+                             "Max_HP",
+                             "Physics_Defence",
+                             "Magic_Defence",
+                             "Avoid_Percent",
+                             "HP_Regen",
+                             "Stun_Reg",
+                             "Stun_Percent",
+                             "Attack_BehaviorDrain_Percent",
+                             "Attack_BehaviorDrain_Damage",
+                             "Blood_Percent",
+                             "Blood_Damage",
+                             "Bleeding_Percent",
+                             "Bleeding_Damage",
+                             "Direct_Die_Percent",
+                             "Defence_Break_Percent",
+                             "Defence_Break_Damage",
+                             "Mark_Percent",
+                             "Mark_Damage"}) {
         auto it = raised.find(name);
         EXPECT_EQ(read(*p, name), it == raised.end() ? 0.0f : it->second) << name;
     }
 }
 
 TEST_F(StatDerivedTest, EveryItemTypeRaisesItsStat) {
-    const char* attack[] = {"Scythe", "SniperGun", "Staff", "GreatSword", "Spear", "Dagger", "Axe", "Hammer", "Claw",
-                            "Sword"};
+    const char* attack[] = {"Scythe", "SniperGun", "Staff",  "GreatSword", "Spear",
+                            "Dagger", "Axe",       "Hammer", "Claw",       "Sword"};
     const char* defence[] = {"Shoes", "Coat", "Ring", "Shield", "Armor", "Necklace", "Helmet", "Gloves", "Belt"};
     for (bool isAttack : {true, false}) {
         for (const char* type : isAttack ? std::vector<const char*>(std::begin(attack), std::end(attack))

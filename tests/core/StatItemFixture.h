@@ -56,8 +56,8 @@ protected:
     void record(const std::string& t, int str = 0, int dex = 0, int in = 0, int con = 0, int skill3 = 0) {
         prefs().SetString(Keys::Princess(t), "Class:X|LV:50|EXP:0|STR:" + std::to_string(str) +
                                                  "|DEX:" + std::to_string(dex) + "|INT:" + std::to_string(in) +
-                                                 "|CON:" + std::to_string(con) + "|Skill_3_Level:" +
-                                                 std::to_string(skill3));
+                                                 "|CON:" + std::to_string(con) +
+                                                 "|Skill_3_Level:" + std::to_string(skill3));
     }
     // Equipment slot 0 .. 9 (Ring .. Shoes) of princess t.
     void wear(const std::string& t, int slot, const std::string& text) {

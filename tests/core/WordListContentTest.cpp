@@ -25,10 +25,27 @@ std::vector<std::string> idsLookedUp() {
         for (int n = 0; n <= 4; ++n) ids.push_back("SKILL_NAME_" + std::string(t) + "_" + std::to_string(n));
     }
     for (auto c : Data_Manager_Cntr::PrincesSClassTypes) ids.push_back("PRINCESS_CLASS_" + std::string(c));
-    for (const char* stat :
-         {"STR", "DEX", "CON", "Physics_Damage", "Critical_Percent", "Critical_Damage", "Boss_Add_Damage", "ST_Regen",
-          "Max_Behavior", "Start_Behavior", "Max_HP", "Physics_Defence", "Avoid_Percent", "HP_Regen", "Stun_Reg",
-          "Blood_Percent", "Blood_Damage", "Bleeding_Percent", "Bleeding_Damage", "Direct_Die_Percent", "SKILL"})
+    for (const char* stat : {"STR",
+                             "DEX",
+                             "CON",
+                             "Physics_Damage",
+                             "Critical_Percent",
+                             "Critical_Damage",
+                             "Boss_Add_Damage",
+                             "ST_Regen",
+                             "Max_Behavior",
+                             "Start_Behavior",
+                             "Max_HP",
+                             "Physics_Defence",
+                             "Avoid_Percent",
+                             "HP_Regen",
+                             "Stun_Reg",
+                             "Blood_Percent",
+                             "Blood_Damage",
+                             "Bleeding_Percent",
+                             "Bleeding_Damage",
+                             "Direct_Die_Percent",
+                             "SKILL"})
         ids.push_back(std::string("OPTION_NAME_") + stat);
     for (int set = 1; set <= Data_Manager_Cntr::SetCount; ++set) {
         ids.push_back("SET_FIRST_NAME_" + Common::ChangeToStringNumber(set, 2));
@@ -37,8 +54,8 @@ std::vector<std::string> idsLookedUp() {
     for (int g = 0; g <= 4; ++g) ids.push_back("GRADE_" + std::to_string(g));
     for (const char* id : {"UNLIMITED_ENTER_CONDITION", "DUNGEON_50_CLEAR", "DUNGEON_50_CLEAR_2", "DUNGEON_100_CLEAR",
                            "DUNGEON_100_CLEAR_2", "TOTAL_TIME", "MINUTE", "SECOND", "BATTLE_RESULT_SUCCESS",
-                           "BATTLE_TEAM_A_SUCCESS", "BATTLE_RESULT_FAIL", "THERE_IS_NO_KEY", "THERE_IS_NO_EMPTY_1", "MASTER_SKILL",
-                           "BATTLE_FORMATION_ERROR", "TALK_2", "TALK_3"})
+                           "BATTLE_TEAM_A_SUCCESS", "BATTLE_RESULT_FAIL", "THERE_IS_NO_KEY", "THERE_IS_NO_EMPTY_1",
+                           "MASTER_SKILL", "BATTLE_FORMATION_ERROR", "TALK_2", "TALK_3"})
         ids.push_back(id);
     return ids;
 }

@@ -18,10 +18,10 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAreArray;
 
-const char* const kAttributes[] = {"Code", "Type_1", "Name", "Physics_Damage", "Magic_Damage",
-                                   "Critical_Percent", "Critical_Damage", "ST_Regen", "Max_Behavior",
-                                   "Max_HP", "Physics_Defence", "Magic_Defence", "Avoid_Percent",
-                                   "HP_Regen", "Stun_Reg", "EXP", "Level", "Skill_Level"};
+const char* const kAttributes[] = {
+    "Code",     "Type_1",       "Name",   "Physics_Damage",  "Magic_Damage",  "Critical_Percent", "Critical_Damage",
+    "ST_Regen", "Max_Behavior", "Max_HP", "Physics_Defence", "Magic_Defence", "Avoid_Percent",    "HP_Regen",
+    "Stun_Reg", "EXP",          "Level",  "Skill_Level"};
 
 const std::vector<std::string> kBossesChapter1 = {"Boss_A", "Boss_B", "Boss_C", "Boss_D", "Boss_E",
                                                   "Boss_F", "Boss_G", "Boss_H", "Boss_I", "Boss_Z"};
@@ -80,13 +80,14 @@ TEST_F(EnemyDefinitionsTest, EveryEnemyCanHoldThePointsOfItsDearestAction) {
     // The most points one entry of each enemy's action list needs before it is carried out: an
     // enemy that picks an entry it can never afford waits for ever.
     const std::map<std::string, int> need = {
-        {"A", 1}, {"B", 3}, {"C", 2}, {"D", 2}, {"E", 3}, {"F", 3}, {"G", 2}, {"H", 2}, {"I", 2}, {"J", 2},
-        {"K", 1}, {"L", 1}, {"M", 1}, {"N", 3}, {"O", 3}, {"P", 3}, {"Q", 2}, {"R", 1}, {"S", 3}, {"T", 2},
-        {"U", 5}, {"V", 5}, {"W", 2}, {"X", 1}, {"Y", 2}, {"Z", 1}, {"AA", 2}, {"AB", 2}, {"AC", 2},
-        {"AD", 2}, {"AE", 3}, {"AF", 2}, {"AG", 2}, {"AH", 2}, {"AI", 2}, {"AJ", 2}, {"AK", 1}, {"AL", 2},
-        {"AM", 2}, {"Boss_A", 2}, {"Boss_B", 1}, {"Boss_C", 2}, {"Boss_D", 2}, {"Boss_E", 2},
-        {"Boss_F", 1}, {"Boss_G", 1}, {"Boss_H", 2}, {"Boss_I", 1}, {"Boss_Z", 5}, {"Boss_PA", 2},
-        {"Boss_PB", 2}, {"Boss_PC", 2}, {"Boss_PD", 2}, {"Boss_PE", 2}, {"Boss_PF", 2}, {"Boss_PG", 2},
+        {"A", 1},       {"B", 3},       {"C", 2},       {"D", 2},       {"E", 3},       {"F", 3},       {"G", 2},
+        {"H", 2},       {"I", 2},       {"J", 2},       {"K", 1},       {"L", 1},       {"M", 1},       {"N", 3},
+        {"O", 3},       {"P", 3},       {"Q", 2},       {"R", 1},       {"S", 3},       {"T", 2},       {"U", 5},
+        {"V", 5},       {"W", 2},       {"X", 1},       {"Y", 2},       {"Z", 1},       {"AA", 2},      {"AB", 2},
+        {"AC", 2},      {"AD", 2},      {"AE", 3},      {"AF", 2},      {"AG", 2},      {"AH", 2},      {"AI", 2},
+        {"AJ", 2},      {"AK", 1},      {"AL", 2},      {"AM", 2},      {"Boss_A", 2},  {"Boss_B", 1},  {"Boss_C", 2},
+        {"Boss_D", 2},  {"Boss_E", 2},  {"Boss_F", 1},  {"Boss_G", 1},  {"Boss_H", 2},  {"Boss_I", 1},  {"Boss_Z", 5},
+        {"Boss_PA", 2}, {"Boss_PB", 2}, {"Boss_PC", 2}, {"Boss_PD", 2}, {"Boss_PE", 2}, {"Boss_PF", 2}, {"Boss_PG", 2},
         {"Boss_PH", 1}, {"Boss_PJ", 3}, {"Boss_PK", 3}};
     ASSERT_EQ(need.size(), 59u);
     for (const auto& [code, points] : need) {
@@ -204,15 +205,18 @@ double firstRunFight(const std::string& formation) {
             if (front == team.end()) return 0;
             Fighter& target = *std::find_if(foes.begin(), foes.end(), alive);
             if (teamWait <= 0) {
-                auto actor = std::find_if(team.begin(), team.end(), [&](const Fighter& x) { return alive(x) && x.points >= 1; });
+                auto actor =
+                    std::find_if(team.begin(), team.end(), [&](const Fighter& x) { return alive(x) && x.points >= 1; });
                 if (actor != team.end()) {
                     --actor->points;
-                    target.hp -= std::ceil(0.9 * (actor->damage - std::min(0.11 * target.defence, 0.7 * actor->damage)));
+                    target.hp -=
+                        std::ceil(0.9 * (actor->damage - std::min(0.11 * target.defence, 0.7 * actor->damage)));
                     teamWait = 10;
                 }
             }
             if (foeWait <= 0) {
-                auto actor = std::find_if(foes.begin(), foes.end(), [&](const Fighter& x) { return alive(x) && x.points >= 1; });
+                auto actor =
+                    std::find_if(foes.begin(), foes.end(), [&](const Fighter& x) { return alive(x) && x.points >= 1; });
                 if (actor != foes.end()) {
                     --actor->points;
                     const double d = actor->damage * 1.5;

@@ -90,7 +90,10 @@ TEST_F(EnemyScalingTest, ScaledStatsMatchTheFormulasWorkedByHand) {
         {"O, difficulty 5, first floor", {"O", 5, 0, 1}, {}, {5050, 30, 4, 429000, 16110, 925, 925, 505, 15}},
         // S at the top: damage x 140.49, HP x 1248.5, defence x 949.7, HP_Regen x 302.45,
         // EXP base + 251.5 base, ST_Regen + 151.975 capped to 30; skill 25 + 5 + 1 capped to 20.
-        {"S, difficulty 5, clear count 999", {"S", 5, 999, 1}, {}, {14049, 30, 1, 1248500, 47485, 3024.5f, 2525, 1404.9f, 20}},
+        {"S, difficulty 5, clear count 999",
+         {"S", 5, 999, 1},
+         {},
+         {14049, 30, 1, 1248500, 47485, 3024.5f, 2525, 1404.9f, 20}},
         // K: g = 19, h = 1, n = 7: damage x 11.57, HP x 92.5, defence x 69.7, HP_Regen x 20.85,
         // EXP base + 19.5 base, ST_Regen + 20.35 / 2; skill + ceil(20 x 0.1) + 1.
         {"K, difficulty 1, clear count 7", {"K", 1, 7, 1}, {}, {1157, 20.175f, 0, 92500, 3485, 208.5f, 205, 115.7f, 4}},
@@ -144,9 +147,9 @@ TEST_F(EnemyScalingTest, EnemiesStartWithThePointsOfTheirDungeonAndDifficulty) {
         float points;
     };
     const Case cases[] = {
-        {"A", 0, 0, 0}, {"A", 0, 2, 1}, {"C", 0, 5, 1}, {"D", 0, 1, 1}, {"H", 0, 4, 2}, {"I", 0, 0, 2},
-        {"Z", 0, 5, 3}, {"J", 1, 1, 0}, {"L", 1, 5, 2}, {"M", 1, 3, 2}, {"O", 1, 1, 2}, {"O", 1, 5, 4},
-        {"Q", 1, 9, 4}, {"R", 1, 0, 1}, {"S", 1, 5, 1},
+        {"A", 0, 0, 0}, {"A", 0, 2, 1}, {"C", 0, 5, 1}, {"D", 0, 1, 1}, {"H", 0, 4, 2},
+        {"I", 0, 0, 2}, {"Z", 0, 5, 3}, {"J", 1, 1, 0}, {"L", 1, 5, 2}, {"M", 1, 3, 2},
+        {"O", 1, 1, 2}, {"O", 1, 5, 4}, {"Q", 1, 9, 4}, {"R", 1, 0, 1}, {"S", 1, 5, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.dungeon) + " at " + std::to_string(c.difficulty));

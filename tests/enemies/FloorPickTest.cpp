@@ -54,11 +54,16 @@ TEST_F(FloorPickTest, TheStoredSelectionPicksItsRow) {
 TEST_F(FloorPickTest, SelectionsThatNameNoTableGiveTheEmptyFormation) {
     // The callers treat "" as an error; it never means a battle without enemies.
     const Selection none[] = {
-        {"X", 0, 0, 0},           {"", 0, 0, 0},
-        {"a", 0, 0, 0},           {"unlimited", 0, 0, 0},
-        {"UNLIMITED", 0, 0, 0, 5}, {"UNLIMITED", 0, 0, 0, -1},
-        {"J", 0, 0, 1, 0, ""},    {"J", 0, 0, 1, 0, "C"},
-        {"S", 0, 10, 1, 0, "b"},  {"J_B", 0, 0, 1, 0, "A"},
+        {"X", 0, 0, 0},
+        {"", 0, 0, 0},
+        {"a", 0, 0, 0},
+        {"unlimited", 0, 0, 0},
+        {"UNLIMITED", 0, 0, 0, 5},
+        {"UNLIMITED", 0, 0, 0, -1},
+        {"J", 0, 0, 1, 0, ""},
+        {"J", 0, 0, 1, 0, "C"},
+        {"S", 0, 10, 1, 0, "b"},
+        {"J_B", 0, 0, 1, 0, "A"},
     };
     for (const auto& s : none) {
         SCOPED_TRACE("\"" + s.dungeon + "\" team \"" + s.team + "\" mode " + std::to_string(s.rankMode));
@@ -143,9 +148,9 @@ TEST_F(FloorPickTest, DamagedTableFilesLeaveOnlyTheirBadFloorsEmpty) {
     ASSERT_EQ(a.size(), 50u);
     EXPECT_EQ(a[0], "A*B*C");
     EXPECT_EQ(a[1], "B*C*A");
-    EXPECT_EQ(a[2], "");  // "A::B"
-    EXPECT_EQ(a[3], "");  // five codes in a wave
-    EXPECT_EQ(a[4], "");  // "*A"
+    EXPECT_EQ(a[2], "");     // "A::B"
+    EXPECT_EQ(a[3], "");     // five codes in a wave
+    EXPECT_EQ(a[4], "");     // "*A"
     EXPECT_EQ(a[5], "A*B");  // the last line without its line end
     EXPECT_EQ(a[6], "");
     EXPECT_EQ(damaged.FloorTable("Z")->size(), 50u);

@@ -39,21 +39,45 @@ const std::map<std::string, std::vector<std::string>> kCodes1 = {
 };
 
 const Rows kTableA = {
-    "A*B*C", "B*C*A", "C*A*A:C", "A*A:C*A:C", "A:C*A:B*Boss_A",
-    "B:B*A:D*C:D", "B:D*C:D*D:D", "D:D*D:D*D:C:B", "D:D*D:C:B*C:C:A", "C:B*C:C:A*D:Boss_A",
-    "C:E*E:A:C*D:E*A:C:E", "A:C*A:D:E*A:E*B:B:E", "D:E*A:C:E*B:E*A:B:D", "C:E*B:B:E*B:D*E:B:C",
-    "B:E*A:B:D*E:B:C*A:E:Boss_A", "F:D*F:E:C*A:E:F*E:E:F", "E:C*A:E:F*E:E:F*D:B:A",
-    "E:F*E:E:F*D:B:A*A:F:C", "E:F*D:B:A*A:F:C*B:B:F", "B:A*A:F:C*B:B:F*C:F:Boss_A",
-    "F:C*B:B:F*C:F:A*B:D:F", "B:F*C:F:A*B:D:F*B:D:D", "F:A*B:D:F*B:D:D*F:D:C",
-    "D:F*B:D:D*F:D:C*E:C:A", "D:D*F:D:C*E:C:A*E:A:Boss_A", "D:D*F:D:C*E:C:A*E:A:F*B:B:F",
-    "D:C*E:C:A*E:A:F*B:B:F*C:C:B", "C:A*E:A:F*B:B:F*C:C:B*D:D:C", "A:F*B:B:F*C:C:B*D:D:C*A:F:E",
-    "B:F*C:C:B*D:D:C*A:F:E*E:A:Boss_A", "C:E*E:A:C*A:D:E*A:C:E", "A:C*A:D:E*A:C:E*B:B:E",
-    "D:E*A:C:E*B:B:E*A:B:D", "C:E*B:B:E*A:B:D*E:B:C",
+    "A*B*C",
+    "B*C*A",
+    "C*A*A:C",
+    "A*A:C*A:C",
+    "A:C*A:B*Boss_A",
+    "B:B*A:D*C:D",
+    "B:D*C:D*D:D",
+    "D:D*D:D*D:C:B",
+    "D:D*D:C:B*C:C:A",
+    "C:B*C:C:A*D:Boss_A",
+    "C:E*E:A:C*D:E*A:C:E",
+    "A:C*A:D:E*A:E*B:B:E",
+    "D:E*A:C:E*B:E*A:B:D",
+    "C:E*B:B:E*B:D*E:B:C",
+    "B:E*A:B:D*E:B:C*A:E:Boss_A",
+    "F:D*F:E:C*A:E:F*E:E:F",
+    "E:C*A:E:F*E:E:F*D:B:A",
+    "E:F*E:E:F*D:B:A*A:F:C",
+    "E:F*D:B:A*A:F:C*B:B:F",
+    "B:A*A:F:C*B:B:F*C:F:Boss_A",
+    "F:C*B:B:F*C:F:A*B:D:F",
+    "B:F*C:F:A*B:D:F*B:D:D",
+    "F:A*B:D:F*B:D:D*F:D:C",
+    "D:F*B:D:D*F:D:C*E:C:A",
+    "D:D*F:D:C*E:C:A*E:A:Boss_A",
+    "D:D*F:D:C*E:C:A*E:A:F*B:B:F",
+    "D:C*E:C:A*E:A:F*B:B:F*C:C:B",
+    "C:A*E:A:F*B:B:F*C:C:B*D:D:C",
+    "A:F*B:B:F*C:C:B*D:D:C*A:F:E",
+    "B:F*C:C:B*D:D:C*A:F:E*E:A:Boss_A",
+    "C:E*E:A:C*A:D:E*A:C:E",
+    "A:C*A:D:E*A:C:E*B:B:E",
+    "D:E*A:C:E*B:B:E*A:B:D",
+    "C:E*B:B:E*A:B:D*E:B:C",
 };
 
-const std::map<std::string, std::string> kRow0 = {
-    {"B", "G:G*H:H*I:I"}, {"C", "G:G*H:H*I:I"}, {"D", "M:M*N:N*O:O"}, {"E", "M:M*N:N*O:O"},
-    {"F", "S:S*T:T*U:U"}, {"G", "S:S*T:T*U:U"}, {"H", "Y:Y*Z:Z*AA:AA"}, {"I", "F:F*T:T*AA:AA"}};
+const std::map<std::string, std::string> kRow0 = {{"B", "G:G*H:H*I:I"},   {"C", "G:G*H:H*I:I"},  {"D", "M:M*N:N*O:O"},
+                                                  {"E", "M:M*N:N*O:O"},   {"F", "S:S*T:T*U:U"},  {"G", "S:S*T:T*U:U"},
+                                                  {"H", "Y:Y*Z:Z*AA:AA"}, {"I", "F:F*T:T*AA:AA"}};
 
 // The last wave of rows 4, 9, 14, 19, 24, 29.
 const std::map<std::string, Rows> kBossWave1 = {
@@ -68,26 +92,21 @@ const std::map<std::string, Rows> kBossWave1 = {
 };
 
 const Rows kTableZ = {
-    "A:Z:L*F:E:H*AA:AB:T*S:Y:H*K:Q:C", "B:H:Y*T:Y:C*AB:Q:J*L:N:O*P:X:T",
-    "A:C:G*A:F:J*AA:V:W*S:P:I*H:M:L", "T:S:Z*X:H:B*C:O:E*E:M:C*L:N:K",
-    "T:T:S*U:P:X*R:P:Q*Boss_A", "R:X:D*G:O:Q*P:R:C*C:Z:X*AB:F:S",
-    "T:X:AA*E:O:R*S:Q:L*P:F:T*S:B:E", "F:Y:Y*U:O:O*F:V:Y*H:Z:Q*L:P:M",
-    "M:F:M*E:G:AB*AA:C:O*D:K:U*E:A:B", "C:F:Z*D:E:G*O:M:L*F:A:L*Boss_B",
-    "T:A:V*X:X:G*A:Z:L*M:C:E*R:P:F", "G:F:L*C:X:E*U:I:L*T:Z:F*G:G:O",
-    "L:M:I*H:Z:T*O:U:S*R:B:V*X:Q:A", "G:P:Z*B:G:V*T:AA:F*AB:O:P*X:W:W",
-    "T:Y:Y*U:U:L*O:P:X*H:I:M*Boss_C", "W:U:T*S:AB:AB*AA:AA:F*G:T:L*X:X:Y",
-    "U:U:D*F:A:R*Q:O:M*E:L:K*S:V:W", "O:X:R*E:P:M*N:AB:A*B:D:O*L:D:A",
-    "F:AA:AB*X:AB:AB*C:F:P*P:P:X*C:D:O", "Z:P:Z*J:J:M*N:N:K*K:J:J*Boss_D",
-    "U:R:Z*F:T:Y*Y:Y:V*V:R:X*U:S:C", "B:L:M*O:I:G*L:C:T*H:I:H*D:O:O",
-    "C:F:Q*F:C:T*T:T:O*L:D:M*G:Q:C", "E:O:R*V:X:AB*AA:T:O*D:K:M*E:O:D",
-    "AB:F:L*J:H:E*T:U:R*Y:Y:C*Boss_E", "C:O:Q*P:R:Z*X:AB:T*AA:F:C*B:T:Z",
-    "O:F:E*L:M:O*N:Y:AB*C:E:O*Y:W:X", "X:G:R*X:T:P*L:Y:J*D:G:G*H:H:C",
-    "O:M:R*M:X:W*O:G:G*O:Z:E*T:A:R", "G:L:E*D:M:E*X:K:Q*N:O:U*Boss_F",
+    "A:Z:L*F:E:H*AA:AB:T*S:Y:H*K:Q:C",   "B:H:Y*T:Y:C*AB:Q:J*L:N:O*P:X:T",  "A:C:G*A:F:J*AA:V:W*S:P:I*H:M:L",
+    "T:S:Z*X:H:B*C:O:E*E:M:C*L:N:K",     "T:T:S*U:P:X*R:P:Q*Boss_A",        "R:X:D*G:O:Q*P:R:C*C:Z:X*AB:F:S",
+    "T:X:AA*E:O:R*S:Q:L*P:F:T*S:B:E",    "F:Y:Y*U:O:O*F:V:Y*H:Z:Q*L:P:M",   "M:F:M*E:G:AB*AA:C:O*D:K:U*E:A:B",
+    "C:F:Z*D:E:G*O:M:L*F:A:L*Boss_B",    "T:A:V*X:X:G*A:Z:L*M:C:E*R:P:F",   "G:F:L*C:X:E*U:I:L*T:Z:F*G:G:O",
+    "L:M:I*H:Z:T*O:U:S*R:B:V*X:Q:A",     "G:P:Z*B:G:V*T:AA:F*AB:O:P*X:W:W", "T:Y:Y*U:U:L*O:P:X*H:I:M*Boss_C",
+    "W:U:T*S:AB:AB*AA:AA:F*G:T:L*X:X:Y", "U:U:D*F:A:R*Q:O:M*E:L:K*S:V:W",   "O:X:R*E:P:M*N:AB:A*B:D:O*L:D:A",
+    "F:AA:AB*X:AB:AB*C:F:P*P:P:X*C:D:O", "Z:P:Z*J:J:M*N:N:K*K:J:J*Boss_D",  "U:R:Z*F:T:Y*Y:Y:V*V:R:X*U:S:C",
+    "B:L:M*O:I:G*L:C:T*H:I:H*D:O:O",     "C:F:Q*F:C:T*T:T:O*L:D:M*G:Q:C",   "E:O:R*V:X:AB*AA:T:O*D:K:M*E:O:D",
+    "AB:F:L*J:H:E*T:U:R*Y:Y:C*Boss_E",   "C:O:Q*P:R:Z*X:AB:T*AA:F:C*B:T:Z", "O:F:E*L:M:O*N:Y:AB*C:E:O*Y:W:X",
+    "X:G:R*X:T:P*L:Y:J*D:G:G*H:H:C",     "O:M:R*M:X:W*O:G:G*O:Z:E*T:A:R",   "G:L:E*D:M:E*X:K:Q*N:O:U*Boss_F",
 };
 
 const std::vector<std::string> kChapter2 = {"J", "K", "L", "M", "N", "O", "P", "Q", "R", "S"};
 const std::map<std::string, int> kFloors2 = {{"J", 100}, {"K", 200}, {"L", 300}, {"M", 400}, {"N", 500},
-                                            {"O", 600}, {"P", 700}, {"Q", 800}, {"R", 900}, {"S", 1000}};
+                                             {"O", 600}, {"P", 700}, {"Q", 800}, {"R", 900}, {"S", 1000}};
 const std::map<std::string, std::string> kBoss2 = {
     {"J", "Boss_PA"}, {"K", "Boss_PB"}, {"L", "Boss_PC"}, {"M", "Boss_PD"}, {"N", "Boss_PE"},
     {"O", "Boss_PF"}, {"P", "Boss_PG"}, {"Q", "Boss_PH"}, {"R", "Boss_PK"}, {"S", "Boss_PJ"}};
@@ -121,16 +140,47 @@ struct Copy {
     int sourceFirst, sourceLast;
 };
 const std::map<std::string, std::vector<Copy>> kCopyTables = {
-    {"R", {{0, 15, "Q", 30, 45}, {16, 44, "Q", 0, 28}, {45, 375, "Q", 46, 376}, {376, 392, "Q", 29, 45},
-           {393, 421, "Q", 0, 28}, {422, 476, "Q", 46, 100}, {477, 499, "Q", 377, 399}, {500, 899, "Q", 0, 399}}},
-    {"S", {{0, 99, "Q", 77, 176}, {100, 116, "Q", 29, 45}, {117, 145, "Q", 0, 28}, {146, 476, "Q", 46, 376},
-           {477, 493, "Q", 29, 45}, {494, 522, "Q", 0, 28}, {523, 577, "Q", 46, 100}, {578, 600, "Q", 377, 399},
-           {601, 1000, "Q", 0, 399}}},
-    {"R_B", {{0, 16, "Q", 29, 45}, {17, 45, "Q", 0, 28}, {46, 100, "Q", 46, 100}, {101, 120, "Q_B", 69, 88},
-             {121, 188, "Q_B", 0, 67}, {189, 499, "Q_B", 89, 399}, {500, 897, "Q_B", 0, 397}, {898, 899, nullptr, 0, 0}}},
-    {"S_B", {{0, 28, "Q", 72, 100}, {29, 48, "Q_B", 69, 88}, {49, 99, "Q_B", 0, 50}, {100, 100, "Q_B", 68, 68},
-             {101, 117, "Q", 29, 45}, {118, 146, "Q", 0, 28}, {147, 201, "Q", 46, 100}, {202, 221, "Q_B", 69, 88},
-             {222, 289, "Q_B", 0, 67}, {290, 600, "Q_B", 89, 399}, {601, 998, "Q_B", 0, 397}, {999, 1000, nullptr, 0, 0}}},
+    {"R",
+     {{0, 15, "Q", 30, 45},
+      {16, 44, "Q", 0, 28},
+      {45, 375, "Q", 46, 376},
+      {376, 392, "Q", 29, 45},
+      {393, 421, "Q", 0, 28},
+      {422, 476, "Q", 46, 100},
+      {477, 499, "Q", 377, 399},
+      {500, 899, "Q", 0, 399}}},
+    {"S",
+     {{0, 99, "Q", 77, 176},
+      {100, 116, "Q", 29, 45},
+      {117, 145, "Q", 0, 28},
+      {146, 476, "Q", 46, 376},
+      {477, 493, "Q", 29, 45},
+      {494, 522, "Q", 0, 28},
+      {523, 577, "Q", 46, 100},
+      {578, 600, "Q", 377, 399},
+      {601, 1000, "Q", 0, 399}}},
+    {"R_B",
+     {{0, 16, "Q", 29, 45},
+      {17, 45, "Q", 0, 28},
+      {46, 100, "Q", 46, 100},
+      {101, 120, "Q_B", 69, 88},
+      {121, 188, "Q_B", 0, 67},
+      {189, 499, "Q_B", 89, 399},
+      {500, 897, "Q_B", 0, 397},
+      {898, 899, nullptr, 0, 0}}},
+    {"S_B",
+     {{0, 28, "Q", 72, 100},
+      {29, 48, "Q_B", 69, 88},
+      {49, 99, "Q_B", 0, 50},
+      {100, 100, "Q_B", 68, 68},
+      {101, 117, "Q", 29, 45},
+      {118, 146, "Q", 0, 28},
+      {147, 201, "Q", 46, 100},
+      {202, 221, "Q_B", 69, 88},
+      {222, 289, "Q_B", 0, 67},
+      {290, 600, "Q_B", 89, 399},
+      {601, 998, "Q_B", 0, 397},
+      {999, 1000, nullptr, 0, 0}}},
 };
 
 std::vector<size_t> waveSizes(const std::string& row) {
@@ -250,16 +300,16 @@ TEST_F(FormationTablesTest, FirstChapterTablesShareOnlyTheRowsTheyShare) {
         const int end = t == "A" ? 34 : 30;
         for (int r = 0; r < end; ++r) {
             std::string key = rows[r];
-            for (const std::string b : {"Boss_A", "Boss_B", "Boss_C", "Boss_D", "Boss_E", "Boss_F", "Boss_G",
-                                        "Boss_H", "Boss_I", "Boss_Z"})
+            for (const std::string b :
+                 {"Boss_A", "Boss_B", "Boss_C", "Boss_D", "Boss_E", "Boss_F", "Boss_G", "Boss_H", "Boss_I", "Boss_Z"})
                 key = eng::replaceAll(key, b, "Boss");
             where[key].push_back(t + std::to_string(r));
         }
     }
     const std::set<std::vector<std::string>> allowed = {
-        {"B0", "C0"}, {"B1", "C1"}, {"B2", "C2"}, {"B3", "C3"}, {"B4", "C4"}, {"D0", "E0"}, {"D1", "E1"},
-        {"D2", "E2"}, {"D3", "E3"}, {"D4", "E4"}, {"F0", "G0"}, {"F1", "G1"}, {"F2", "G2"}, {"F3", "G3"},
-        {"F4", "G4"}, {"H10", "I10"}, {"H19", "I19"}};
+        {"B0", "C0"}, {"B1", "C1"}, {"B2", "C2"}, {"B3", "C3"},   {"B4", "C4"},  {"D0", "E0"},
+        {"D1", "E1"}, {"D2", "E2"}, {"D3", "E3"}, {"D4", "E4"},   {"F0", "G0"},  {"F1", "G1"},
+        {"F2", "G2"}, {"F3", "G3"}, {"F4", "G4"}, {"H10", "I10"}, {"H19", "I19"}};
     for (const auto& [row, places] : where)
         if (places.size() > 1) {
             EXPECT_TRUE(allowed.count(places)) << row << " stands at " << ::testing::PrintToString(places);
@@ -273,10 +323,12 @@ TEST_F(FormationTablesTest, TableZIsCopiedWordForWord) {
         {34, {"Boss_C", "Boss_G"}}, {39, {"Boss_D", "Boss_H"}}, {44, {"Boss_E", "Boss_I"}}, {49, {"Boss_F", "Boss_Z"}}};
     for (int r = 30; r < 50; ++r) {
         auto swap = bossSwap.find(r);
-        EXPECT_EQ(z[r], swap == bossSwap.end() ? z[r - 20] : withBoss(z[r - 20], swap->second.first, swap->second.second))
+        EXPECT_EQ(z[r],
+                  swap == bossSwap.end() ? z[r - 20] : withBoss(z[r - 20], swap->second.first, swap->second.second))
             << "row " << r;
     }
-    const Rows bosses = {"Boss_A", "Boss_B", "Boss_C", "Boss_D", "Boss_E", "Boss_F", "Boss_G", "Boss_H", "Boss_I", "Boss_Z"};
+    const Rows bosses = {"Boss_A", "Boss_B", "Boss_C", "Boss_D", "Boss_E",
+                         "Boss_F", "Boss_G", "Boss_H", "Boss_I", "Boss_Z"};
     for (int r = 0; r < 50; ++r) {
         SCOPED_TRACE("row " + std::to_string(r));
         const auto sizes = waveSizes(z[r]);
@@ -309,10 +361,10 @@ TEST_F(FormationTablesTest, TheEndlessClimbIsBuiltFromTableZ) {
     EXPECT_EQ(u[0].rfind("F:E:H*AA:AB:T*S:Y:H*K:Q:C*B:H:Y", 0), 0u);
     EXPECT_TRUE(u[0].ends_with("X:K:Q*N:O:U*Boss_Z"));
     const std::map<size_t, std::string> bossWaves = {
-        {22, "Boss_A"},  {47, "Boss_B"},  {72, "Boss_C"},  {97, "Boss_D"},  {122, "Boss_E"}, {147, "Boss_F"},
-        {172, "Boss_G"}, {197, "Boss_H"}, {222, "Boss_I"}, {247, "Boss_Z"}, {271, "Boss_A"}, {296, "Boss_B"},
-        {321, "Boss_C"}, {346, "Boss_D"}, {371, "Boss_E"}, {396, "Boss_F"}, {421, "Boss_G"}, {446, "Boss_H"},
-        {471, "Boss_I"}, {499, "Boss_Z"}};
+        {22, "Boss_A"},  {47, "Boss_B"},  {72, "Boss_C"},  {97, "Boss_D"},  {122, "Boss_E"},
+        {147, "Boss_F"}, {172, "Boss_G"}, {197, "Boss_H"}, {222, "Boss_I"}, {247, "Boss_Z"},
+        {271, "Boss_A"}, {296, "Boss_B"}, {321, "Boss_C"}, {346, "Boss_D"}, {371, "Boss_E"},
+        {396, "Boss_F"}, {421, "Boss_G"}, {446, "Boss_H"}, {471, "Boss_I"}, {499, "Boss_Z"}};
     for (size_t i = 0; i < pieces.size(); ++i) {
         auto b = bossWaves.find(i);
         if (b != bossWaves.end()) EXPECT_EQ(pieces[i], b->second) << "wave " << i;
@@ -365,7 +417,8 @@ TEST_F(FormationTablesTest, SecondChapterRepeatsAndCopiesAreExactlyTheListedOnes
     for (const std::string d : {"M", "N", "O", "P", "Q"}) {
         const int f = kFloors2.at(d);
         for (int r = f / 2; r < f; ++r) EXPECT_EQ(table(d)[r], table(d)[r - f / 2]) << d << " row " << r;
-        for (int r = f / 2; r <= f - 3; ++r) EXPECT_EQ(table(d + "_B")[r], table(d + "_B")[r - f / 2]) << d << "_B row " << r;
+        for (int r = f / 2; r <= f - 3; ++r)
+            EXPECT_EQ(table(d + "_B")[r], table(d + "_B")[r - f / 2]) << d << "_B row " << r;
     }
     // R, S, R_B and S_B are rows of Q and Q_B, placed by the copy tables.
     for (const auto& [name, parts] : kCopyTables) {
@@ -374,8 +427,8 @@ TEST_F(FormationTablesTest, SecondChapterRepeatsAndCopiesAreExactlyTheListedOnes
         for (const auto& c : parts) {
             ASSERT_EQ(c.first, next) << name;
             for (int r = c.first; r <= c.last; ++r) {
-                const std::string want = c.source ? table(c.source)[c.sourceFirst + (r - c.first)]
-                                                  : kBossRows2.at({name, r});
+                const std::string want =
+                    c.source ? table(c.source)[c.sourceFirst + (r - c.first)] : kBossRows2.at({name, r});
                 ASSERT_EQ(rows[r], want) << name << " row " << r;
             }
             next = c.last + 1;

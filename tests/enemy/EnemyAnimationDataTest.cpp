@@ -17,12 +17,13 @@ namespace battletest {
 namespace {
 
 const std::set<std::string> kEvents = {
-    "AttackFront", "AttackMiddle", "AttackBack", "AttackBackFirst", "AttackRandom", "BleedingFront",
-    "BleedingMiddle", "PoisonFront", "PoisonMiddle", "StunFront", "StunRandom", "Push", "Pull", "AttackAll",
-    "AttackIn", "BleedingAll", "PoisonAll", "PoisonIn", "StunAll", "StunIn", "ATKDownAll", "ATKDownFront",
-    "RemoveBuffAll", "RemoveBehaviorAll", "ATKUpAll", "DEFUpAll", "STRegenUpAll", "HealAll", "DEFUpRandom",
-    "STRegenUpRandom", "ATKUpSelf", "DEFUpSelf", "STRegenUpSelf", "HealSelf", "InvincibleAll", "FrontPosition",
-    "MiddlePosition", "BackPosition", "MoveLeft", "MoveRight", "AttackStart", "AttackEnd"};
+    "AttackFront",    "AttackMiddle", "AttackBack",    "AttackBackFirst", "AttackRandom",  "BleedingFront",
+    "BleedingMiddle", "PoisonFront",  "PoisonMiddle",  "StunFront",       "StunRandom",    "Push",
+    "Pull",           "AttackAll",    "AttackIn",      "BleedingAll",     "PoisonAll",     "PoisonIn",
+    "StunAll",        "StunIn",       "ATKDownAll",    "ATKDownFront",    "RemoveBuffAll", "RemoveBehaviorAll",
+    "ATKUpAll",       "DEFUpAll",     "STRegenUpAll",  "HealAll",         "DEFUpRandom",   "STRegenUpRandom",
+    "ATKUpSelf",      "DEFUpSelf",    "STRegenUpSelf", "HealSelf",        "InvincibleAll", "FrontPosition",
+    "MiddlePosition", "BackPosition", "MoveLeft",      "MoveRight",       "AttackStart",   "AttackEnd"};
 
 class EnemyAnimationDataTest : public BattleFixture {};
 
@@ -30,7 +31,8 @@ TEST_F(EnemyAnimationDataTest, EveryTypeCanPlayEveryActionItsTableChooses) {
     pugi::xml_document seqDoc;
     ASSERT_TRUE(seqDoc.load_file((kGameAssets / "Data/EnemySequence.xml").c_str()));
     std::set<std::string> sequences;
-    for (auto s : seqDoc.child("EnemySequences").children("Sequence")) sequences.insert(s.attribute("name").as_string());
+    for (auto s : seqDoc.child("EnemySequences").children("Sequence"))
+        sequences.insert(s.attribute("name").as_string());
     EXPECT_EQ(sequences.size(), 22u);
 
     pugi::xml_document tableDoc;
@@ -82,7 +84,8 @@ TEST_F(EnemyAnimationDataTest, EveryTypeCanPlayEveryActionItsTableChooses) {
             for (int hops = 0; hops < 4 && state != "idle_1"; ++hops) {
                 auto s = states[state];
                 ASSERT_TRUE(s) << state;
-                if (s.attribute("loop").as_bool()) state = triggerTo.count("defensive_end") ? triggerTo["defensive_end"] : "";
+                if (s.attribute("loop").as_bool())
+                    state = triggerTo.count("defensive_end") ? triggerTo["defensive_end"] : "";
                 else state = s.attribute("next").as_string("idle_1");
             }
             EXPECT_EQ(state, "idle_1") << trigger;

@@ -80,9 +80,9 @@ TEST_F(EnemyBuffTest, RemoveBuffEmptiesTheGoodMarksButAnAbsorbingMarkHoldsUntilT
     EXPECT_FLOAT_EQ(mark(e, "Poison")->fillAmount, 1) << "a bad mark stays";
     EXPECT_FLOAT_EQ(e.Gaurd_Count, 3);
     // Before the tick a hit is still absorbed.
-    eng::ValueList hit{eng::Value(100.0f), eng::Value(0.0f), eng::Value(1), eng::Value("N"), eng::Value("N"),
-                       eng::Value("N"), eng::Value("N"), eng::Value(0.0f), eng::Value("N"), eng::Value("Normal"),
-                       eng::Value(0.0f)};
+    eng::ValueList hit{eng::Value(100.0f), eng::Value(0.0f),     eng::Value(1),   eng::Value("N"),
+                       eng::Value("N"),    eng::Value("N"),      eng::Value("N"), eng::Value(0.0f),
+                       eng::Value("N"),    eng::Value("Normal"), eng::Value(0.0f)};
     e.Avoid_Percent = 0;
     eng::SendMessage(e.gameObject(), "Hurt", eng::Value(hit));
     EXPECT_FLOAT_EQ(e.HP, 500);

@@ -33,8 +33,8 @@ public:
 ENG_REGISTER_SCRIPT(AchievementSpy)
 
 eng::ValueList killingBlow(int attacker) {
-    return {eng::Value(1e6f), eng::Value(0.0f), eng::Value(attacker), eng::Value("N"),
-            eng::Value("N"),  eng::Value("N"),  eng::Value("N"),      eng::Value(0.0f),
+    return {eng::Value(1e6f), eng::Value(0.0f),     eng::Value(attacker), eng::Value("N"),
+            eng::Value("N"),  eng::Value("N"),      eng::Value("N"),      eng::Value(0.0f),
             eng::Value("N"),  eng::Value("Normal"), eng::Value(0.0f)};
 }
 

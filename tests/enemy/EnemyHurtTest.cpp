@@ -17,8 +17,8 @@ namespace {
 eng::ValueList attack(float damage, int attacker = 1, const char* type = "Normal", float extra = 0,
                       const char* critical = "N", const char* death = "N", const char* blood = "N",
                       const char* bleeding = "N", float bleedingDamage = 0, const char* stun = "N") {
-    return {eng::Value(damage), eng::Value(0.0f),  eng::Value(attacker),       eng::Value(critical),
-            eng::Value(death),  eng::Value(blood), eng::Value(bleeding),       eng::Value(bleedingDamage),
+    return {eng::Value(damage), eng::Value(0.0f),  eng::Value(attacker), eng::Value(critical),
+            eng::Value(death),  eng::Value(blood), eng::Value(bleeding), eng::Value(bleedingDamage),
             eng::Value(stun),   eng::Value(type),  eng::Value(extra)};
 }
 

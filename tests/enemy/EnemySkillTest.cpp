@@ -68,7 +68,6 @@ TEST_F(EnemySkillTest, SkillTakesTheLockStepsWhereItsTypeDoesAndSetsTheTrigger) 
     EXPECT_EQ(etcm().EnemyTeamAttack_No, 3);
     EXPECT_EQ(back.Enemy_Position, "Front");
 
-
     struct Case {
         const char* code;
         const char* no;
@@ -282,10 +281,10 @@ TEST_F(EnemySkillTest, EverySpecialAttackPlaysToItsEndAndFreesTheLock) {
     auto spies = team();
     Enemy_Cntr& e = foe(1, "A");
     gameData();
-    const char* names[] = {"Meteo", "3Meteo", "Blizard", "3Blizard", "BloodSpear", "5BloodSpear", "ParasiteFront",
-                           "ParasiteAll", "NeedleRain", "BlackPoison", "Slash", "Slash_2", "Thunder", "Cyclone",
-                           "WindAttack", "WindBlade", "PowerShot", "Shock", "Shock_Blue", "EarthQuake",
-                           "Invincible", "BloodShot", "NoSuchAttack"};
+    const char* names[] = {"Meteo",         "3Meteo",      "Blizard",    "3Blizard",    "BloodSpear",  "5BloodSpear",
+                           "ParasiteFront", "ParasiteAll", "NeedleRain", "BlackPoison", "Slash",       "Slash_2",
+                           "Thunder",       "Cyclone",     "WindAttack", "WindBlade",   "PowerShot",   "Shock",
+                           "Shock_Blue",    "EarthQuake",  "Invincible", "BloodShot",   "NoSuchAttack"};
     for (const char* n : names) {
         SCOPED_TRACE(n);
         e.Skill("1");
@@ -310,7 +309,8 @@ TEST_F(EnemySkillTest, MeteoHitsEveryoneOnceAtTheEnd) {
     engine().advance(0.1);
     for (HitSpy* s : spies) {
         ASSERT_EQ(s->hits.size(), 1u);
-        EXPECT_FLOAT_EQ(s->hits[0][0].asFloat(), 0.5f * e.Physics_Damage * (s->hits[0][3].asString() == "Y" ? 1 + e.Critical_Damage / 100 : 1));
+        EXPECT_FLOAT_EQ(s->hits[0][0].asFloat(),
+                        0.5f * e.Physics_Damage * (s->hits[0][3].asString() == "Y" ? 1 + e.Critical_Damage / 100 : 1));
     }
     EXPECT_EQ(etcm().EnemyTeamAttack_Status, "None");
 

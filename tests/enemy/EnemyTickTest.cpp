@@ -163,7 +163,8 @@ TEST_F(EnemyTickTest, MarksChangeTheStats) {
         float want;
     };
     // StaminaRegenUp of level 10: 0.4 added to the factor (2.5 when enraged), cut to 0..30.
-    for (const Case& c : {Case{"calm", 10, false, 14}, Case{"enraged", 10, true, 29}, Case{"enraged, cut", 12, true, 30}}) {
+    for (const Case& c :
+         {Case{"calm", 10, false, 14}, Case{"enraged", 10, true, 29}, Case{"enraged, cut", 12, true, 30}}) {
         SCOPED_TRACE(c.what);
         r.ST_Regen = c.recordRegen;
         e.Status_Angry = c.angry ? "Angry" : "";

@@ -77,14 +77,14 @@ struct Stats {
 Stats expected(const Row& row, Stats record, bool enemy) {
     Stats s = record;
     switch (row.stat) {
-    case Stat::Damage: s.damage = record.damage * (1 + row.share); break;
-    case Stat::Critical: s.critical = record.critical + row.share; break;
-    case Stat::Defence: s.defence = std::max(0.0f, record.defence * (1 + row.share)); break;
-    case Stat::StaminaRegen:
-        s.staminaRegen = enemy ? std::clamp(record.staminaRegen * (1 + row.share), 0.0f, 30.0f)
-                               : std::max(0.0f, record.staminaRegen * (1 + row.share));
-        break;
-    case Stat::None: break;
+        case Stat::Damage: s.damage = record.damage * (1 + row.share); break;
+        case Stat::Critical: s.critical = record.critical + row.share; break;
+        case Stat::Defence: s.defence = std::max(0.0f, record.defence * (1 + row.share)); break;
+        case Stat::StaminaRegen:
+            s.staminaRegen = enemy ? std::clamp(record.staminaRegen * (1 + row.share), 0.0f, 30.0f)
+                                   : std::max(0.0f, record.staminaRegen * (1 + row.share));
+            break;
+        case Stat::None: break;
     }
     return s;
 }
@@ -96,9 +96,9 @@ protected:
     void runRow(F& f, const Row& row, Stats record, bool enemy) {
         SCOPED_TRACE(row.name);
         const auto& names = F::MarkNames();
-        const int slot = static_cast<int>(std::find_if(names.begin(), names.end(),
-                                                       [&](const char* n) { return std::string(n) == row.name; }) -
-                                          names.begin());
+        const int slot = static_cast<int>(
+            std::find_if(names.begin(), names.end(), [&](const char* n) { return std::string(n) == row.name; }) -
+            names.begin());
         ASSERT_LT(slot, F::kMarkCount);
         eng::Image* m = mark(f, row.name);
         if (int32_t* level = f.markLevel(slot)) *level = 10;

@@ -65,7 +65,8 @@ TEST_F(BagTest, OpeningShowsAnIconForEveryStoredItemWithItsLabels) {
 TEST_F(BagTest, AnUnreadableRecordCostsOnlyItsOwnIcon) {
     prefs().SetString(Keys::Inv(1), itemRecord("Set01_ring", "Ring"));
     prefs().SetString(Keys::Inv(2), eng::replaceAll(itemRecord("Set01_belt", "Belt"), "Value:10|", "Value:1x|"));
-    prefs().SetString(Keys::Inv(3), eng::replaceAll(itemRecord("Set01_coat", "Coat"), "UpgradeValue:0|", "UpgradeValue:zz|"));
+    prefs().SetString(Keys::Inv(3),
+                      eng::replaceAll(itemRecord("Set01_coat", "Coat"), "UpgradeValue:0|", "UpgradeValue:zz|"));
     prefs().SetString(Keys::Inv(4), itemRecord("Set01_helmet", "Helmet"));
     const std::string before = dump();
     openBag();

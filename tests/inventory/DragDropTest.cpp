@@ -21,7 +21,9 @@ protected:
         join("J", "DoubleSword");
     }
     std::string key(int n) { return prefs().GetString(Keys::Inv(n)); }
-    std::string worn(const char* slot, const std::string& T) { return prefs().GetString(Keys::InvPrincessSlot(slot, T)); }
+    std::string worn(const char* slot, const std::string& T) {
+        return prefs().GetString(Keys::InvPrincessSlot(slot, T));
+    }
 };
 
 TEST_F(DragDropTest, AnArmourPieceDroppedOnAWrongSlotGoesOnItsOwnSlot) {
@@ -51,10 +53,10 @@ TEST_F(DragDropTest, WeaponsOnAWrongSlotByThePrincessShown) {
         const char* princess;
         const char* code;
         const char* type;
-        const char* onto;       // the doll slot the weapon is dropped on
-        const char* landsIn;    // the slot it ends in, null when refused
-        const char* wordOrNull; // the refusal's first word id
-        const char* classes;    // the class part of the line
+        const char* onto;        // the doll slot the weapon is dropped on
+        const char* landsIn;     // the slot it ends in, null when refused
+        const char* wordOrNull;  // the refusal's first word id
+        const char* classes;     // the class part of the line
     };
     const Case cases[] = {
         {"B", "Set01_scythe", "Scythe", "InvPrincessRing_1", nullptr, "SCYTHE_IS", "Scythe"},
@@ -90,7 +92,8 @@ TEST_F(DragDropTest, WeaponsOnAWrongSlotByThePrincessShown) {
                 std::string classes;
                 for (const std::string& cls : eng::split(c.classes, '/'))
                     classes += (classes.empty() ? "" : "/") + word("PRINCESS_CLASS_" + cls);
-                EXPECT_THAT(said(), ElementsAre(line(c.princess, word(c.wordOrNull) + " " + classes + word("ONLY_USE"))));
+                EXPECT_THAT(said(),
+                            ElementsAre(line(c.princess, word(c.wordOrNull) + " " + classes + word("ONLY_USE"))));
             } else {
                 EXPECT_THAT(said(), IsEmpty());
             }
@@ -167,9 +170,7 @@ TEST_F(DragDropTest, UnequippingByDragAndSlotHighlights) {
     prefs().SetString(Keys::InvPrincessSlot("Weapon", "D"), scythe);
     prefs().SetString(Keys::Inv(1), ring);
     showPrincess("D");
-    auto lit = [&](const char* slot) {
-        return obj(doll(slot) + "/Img_Here")->GetComponent<eng::Image>()->enabled();
-    };
+    auto lit = [&](const char* slot) { return obj(doll(slot) + "/Img_Here")->GetComponent<eng::Image>()->enabled(); };
     // Dragging lights the slots that take the item; the drop puts the lights out again.
     im().ItemInfoItem = iconOn(doll("InvPrincessWeapon_1"));
     im().ShowEquipSlot();

@@ -22,8 +22,8 @@ TEST_F(EquipmentPanelTest, WeaponSlotsFollowThePrincessShown) {
         const char* weapon;
         const char* sub;  // null: hidden, taking nothing
     } const cases[] = {
-        {"G", "Sword", "Shield"}, {"A", "GreatSword", nullptr}, {"J", "Sword", "Sword"},
-        {"K", "SniperGun", "SniperGun"}, {"L", "Spear", "Shield"}, {"D", "Scythe", nullptr},
+        {"G", "Sword", "Shield"},        {"A", "GreatSword", nullptr}, {"J", "Sword", "Sword"},
+        {"K", "SniperGun", "SniperGun"}, {"L", "Spear", "Shield"},     {"D", "Scythe", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);

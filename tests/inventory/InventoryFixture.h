@@ -138,7 +138,8 @@ protected:
     // Every stored key with its type and text, for byte-for-byte comparisons.
     std::string dump() {
         std::ostringstream s;
-        for (const auto& e : prefs().entries()) s << e.key << "\t" << static_cast<int>(e.type) << "\t" << e.text << "\n";
+        for (const auto& e : prefs().entries())
+            s << e.key << "\t" << static_cast<int>(e.type) << "\t" << e.text << "\n";
         return s.str();
     }
     std::vector<std::string> said() {

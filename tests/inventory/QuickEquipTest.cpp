@@ -24,7 +24,9 @@ protected:
         im().ItemInfoSlot = icon->GetComponent<Item_Cntr>()->Slot;
         obj("CanvasItemInfo/ItemInfoWindow")->SetActive(true);
     }
-    std::string worn(const char* slot, const std::string& T) { return prefs().GetString(Keys::InvPrincessSlot(slot, T)); }
+    std::string worn(const char* slot, const std::string& T) {
+        return prefs().GetString(Keys::InvPrincessSlot(slot, T));
+    }
     bool windowOpen() { return obj("CanvasItemInfo/ItemInfoWindow")->activeSelf(); }
     bool idle() { return !(im().Draging_Item || im().Bottom_Item || im().Item_Current_Slot || im().Selected_Slot); }
 };
@@ -107,7 +109,8 @@ TEST_F(QuickEquipTest, APrincessWhoCannotWieldItSaysSoAndNothingMoves) {
     const std::string before = dump();
     inspect(iconOn(bag("Inv_1")));
     im().QuickEquip("Y");
-    EXPECT_THAT(said(), ElementsAre(line("B", word("SCYTHE_IS") + " " + word("PRINCESS_CLASS_Scythe") + word("ONLY_USE"))));
+    EXPECT_THAT(said(),
+                ElementsAre(line("B", word("SCYTHE_IS") + " " + word("PRINCESS_CLASS_Scythe") + word("ONLY_USE"))));
     inspect(iconOn(bag("Inv_2")));
     im().QuickEquip("Y");
     EXPECT_THAT(said(), IsEmpty());

@@ -51,8 +51,7 @@ protected:
         im().Item_Current_Slot = icon->GetComponent<Item_Cntr>()->Slot;
         if (eng::GameObject* lying = iconOn(to->path()); lying && lying != icon)
             lying->GetComponent<Item_Cntr>()->SetSelectedSlot();
-        else
-            to->GetComponent<Slot_Cntr>()->SetSelectedSlot();
+        else to->GetComponent<Slot_Cntr>()->SetSelectedSlot();
         im().ItemToSlot();
     }
     eng::GameObject* at(const std::string& key) { return batch_->FindChild(key); }

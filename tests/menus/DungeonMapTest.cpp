@@ -29,9 +29,13 @@ protected:
         ASSERT_TRUE(engine().LoadSceneNow("Main"));
     }
     Select_Manager_Cntr& select() { return *script<Select_Manager_Cntr>("Select_Manager"); }
-    std::string m(const std::string& rel) { return rel.empty() ? "CanvasSelect/SelectMap" : "CanvasSelect/SelectMap/" + rel; }
+    std::string m(const std::string& rel) {
+        return rel.empty() ? "CanvasSelect/SelectMap" : "CanvasSelect/SelectMap/" + rel;
+    }
     eng::Button& button(const std::string& rel) { return *path(m(rel))->GetComponent<eng::Button>(); }
-    eng::Slider& slider(const std::string& X) { return *path(m("Map_" + X + "/Slider_Stage"))->GetComponent<eng::Slider>(); }
+    eng::Slider& slider(const std::string& X) {
+        return *path(m("Map_" + X + "/Slider_Stage"))->GetComponent<eng::Slider>();
+    }
     int skulls(const std::string& X) {
         int n = 0;
         for (int k = 0; k <= 5; ++k) n += shown(m("Map_" + X + "/Difficulty/Skull_" + std::to_string(k)));
@@ -116,8 +120,7 @@ TEST_F(DungeonMapTest, ProgressDifficultyAndTheMultiplier) {
     const auto icons = eng::FindGameObjectsWithTag("Reward");
     if (!icons.empty() && !menus::widgetSlotName(icons.back()).empty())
         EXPECT_THAT(rewardIcons(), ElementsAre("item", "item", "3", "3", "9", "9"));
-    EXPECT_EQ(textAt("CanvasSystem/Message/Txt_Message"),
-              "Rewards and enemies grow 3 times over from now on!");
+    EXPECT_EQ(textAt("CanvasSystem/Message/Txt_Message"), "Rewards and enemies grow 3 times over from now on!");
 
     // The endless dungeon has no multiplier and no preview; choosing another deletes its mode.
     select().ClickDungeon("UNLIMITED");
@@ -185,7 +188,8 @@ TEST_F(DungeonMapTest, ResetThroughTheSharedDialog) {
 TEST_F(DungeonMapTest, ChaptersAndTheSecondMap) {
     select().OpenDungeon();
     select().NextChapter();
-    EXPECT_EQ(prefs().GetInt(Keys::SelectedChapter), 1) << "the story has not opened it, but the switch is the player's";
+    EXPECT_EQ(prefs().GetInt(Keys::SelectedChapter), 1)
+        << "the story has not opened it, but the switch is the player's";
     select().PrevChapter();
     select().PrevChapter();
     EXPECT_EQ(prefs().GetInt(Keys::SelectedChapter), 0);

@@ -36,7 +36,8 @@ protected:
             std::string slot = "?";
             for (eng::GameObject* s : path("CanvasInv/InvBatch")->children())
                 if (!s->compareTag("Item") && s->name().rfind("InvBatchPrincess", 0) == 0 &&
-                    std::abs(s->position().x - o->position().x) < 1e-3f && std::abs(s->position().y - o->position().y) < 1e-3f)
+                    std::abs(s->position().x - o->position().x) < 1e-3f &&
+                    std::abs(s->position().y - o->position().y) < 1e-3f)
                     slot = s->name();
             out.push_back(slot + ":" + o->FindChild("Img_Item")->GetComponent<eng::Image>()->sprite);
         }
@@ -97,8 +98,8 @@ TEST_F(FormationTest, TheTeamChecks) {
         const char* refusal;
     };
     const Case cases[] = {
-        {0, {1}, ""},         {0, {4, 5}, "A - "},   {0, {6}, "A - "},     {1, {1, 9, 10}, "B - "},
-        {1, {}, "A - "},      {1, {3, 8}, ""},       {7, {}, ""},
+        {0, {1}, ""},    {0, {4, 5}, "A - "}, {0, {6}, "A - "}, {1, {1, 9, 10}, "B - "},
+        {1, {}, "A - "}, {1, {3, 8}, ""},     {7, {}, ""},
     };
     for (const Case& c : cases) {
         for (int n = 1; n <= 10; ++n) prefs().SetString(Keys::InvBatchPrincess_Battle(n), "");
@@ -121,7 +122,8 @@ TEST_F(FormationTest, RefusalsLiftTheBlockAndWriteNothing) {
     if (eng::Find("Chat_Manager")) {
         ASSERT_GE(batch().arrSay.size(), 1u);
         EXPECT_EQ(batch().arrSay[0].asString(),
-                  "Character:Princess_A|Face:Basic|Color:White|Text:A - At least one of us must stand in the front three places.");
+                  "Character:Princess_A|Face:Basic|Color:White|Text:A - At least one of us must stand in the front "
+                  "three places.");
     }
 }
 

@@ -34,7 +34,8 @@ TEST_F(SoundTableTest, TablesHaveTheirRowsAndEveryFileExists) {
         const char* path;
         size_t rows, silent, files;
     };
-    for (const Table t : {Table{Sound_Manager_Cntr::kTable, 416, 4, 332}, Table{UI_Sound_Manager_Cntr::kTable, 23, 1, 21}}) {
+    for (const Table t :
+         {Table{Sound_Manager_Cntr::kTable, 416, 4, 332}, Table{UI_Sound_Manager_Cntr::kTable, 23, 1, 21}}) {
         SCOPED_TRACE(t.path);
         const std::vector<Row> rows = tableRows(t.path);
         EXPECT_EQ(rows.size(), t.rows);
@@ -99,8 +100,8 @@ TEST_F(SoundManagerTest, NamesThatPlayNothing) {
     send("UI_Sound_Manager", "ButtonClick_3");
     send("UI_Sound_Manager", "InventoryOpen");
     // Requests that are not a list of a name are dropped and hurt nobody.
-    for (const eng::Value& bad : {eng::Value(), eng::Value("Victory"), eng::Value(eng::ValueList{}),
-                                  eng::Value(eng::ValueList{eng::Value(3)})})
+    for (const eng::Value& bad :
+         {eng::Value(), eng::Value("Victory"), eng::Value(eng::ValueList{}), eng::Value(eng::ValueList{eng::Value(3)})})
         eng::SendMessage(eng::Find("Sound_Manager"), "CallClip", bad);
     EXPECT_THAT(played(), IsEmpty());
     EXPECT_EQ(effects().Pool.PlayersMade + interface().Pool.PlayersMade, made) << "no player taken";

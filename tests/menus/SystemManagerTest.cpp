@@ -217,9 +217,9 @@ TEST_F(SystemManagerTest, DeveloperPageOpensOnlyAnHttpsAddressFromTheSettings) {
         bool opened;
     };
     EXPECT_EQ(system().DeveloperPageUrl.rfind("https://", 0), 0u) << "the scene's setting";
-    for (const Case c : {Case{"https://princess-rpg.example/developer", true}, Case{"http://princess-rpg.example/", false},
-                         Case{"javascript:alert(1)", false}, Case{"", false},
-                         Case{"file:///etc/passwd", false}}) {
+    for (const Case c :
+         {Case{"https://princess-rpg.example/developer", true}, Case{"http://princess-rpg.example/", false},
+          Case{"javascript:alert(1)", false}, Case{"", false}, Case{"file:///etc/passwd", false}}) {
         SCOPED_TRACE(c.url);
         const size_t before = eng::Application::openedUrls().size();
         system().DeveloperPageUrl = c.url;

@@ -44,10 +44,12 @@ protected:
     }
     // A dialogue blocks touches while it plays (its panel "CanvasChat"/"Black" catches them).
     bool talkEnds() {
-        return until([&] {
-            eng::GameObject* b = path("CanvasChat/Black");
-            return !b || !b->GetComponent<eng::Image>()->raycastTarget;
-        }, 600);
+        return until(
+            [&] {
+                eng::GameObject* b = path("CanvasChat/Black");
+                return !b || !b->GetComponent<eng::Image>()->raycastTarget;
+            },
+            600);
     }
     bool at(char t, int place) {
         eng::Vec3 a = path(std::string("Team/Princess_") + t)->position();
@@ -159,7 +161,8 @@ TEST_F(TitleLobbyTest, PotionDisplayAndRemainingTime) {
     EXPECT_TRUE(shown("CanvasInv/Buff/BehaviorBuff"));
     EXPECT_EQ(path("CanvasInv/Buff/BehaviorBuff")->localPosition().x, first.x) << "alone it takes the first place";
     EXPECT_EQ(textAt("CanvasInv/Buff/BehaviorBuff/Txt_Time"), "60 : 0");
-    EXPECT_EQ(path("CanvasInv/Buff/BehaviorBuff/Img_BuffType")->GetComponent<eng::Image>()->sprite, "Sprite/Item/Potion/p_10");
+    EXPECT_EQ(path("CanvasInv/Buff/BehaviorBuff/Img_BuffType")->GetComponent<eng::Image>()->sprite,
+              "Sprite/Item/Potion/p_10");
     prefs().SetInt(Keys::ExpBuffTime, 125);
     prefs().SetString(Keys::ExpBuffType, "p_5");
     eng::SendMessage(eng::Find("Title_Manager"), "CheckPotionBuff");
@@ -214,9 +217,10 @@ TEST_F(TitleLobbyTest, ShowBlackFlashesThePanel) {
 // scene cannot leave a second one that some script finds instead.
 TEST_F(TitleLobbyTest, MainHoldsEachNamedObjectOnce) {
     firstRun();
-    for (const char* name : {"Sound_Manager", "UI_Sound_Manager", "System_Manager", "Title_Manager", "Select_Manager",
-                             "Inventory_Manager", "Lang_Manager", "GPGS", "MainCamera", "Team", "PositionPoint", "BG",
-                             "Menu", "Sound", "CanvasMain", "CanvasInv", "CanvasSelect", "CanvasSystem", "CanvasBack"}) {
+    for (const char* name :
+         {"Sound_Manager", "UI_Sound_Manager", "System_Manager", "Title_Manager", "Select_Manager", "Inventory_Manager",
+          "Lang_Manager", "GPGS", "MainCamera", "Team", "PositionPoint", "BG", "Menu", "Sound", "CanvasMain",
+          "CanvasInv", "CanvasSelect", "CanvasSystem", "CanvasBack"}) {
         int n = 0;
         for (eng::GameObject* r : engine().roots()) n += r->name() == name;
         EXPECT_EQ(n, 1) << name;
@@ -254,7 +258,8 @@ TEST_F(TitleLobbyTest, FromTheTitleIntoABattleAndBackByTaps) {
     ASSERT_TRUE(talkEnds()) << "the battle's talk";
     t0_ = engine().time();
     winBattle();
-    ASSERT_TRUE(until([&] { return shown("CanvasResult/DungeonResultWindow"); }, 300)) << "the result after the end talk";
+    ASSERT_TRUE(until([&] { return shown("CanvasResult/DungeonResultWindow"); }, 300))
+        << "the result after the end talk";
     tap("CanvasResult/DungeonResultWindow/Menu/Button_Back");
     for (int i = 0; i < 120 && engine().sceneName() != "Loading"; ++i) engine().step();
     ASSERT_EQ(engine().sceneName(), "Loading");

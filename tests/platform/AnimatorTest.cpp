@@ -27,7 +27,7 @@ using eng::Value;
 struct Hit {
     std::string method;
     Value arg;
-    double time;      // game time when it fired
+    double time;        // game time when it fired
     std::string state;  // the animator's state when it fired
 };
 
@@ -115,8 +115,6 @@ protected:
         for (const auto& l : eng::Log::lines()) s += l + "\n";
         return s;
     }
-
-
 };
 
 TEST_F(AnimatorTest, StartsInTheDefaultStateAndNamesItWithTheLayer) {
@@ -195,7 +193,7 @@ TEST_F(AnimatorTest, ALongStepFiresEveryPassedEventInOrderAndCarriesOn) {
     a->SetTrigger("Attack");
     engine().step(0.25);  // 0.25: nothing yet
     EXPECT_TRUE(p->hits.empty());
-    engine().step(1.0);   // clamped to 1/3 s: 0.583 passes 0.3 and 0.5
+    engine().step(1.0);  // clamped to 1/3 s: 0.583 passes 0.3 and 0.5
     EXPECT_EQ(p->names(), (std::vector<std::string>{"AniEvent", "AniText"}));
 }
 

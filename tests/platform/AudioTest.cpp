@@ -34,7 +34,8 @@ std::string u64(uint64_t v) { return u32(uint32_t(v)) + u32(uint32_t(v >> 32)); 
 std::string wav(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t dataBytes, uint32_t declaredData,
                 bool zeroByteRate = false) {
     uint16_t block = static_cast<uint16_t>(channels * bits / 8);
-    std::string fmt = u16(1) + u16(channels) + u32(rate) + u32(zeroByteRate ? 0 : rate * block) + u16(block) + u16(bits);
+    std::string fmt =
+        u16(1) + u16(channels) + u32(rate) + u32(zeroByteRate ? 0 : rate * block) + u16(block) + u16(bits);
     std::string body = "WAVEfmt " + u32(16) + fmt + "data" + u32(declaredData) + std::string(dataBytes, '\x80');
     return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
 }
@@ -42,8 +43,8 @@ std::string wav(uint32_t rate, uint16_t channels, uint16_t bits, uint32_t dataBy
 // An Ogg page: header, one segment, the packet.
 std::string oggPage(uint64_t granule, uint32_t serial, const std::string& packet) {
     std::string p = "OggS";
-    p += '\0';   // version
-    p += '\x02'; // first page of the stream
+    p += '\0';    // version
+    p += '\x02';  // first page of the stream
     p += u64(granule) + u32(serial) + u32(0) + u32(0);
     p += char(1);
     p += char(packet.size());
@@ -68,7 +69,6 @@ protected:
         for (const auto& l : eng::Log::lines()) s += l + "\n";
         return s;
     }
-
 };
 
 TEST_F(AudioTest, ClipsResolveNamesWithSpacesAndDotsAndReadTheirLength) {
@@ -125,7 +125,8 @@ TEST_F(AudioTest, WavHeadersTable) {
 TEST_F(AudioTest, OggLengthsFromTheLastPage) {
     const uint32_t serial = 7;
     std::string vorbisId = std::string("\x01vorbis", 7) + u32(0) + char(2) + u32(44100) + std::string(13, '\0');
-    std::string vorbis = oggPage(0, serial, vorbisId) + oggPage(44100, serial, "x") + oggPage(88200 + 22050, serial, "y");
+    std::string vorbis =
+        oggPage(0, serial, vorbisId) + oggPage(44100, serial, "x") + oggPage(88200 + 22050, serial, "y");
     double s = 0;
     int rate = 0, ch = 0;
     ASSERT_TRUE(AudioClip::readOgg(vorbis, s, rate, ch));

@@ -25,8 +25,8 @@ namespace cameratest {
 ::testing::AssertionResult near(const eng::Vec3& a, const eng::Vec3& b, float tol = 1e-3f) {
     if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
 }
 
 class CameraTest : public ::testing::Test {
@@ -121,7 +121,7 @@ TEST_F(CameraTest, ApplicationKeepsItsSettingsPerEngine) {
     EXPECT_EQ(eng::Application::safeArea(), (eng::Rect{0, 0, 1920, 1080}));
     eng::Application::setScreenSize(2340, 1080);
     EXPECT_EQ(eng::Application::safeArea(), (eng::Rect{0, 0, 2340, 1080}));  // follows the screen
-    eng::Application::setSafeArea({80, 0, 2180, 1080});                     // a notch
+    eng::Application::setSafeArea({80, 0, 2180, 1080});                      // a notch
     eng::Application::setScreenSize(2400, 1080);
     EXPECT_EQ(eng::Screen::safeArea(), (eng::Rect{80, 0, 2180, 1080}));  // set: kept
     eng::Application::setScreenSize(0, -5);

@@ -666,15 +666,15 @@ GameRun playGame(const TempDir& dir, const std::string& script, const std::vecto
 TEST(DriverBinaryTest, PlaysAScriptAndKeepsTheStoreBetweenRuns) {
     TempDir dir;
     GameRun first = playGame(dir,
-                            "# starts in Main\n"
-                            "text Canvas/Title\n"
-                            "tap Canvas/Button_Start\n"
-                            "active Canvas/Credits\n"
-                            "set int score 42\n"
-                            "set float speed 0.1\n"
-                            "set string name Princess Rose\n"
-                            "wait 0.5\n"
-                            "get score\n");
+                             "# starts in Main\n"
+                             "text Canvas/Title\n"
+                             "tap Canvas/Button_Start\n"
+                             "active Canvas/Credits\n"
+                             "set int score 42\n"
+                             "set float speed 0.1\n"
+                             "set string name Princess Rose\n"
+                             "wait 0.5\n"
+                             "get score\n");
     EXPECT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, "Princess\nfalse\n42\n");
     EXPECT_THAT(first.err, ::testing::Not(HasSubstr("error: line")));
@@ -706,8 +706,9 @@ TEST(DriverBinaryTest, RefusesABadCommandLine) {
     GameRun unknown = playGame(dir, "", {"--headless", "--bogus"});
     EXPECT_NE(unknown.exitCode, 0);
     EXPECT_THAT(unknown.err, HasSubstr("unknown option --bogus"));
-    GameRun missing = playGame(dir, "", {"--headless", "--store", dir.file("s.db").string(), "--assets",
-                                        kFixture.string(), "--script", dir.file("none.txt").string()});
+    GameRun missing = playGame(dir, "",
+                               {"--headless", "--store", dir.file("s.db").string(), "--assets", kFixture.string(),
+                                "--script", dir.file("none.txt").string()});
     EXPECT_NE(missing.exitCode, 0);
     EXPECT_THAT(missing.err, HasSubstr("cannot read the script"));
 
@@ -732,24 +733,25 @@ TEST(DriverBinaryTest, RefusesABadCommandLine) {
 TEST(DriverBinaryTest, WritesThatCouldNotBeKeptFailTheRun) {
     TempDir dir;
     const std::string store = dir.file("settings.db");
-    ASSERT_EQ(playGame(dir, "set int Before 1\n", {"--headless", "--store", store, "--assets", kFixture.string(),
-                                                    "--script", dir.file("script.txt").string()})
+    ASSERT_EQ(playGame(dir, "set int Before 1\n",
+                       {"--headless", "--store", store, "--assets", kFixture.string(), "--script",
+                        dir.file("script.txt").string()})
                   .exitCode,
               0);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    GameRun busy = playGame(dir, "set int Final_N 1\nget Final_N\n",
-                            {"--headless", "--store", store, "--assets", kFixture.string(), "--script",
-                             dir.file("script.txt").string()});
+    GameRun busy = playGame(
+        dir, "set int Final_N 1\nget Final_N\n",
+        {"--headless", "--store", store, "--assets", kFixture.string(), "--script", dir.file("script.txt").string()});
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(busy.out, "1\n");
     EXPECT_EQ(busy.exitCode, 1);
     EXPECT_THAT(busy.err, HasSubstr("could not be saved"));
-    GameRun after = playGame(dir, "get Final_N\nget Before\n", {"--headless", "--store", store, "--assets",
-                                                                   kFixture.string(), "--script",
-                                                                   dir.file("script.txt").string()});
+    GameRun after = playGame(
+        dir, "get Final_N\nget Before\n",
+        {"--headless", "--store", store, "--assets", kFixture.string(), "--script", dir.file("script.txt").string()});
     EXPECT_EQ(after.out, "\n1\n");
 }
 

@@ -366,14 +366,9 @@ TEST_F(EngineObjectTest, EulerAnglesRoundTrip) {
         Vec3 expected;  // in [0, 360)
     };
     const Case cases[] = {
-        {{-82.6f, 0, 0}, {277.4f, 0, 0}},
-        {{0, 20, 0}, {0, 20, 0}},
-        {{0, 0, -30}, {0, 0, 330}},
-        {{30, 45, 60}, {30, 45, 60}},
-        {{-45, 170, -10}, {315, 170, 350}},
-        {{10, 200, 300}, {10, 200, 300}},
-        {{0, 0, 0}, {0, 0, 0}},
-        {{0, 0, 720.5f}, {0, 0, 0.5f}},
+        {{-82.6f, 0, 0}, {277.4f, 0, 0}}, {{0, 20, 0}, {0, 20, 0}},           {{0, 0, -30}, {0, 0, 330}},
+        {{30, 45, 60}, {30, 45, 60}},     {{-45, 170, -10}, {315, 170, 350}}, {{10, 200, 300}, {10, 200, 300}},
+        {{0, 0, 0}, {0, 0, 0}},           {{0, 0, 720.5f}, {0, 0, 0.5f}},
     };
     auto angleDiff = [](float a, float b) {
         float d = std::fmod(std::fabs(a - b), 360.0f);
@@ -381,14 +376,11 @@ TEST_F(EngineObjectTest, EulerAnglesRoundTrip) {
     };
     auto sameAngles = [&](Vec3 got, Vec3 want) -> ::testing::AssertionResult {
         for (float g : {got.x, got.y, got.z})
-            if (!(g >= 0.0f && g < 360.0f))
-                return ::testing::AssertionFailure() << g << " is outside [0, 360)";
-        if (angleDiff(got.x, want.x) < 2e-3f && angleDiff(got.y, want.y) < 2e-3f &&
-            angleDiff(got.z, want.z) < 2e-3f)
+            if (!(g >= 0.0f && g < 360.0f)) return ::testing::AssertionFailure() << g << " is outside [0, 360)";
+        if (angleDiff(got.x, want.x) < 2e-3f && angleDiff(got.y, want.y) < 2e-3f && angleDiff(got.z, want.z) < 2e-3f)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "(" << got.x << ", " << got.y << ", " << got.z << ") vs (" << want.x << ", " << want.y << ", "
-               << want.z << ")";
+        return ::testing::AssertionFailure() << "(" << got.x << ", " << got.y << ", " << got.z << ") vs (" << want.x
+                                             << ", " << want.y << ", " << want.z << ")";
     };
     GameObject* parent = engine().CreateObject("Parent");
     parent->setLocalEulerAngles({15, -40, 70});

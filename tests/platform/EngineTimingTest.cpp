@@ -92,14 +92,14 @@ TEST_F(EngineTimingTest, RepeatingCallCatchesUpExactly) {
 TEST_F(EngineTimingTest, CatchUpRunsCallsInTimeOrderAcrossScripts) {
     Probe* a = probe("A");
     Probe* b = probe("B");
-    a->InvokeRepeating("Tick", 0.1, 0.1);   // 0.1 0.2 0.3
+    a->InvokeRepeating("Tick", 0.1, 0.1);    // 0.1 0.2 0.3
     b->InvokeRepeating("Tick", 0.07, 0.07);  // 0.07 0.14 0.21 0.28
     b->Invoke("Ping", 0.15);
     a->InvokeRepeating("Tock", 0.25, 1.0);  // 0.25
-    b->Invoke("Tock", 0.2);                  // due with A's second Tick: scheduled later, runs later
-    engine().step(1.0 / 3.0);                // one frame covers all of them
-    const std::vector<std::string> expected = {"B.Tick", "A.Tick", "B.Tick", "B.Ping", "A.Tick", "B.Tock",
-                                               "B.Tick", "A.Tock", "B.Tick", "A.Tick"};
+    b->Invoke("Tock", 0.2);                 // due with A's second Tick: scheduled later, runs later
+    engine().step(1.0 / 3.0);               // one frame covers all of them
+    const std::vector<std::string> expected = {"B.Tick", "A.Tick", "B.Tick", "B.Ping", "A.Tick",
+                                               "B.Tock", "B.Tick", "A.Tock", "B.Tick", "A.Tick"};
     std::vector<std::string> got;
     for (const auto& e : trace())
         if (e.find(".Tick") != std::string::npos || e.find(".Tock") != std::string::npos ||
@@ -236,9 +236,8 @@ TEST_F(EngineTimingTest, TimedCallsGoOnWhileInactiveAndEndWithTheObject) {
         bool destroyParent;
         bool fromInside;  // the call destroys its own object
     };
-    const Case cases[] = {{"destroy object", false, false},
-                          {"destroy parent", true, false},
-                          {"destroyed by its own call", false, true}};
+    const Case cases[] = {
+        {"destroy object", false, false}, {"destroy parent", true, false}, {"destroyed by its own call", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         freshEngine();
@@ -372,9 +371,8 @@ TEST_F(EngineTimingTest, WaitForSecondsUsesScaledTimeAndRealtimeIgnoresTheScale)
         int frames;  // frames to run; the routine must have resumed by then unless scale is 0
     };
     const Case cases[] = {
-        {1.0f, false, 70},   {0.5f, false, 130},  {2.0f, false, 40}, {0.1f, false, 610},
-        {0.01f, false, 6010}, {0.0f, false, 1000}, {0.0f, true, 70},  {0.5f, true, 70},
-        {0.01f, true, 70},    {3.0f, true, 70},
+        {1.0f, false, 70},   {0.5f, false, 130}, {2.0f, false, 40}, {0.1f, false, 610}, {0.01f, false, 6010},
+        {0.0f, false, 1000}, {0.0f, true, 70},   {0.5f, true, 70},  {0.01f, true, 70},  {3.0f, true, 70},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("scale " + std::to_string(c.scale) + (c.realtime ? " realtime" : " scaled"));
@@ -599,7 +597,9 @@ TEST_F(EngineTimingTest, RoutineMayEndItselfFromInsideItsOwnStep) {
             GameObject* parent = engine().CreateObject("Parent");
             Probe* p = probe("Self", parent);
             eng::RoutineHandle h;
-            h = p->StartCoroutine(selfEnding(p, [&] { c.act(p, &h); }, waitFirst), "self");
+            h = p->StartCoroutine(selfEnding(
+                                      p, [&] { c.act(p, &h); }, waitFirst),
+                                  "self");
             if (!waitFirst) {
                 // Ended inside the starting call.
                 EXPECT_TRUE(has("~self.local")) << dump();

@@ -101,9 +101,15 @@ TEST_F(KeyTest, KeyNamesAndHeldKeysAcrossAScene) {
     const struct {
         const char* name;
         KeyCode key;
-    } names[] = {{"Escape", KeyCode::Escape}, {"esc", KeyCode::Escape}, {"SPACE", KeyCode::Space},
-                 {"Left", KeyCode::LeftArrow}, {"RightArrow", KeyCode::RightArrow}, {"y", KeyCode::Y},
-                 {"Enter", KeyCode::Return}, {"F13", KeyCode::None}, {"", KeyCode::None}};
+    } names[] = {{"Escape", KeyCode::Escape},
+                 {"esc", KeyCode::Escape},
+                 {"SPACE", KeyCode::Space},
+                 {"Left", KeyCode::LeftArrow},
+                 {"RightArrow", KeyCode::RightArrow},
+                 {"y", KeyCode::Y},
+                 {"Enter", KeyCode::Return},
+                 {"F13", KeyCode::None},
+                 {"", KeyCode::None}};
     for (const auto& n : names) EXPECT_EQ(eng::keyFromName(n.name), n.key) << n.name;
     EXPECT_STREQ(eng::keyName(KeyCode::LeftArrow), "LeftArrow");
 

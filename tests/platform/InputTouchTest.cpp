@@ -28,8 +28,8 @@ namespace touchtest {
 ::testing::AssertionResult near(const eng::Vec3& a, const eng::Vec3& b, float tol = 1e-4f) {
     if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
 }
 
 std::vector<std::string>& events() {
@@ -88,7 +88,6 @@ public:
     bool handles(eng::TouchEvent e) const override { return e == eng::TouchEvent::Click; }
     void onPointer(eng::TouchEvent, const eng::PointerEvent&) override { eng::Destroy(gameObject()); }
 };
-
 
 class TouchTest : public testsupport::UiSceneTest {
 protected:
@@ -160,8 +159,10 @@ TEST_F(TouchTest, TapsThePlayerCouldNotMakeAreRefusedWithTheReason) {
 
     // A touch on the locked button is taken by it and does nothing: it does not fall through to
     // what lies beneath.
-    obj("Canvas/Background")->AddComponent<eng::TouchHandler>()->bindings(eng::TouchEvent::Click).push_back(
-        {"Shop_Manager", "Count", {}});
+    obj("Canvas/Background")
+        ->AddComponent<eng::TouchHandler>()
+        ->bindings(eng::TouchEvent::Click)
+        .push_back({"Shop_Manager", "Count", {}});
     tapAt(centre("Canvas/Button_Locked"));
     tapAt({100, 1000, 0});  // the bare background takes it
     EXPECT_THAT(events(), ElementsAre("touched Background"));
@@ -224,8 +225,8 @@ TEST_F(TouchTest, DragAndDropBetweenTwoSlots) {
     EXPECT_THAT(events(), ElementsAre("enter A", "start Slot_A", "exit A", "enter B dragging", "drop B from Slot_A",
                                       "end Slot_A", "exit B"));
     auto* probe = obj("Shop_Manager")->GetComponent<TouchProbe>();
-    EXPECT_TRUE(near(probe->iconAtDrop, centre("Canvas/Slot_B"), 0.01f));  // the icon was under the finger
-    EXPECT_TRUE(near(obj("Canvas/Slot_A/Icon")->localPosition(), {0, 0, 0}));  // put back by EndDrag
+    EXPECT_TRUE(near(probe->iconAtDrop, centre("Canvas/Slot_B"), 0.01f));       // the icon was under the finger
+    EXPECT_TRUE(near(obj("Canvas/Slot_A/Icon")->localPosition(), {0, 0, 0}));   // put back by EndDrag
     EXPECT_TRUE(near(obj("Canvas/Slot_A")->localPosition(), {-200, -300, 0}));  // the slot stayed
 
     // An icon that catches touches blocks the slot under the finger: the drop bubbles from the

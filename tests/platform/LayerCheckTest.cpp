@@ -31,7 +31,8 @@ std::vector<Include> includesUnder(const fs::path& dir, bool recursive) {
         for (int n = 1; std::getline(in, text); ++n) {
             std::smatch m;
             if (std::regex_search(text, m, include))
-                out.push_back({fs::relative(p, kSrc.parent_path()).generic_string(), n, m[2].str(), m[1].str() == "\""});
+                out.push_back(
+                    {fs::relative(p, kSrc.parent_path()).generic_string(), n, m[2].str(), m[1].str() == "\""});
         }
     };
     if (recursive)
@@ -51,8 +52,7 @@ TEST(LayerCheckTest, TheEngineIncludesOnlyItself) {
         if (i.project)
             EXPECT_TRUE(i.target.rfind("platform/", 0) == 0 && i.target.rfind("platform/sdl/", 0) != 0)
                 << i.file << ":" << i.line << " includes " << i.target;
-        else
-            EXPECT_NE(i.target.rfind("SDL", 0), 0u) << i.file << ":" << i.line << " includes " << i.target;
+        else EXPECT_NE(i.target.rfind("SDL", 0), 0u) << i.file << ":" << i.line << " includes " << i.target;
     }
     // The window back end builds on the engine only.
     for (const Include& i : includesUnder(kSrc / "platform" / "sdl", true))

@@ -113,8 +113,8 @@ TEST(RandomTest, FloatEndsAreBothReachable) {
     EXPECT_EQ(Rng::unitFromBits(0x100u), 1.0f / 16777215.0f);
 
     const std::pair<float, float> ranges[] = {
-        {0.1f, 0.7f}, {-3.f, 5.f}, {5.f, -3.f}, {1e-8f, 3e-8f}, {-FLT_MAX, FLT_MAX}, {FLT_MAX, -FLT_MAX},
-        {1000.f, 1000.0001f},
+        {0.1f, 0.7f},        {-3.f, 5.f},         {5.f, -3.f},          {1e-8f, 3e-8f},
+        {-FLT_MAX, FLT_MAX}, {FLT_MAX, -FLT_MAX}, {1000.f, 1000.0001f},
     };
     Rng rng(3);
     for (auto [x, y] : ranges) {

@@ -18,9 +18,8 @@ const fs::path kFixture = fs::path(PRINCESS_TEST_DATA) / "assets_resources";
 
 size_t linesWith(const std::string& fragment) {
     const auto& lines = Log::lines();
-    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(fragment) != std::string::npos;
-    }));
+    return static_cast<size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
 }
 
 class ResourcesTest : public ::testing::Test {
@@ -155,7 +154,8 @@ TEST_F(ResourcesTest, LoadXmlKeepsCommentsInDocumentOrderAndCaches) {
     ASSERT_NE(doc, nullptr);
 
     std::vector<std::string> top;
-    for (auto n : doc->children()) top.push_back(n.type() == pugi::node_comment ? "#" + std::string(n.value()) : n.name());
+    for (auto n : doc->children())
+        top.push_back(n.type() == pugi::node_comment ? "#" + std::string(n.value()) : n.name());
     EXPECT_EQ(top, (std::vector<std::string>{"# Tuning for the test asset tree ", "Config"}));
 
     std::vector<std::string> inner;

@@ -54,8 +54,8 @@ TEST_F(SceneLoadTest, EveryAwakeBeforeAnyStartAndAllBeforeTheFirstUpdate) {
         }
         EXPECT_EQ(engine().sceneName(), "Order");
         EXPECT_FALSE(engine().sceneLoadPending());
-        const std::vector<std::string> loaded = {"A.Awake",  "A1.Awake", "C.Awake", "C.Echo.Awake",
-                                                 "A.Start",  "A1.Start", "C.Start"};
+        const std::vector<std::string> loaded = {"A.Awake", "A1.Awake", "C.Awake", "C.Echo.Awake",
+                                                 "A.Start", "A1.Start", "C.Start"};
         EXPECT_EQ(lifecycle(), loaded) << dump();
         EXPECT_LT(indexOf("A.Awake"), indexOf("A.OnEnable"));
         EXPECT_LT(indexOf("C.OnEnable"), indexOf("A.Start"));
@@ -159,8 +159,8 @@ TEST_F(SceneLoadTest, InstantiateWakesInsideTheCallAndStartsBeforeTheNextUpdate)
     EXPECT_EQ(eng::Find("Enemy(Clone)"), e);
     trace().clear();
     engine().step();
-    EXPECT_EQ(lifecycle(), (std::vector<std::string>{"Enemy(Clone).Start", "Eye.Start", "Enemy(Clone).Update",
-                                                     "Eye.Update"}));
+    EXPECT_EQ(lifecycle(),
+              (std::vector<std::string>{"Enemy(Clone).Start", "Eye.Start", "Enemy(Clone).Update", "Eye.Update"}));
     // Two clones share the name; the first made is found.
     GameObject* parent = engine().CreateObject("Spawner");
     parent->setLocalPosition({10, 0, 0});
@@ -290,11 +290,8 @@ TEST_F(SceneLoadTest, BadTemplatesGiveNullAndALogLine) {
         const char* logged;
     };
     const Case cases[] = {
-        {"Prefab/Broken", "XML error"},
-        {"Prefab/Empty", "<Template>"},
-        {"Prefab/Missing", "Prefab/Missing"},
-        {"../Prefab/Enemy", "Prefab/Enemy"},
-        {"Scene/Second", "<Template>"},  // a scene is not a template
+        {"Prefab/Broken", "XML error"},      {"Prefab/Empty", "<Template>"}, {"Prefab/Missing", "Prefab/Missing"},
+        {"../Prefab/Enemy", "Prefab/Enemy"}, {"Scene/Second", "<Template>"},  // a scene is not a template
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -376,7 +373,9 @@ TEST_F(SceneLoadTest, LoadSceneNowWhileCodeRunsWaitsForTheEndOfTheFrame) {
         const char* what;
         const char* hook;  // where A's script asks for the scene
     };
-    const Case cases[] = {{"in Update", "Update"}, {"in a timed call", "Tick"}, {"in a routine", "routine"},
+    const Case cases[] = {{"in Update", "Update"},
+                          {"in a timed call", "Tick"},
+                          {"in a routine", "routine"},
                           {"in a message handler", "Ping"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,8 +423,7 @@ TEST_F(SceneLoadTest, SceneAskedForFromAnAwakeLoadsAfterTheCurrentOne) {
     Probe* chainer = engine().Find("Chainer")->GetComponent<Probe>();
     EXPECT_TRUE(chainer->loadNowResult);
     // The scene being loaded finished loading: every object awoke and started.
-    EXPECT_EQ(lifecycle(), (std::vector<std::string>{"Chainer.Awake", "After.Awake", "Chainer.Start",
-                                                     "After.Start"}));
+    EXPECT_EQ(lifecycle(), (std::vector<std::string>{"Chainer.Awake", "After.Awake", "Chainer.Start", "After.Start"}));
     EXPECT_EQ(engine().sceneName(), "Chain");
     EXPECT_TRUE(engine().sceneLoadPending());
     engine().step();

@@ -39,9 +39,8 @@ public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::random_device rd;
-        path_ = fs::temp_directory_path() /
-                ("settings-store-" + std::string(info ? info->name() : "x") + "-" +
-                 std::to_string(getpid()) + "-" + std::to_string(rd()));
+        path_ = fs::temp_directory_path() / ("settings-store-" + std::string(info ? info->name() : "x") + "-" +
+                                             std::to_string(getpid()) + "-" + std::to_string(rd()));
         fs::create_directories(path_);
     }
     ~TempDir() {
@@ -71,8 +70,7 @@ std::vector<std::string> brokenFiles(const fs::path& dir, const std::string& bas
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) {
         std::string name = e.path().filename().string();
-        if (name.rfind(base + ".broken-", 0) == 0 && std::regex_match(name, kName))
-            out.push_back(e.path().string());
+        if (name.rfind(base + ".broken-", 0) == 0 && std::regex_match(name, kName)) out.push_back(e.path().string());
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -95,8 +93,7 @@ int64_t rawCount(const std::string& path, const std::string& sql) {
     int64_t n = -1;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
             n = sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
     }
@@ -141,18 +138,16 @@ const std::vector<ValueCase>& valueCases() {
         {"int", [](S& s) { s.SetInt("a", 42); }, "a", StoreType::Int, 42},
         {"int min", [](S& s) { s.SetInt("a", INT32_MIN); }, "a", StoreType::Int, INT32_MIN},
         {"int max", [](S& s) { s.SetInt("a", INT32_MAX); }, "a", StoreType::Int, INT32_MAX},
-        {"int past float precision", [](S& s) { s.SetInt("a", 16777217); }, "a", StoreType::Int,
-         16777217},
+        {"int past float precision", [](S& s) { s.SetInt("a", 16777217); }, "a", StoreType::Int, 16777217},
         {"float 0.1", [](S& s) { s.SetFloat("f", 0.1f); }, "f", StoreType::Float, 0, 0.1f},
-        {"float subnormal 1e-38", [](S& s) { s.SetFloat("f", 1e-38f); }, "f", StoreType::Float, 0,
-         1e-38f},
-        {"float denorm min", [](S& s) { s.SetFloat("f", std::numeric_limits<float>::denorm_min()); },
-         "f", StoreType::Float, 0, std::numeric_limits<float>::denorm_min()},
+        {"float subnormal 1e-38", [](S& s) { s.SetFloat("f", 1e-38f); }, "f", StoreType::Float, 0, 1e-38f},
+        {"float denorm min", [](S& s) { s.SetFloat("f", std::numeric_limits<float>::denorm_min()); }, "f",
+         StoreType::Float, 0, std::numeric_limits<float>::denorm_min()},
         {"float -0", [](S& s) { s.SetFloat("f", -0.0f); }, "f", StoreType::Float, 0, -0.0f},
-        {"float max", [](S& s) { s.SetFloat("f", std::numeric_limits<float>::max()); }, "f",
-         StoreType::Float, 0, std::numeric_limits<float>::max()},
-        {"float 16777217 rounds like a float", [](S& s) { s.SetFloat("f", 16777217.0f); }, "f",
-         StoreType::Float, 0, 16777216.0f},
+        {"float max", [](S& s) { s.SetFloat("f", std::numeric_limits<float>::max()); }, "f", StoreType::Float, 0,
+         std::numeric_limits<float>::max()},
+        {"float 16777217 rounds like a float", [](S& s) { s.SetFloat("f", 16777217.0f); }, "f", StoreType::Float, 0,
+         16777216.0f},
         {"float +inf", [inf](S& s) { s.SetFloat("f", inf); }, "f", StoreType::Float, 0, inf},
         {"float -inf", [inf](S& s) { s.SetFloat("f", -inf); }, "f", StoreType::Float, 0, -inf},
         {"NaN refused, old value kept",
@@ -161,13 +156,11 @@ const std::vector<ValueCase>& valueCases() {
              s.SetFloat("f", std::nanf(""));
          },
          "f", StoreType::Float, 0, 2.5f},
-        {"NaN on absent key stays absent", [](S& s) { s.SetFloat("f", std::nanf("")); }, "f",
-         std::nullopt},
+        {"NaN on absent key stays absent", [](S& s) { s.SetFloat("f", std::nanf("")); }, "f", std::nullopt},
         {"string", [](S& s) { s.SetString("s", "hello"); }, "s", StoreType::String, 0, 0, "hello"},
-        {"empty string is present", [](S& s) { s.SetString("s", ""); }, "s", StoreType::String, 0, 0,
-         ""},
-        {"string with NUL and newline", [](S& s) { s.SetString("s", std::string("a\0b\nc", 5)); },
-         "s", StoreType::String, 0, 0, std::string("a\0b\nc", 5)},
+        {"empty string is present", [](S& s) { s.SetString("s", ""); }, "s", StoreType::String, 0, 0, ""},
+        {"string with NUL and newline", [](S& s) { s.SetString("s", std::string("a\0b\nc", 5)); }, "s",
+         StoreType::String, 0, 0, std::string("a\0b\nc", 5)},
         {"absent key", [](S&) {}, "nothing", std::nullopt},
         {"keys are case-sensitive", [](S& s) { s.SetInt("Volume", 3); }, "volume", std::nullopt},
         {"int replaced by string",
@@ -325,8 +318,7 @@ TEST(SettingsStoreKeys, OddKeysAndValuesStoredVerbatim) {
     }
     EXPECT_FALSE(st->HasKey("nul"));  // the NUL does not cut the key short
     auto e = st->entries();
-    EXPECT_TRUE(std::is_sorted(e.begin(), e.end(),
-                               [](const auto& a, const auto& b) { return a.key < b.key; }));
+    EXPECT_TRUE(std::is_sorted(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.key < b.key; }));
     EXPECT_EQ(e.front().key, "");
 
     // Deleting through an odd key removes only that key.
@@ -362,8 +354,7 @@ TEST(SettingsStoreCommit, OneTransactionPerCommitWithEachDirtyKeyOnce) {
     EXPECT_TRUE(st->writeLog().empty());  // nothing written before Commit
     ASSERT_TRUE(st->Commit());
     EXPECT_EQ(st->commitCount(), 1u);
-    EXPECT_EQ(st->writeLog(),
-              (std::vector<Rec>{{"set", "a"}, {"set", "b"}, {"set", "c"}, {"delete", "gone"}}));
+    EXPECT_EQ(st->writeLog(), (std::vector<Rec>{{"set", "a"}, {"set", "b"}, {"set", "c"}, {"delete", "gone"}}));
     EXPECT_FALSE(st->hasPendingChanges());
 
     // A frame with no changes.
@@ -531,8 +522,7 @@ TEST(SettingsStoreFile, FileLockedByAnotherCopyIsLeftAlone) {
     {
         auto st = SettingsStore::Open(path);
         EXPECT_FALSE(st->isPersistent());
-        EXPECT_NE(st->openProblem().find("will not be saved"), std::string::npos)
-            << st->openProblem();
+        EXPECT_NE(st->openProblem().find("will not be saved"), std::string::npos) << st->openProblem();
         st->SetInt("c", 3);
         EXPECT_TRUE(st->Commit());
     }
@@ -584,8 +574,8 @@ TEST(SettingsStoreFile, BadRowsAreSkippedAndLeftInTheFile) {
     EXPECT_EQ(bits(st->GetFloat("double.float")), bits(0.1f));
     EXPECT_EQ(st->GetInt("edge.int"), INT32_MIN);
     EXPECT_EQ(st->size(), 6u);
-    for (const char* k : {"big", "small", "real.as.int", "bogus", "num.type", "nan.float",
-                          "huge.float", "text.float", "blob.str", "int.str"}) {
+    for (const char* k : {"big", "small", "real.as.int", "bogus", "num.type", "nan.float", "huge.float", "text.float",
+                          "blob.str", "int.str"}) {
         EXPECT_FALSE(st->HasKey(k)) << k;
         EXPECT_TRUE(Log::contains(std::string("'") + k + "'")) << "no log line for " << k;
     }
@@ -651,8 +641,7 @@ TEST(SettingsStoreRecovery, InvalidFileIsMovedAsideWithItsBytesAndStoreStartsEmp
              writeBytes(p, bytes);
          },
          "not a database"},
-        {"text file", [](const std::string& p) { writeBytes(p, "volume=3\nname=Rose\n"); },
-         "not a database"},
+        {"text file", [](const std::string& p) { writeBytes(p, "volume=3\nname=Rose\n"); }, "not a database"},
         {"sqlite with another schema",
          [](const std::string& p) {
              rawExec(p, "CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('a', 1);");
@@ -736,8 +725,7 @@ TEST(SettingsStoreRecovery, RepeatedBreakageNeverOverwritesAnEarlierCopy) {
     ASSERT_EQ(moved.size(), 3u);
     std::set<std::string> contents;
     for (const auto& m : moved) contents.insert(readBytes(m));
-    EXPECT_EQ(contents, (std::set<std::string>{"first broken file", "second broken file",
-                                               "third broken file"}));
+    EXPECT_EQ(contents, (std::set<std::string>{"first broken file", "second broken file", "third broken file"}));
 }
 
 TEST(SettingsStoreRecovery, ForeignWalMovesWithItsFile) {
@@ -808,8 +796,7 @@ void expectFrames(const std::string& path, int lo, int hi) {
     EXPECT_GE(last, lo);
     EXPECT_LE(last, hi);
     EXPECT_EQ(st->GetFloat("progress"), static_cast<float>(last) * 0.5f);
-    for (int f = 0; f <= last; ++f)
-        ASSERT_EQ(st->GetString(frameKey(f)), "payload " + std::to_string(f)) << f;
+    for (int f = 0; f <= last; ++f) ASSERT_EQ(st->GetString(frameKey(f)), "payload " + std::to_string(f)) << f;
     EXPECT_FALSE(st->HasKey(frameKey(last + 1)));
     EXPECT_FALSE(st->HasKey("uncommitted"));
     EXPECT_EQ(st->size(), static_cast<size_t>(last) + 3);
@@ -851,8 +838,7 @@ TEST(SettingsStoreCrash, SigkillMidWayKeepsEveryCommittedFrame) {
     close(fds[1]);
     int f, reported = -1;
     // Let it run for a while, then kill it wherever it is.
-    while (reported < 200 && read(fds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f))
-        reported = f;
+    while (reported < 200 && read(fds[0], &f, sizeof f) == static_cast<ssize_t>(sizeof f)) reported = f;
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -948,7 +934,8 @@ TEST(SettingsStoreFile, ForeignSchemaObjectsAreTreatedAsBroken) {
         const char* sql;
     };
     const Case cases[] = {
-        {"trigger", "CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key <> NEW.key; END"},
+        {"trigger",
+         "CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key <> NEW.key; END"},
         {"view", "CREATE VIEW everything AS SELECT * FROM settings"},
         {"index", "CREATE INDEX by_value ON settings(value)"},
         {"table", "CREATE TABLE extra (x)"},

@@ -39,7 +39,6 @@ protected:
         for (auto* r : rs) out.push_back(r->gameObject()->name());
         return out;
     }
-
 };
 
 TEST_F(SpriteTest, SpritesKnowTheirFileAndSizeAndAMissingOneIsAPlaceholder) {
@@ -69,8 +68,8 @@ TEST_F(SpriteTest, ImageSizesFromHeaderBytes) {
     // JPEG: start, an APP0 block to skip, a fill byte, then a baseline frame header.
     std::string jpeg = std::string("\xFF\xD8", 2) + "\xFF\xE0" + be16(6) + "JFIF" + "\xFF" + "\xFF\xC0" + be16(17) +
                        char(8) + be16(480) + be16(640) + std::string(12, '\0');
-    std::string progressive = std::string("\xFF\xD8\xFF\xC2", 4) + be16(17) + char(8) + be16(3) + be16(5) +
-                              std::string(12, '\0');
+    std::string progressive =
+        std::string("\xFF\xD8\xFF\xC2", 4) + be16(17) + char(8) + be16(3) + be16(5) + std::string(12, '\0');
     std::string noFrame = std::string("\xFF\xD8\xFF\xDA", 4) + be16(8) + std::string(8, '\0');
     struct Case {
         const char* what;

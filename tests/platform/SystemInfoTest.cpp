@@ -32,10 +32,8 @@ protected:
     }
     void TearDown() override {
         for (size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i])
-                ::setenv(kVars[i], saved_[i]->c_str(), 1);
-            else
-                ::unsetenv(kVars[i]);
+            if (saved_[i]) ::setenv(kVars[i], saved_[i]->c_str(), 1);
+            else ::unsetenv(kVars[i]);
         }
         SystemInfo::clearOverride();
         Log::setEcho(true);
@@ -73,7 +71,8 @@ TEST_F(SystemInfoTest, LocaleNamesMapToLanguages) {
         {"sr_RS@latin", L::Other},
     };
     for (auto [locale, lang] : cases)
-        EXPECT_EQ(SystemInfo::fromLocale(locale), lang) << '"' << locale << "\" gave " << SystemInfo::name(SystemInfo::fromLocale(locale));
+        EXPECT_EQ(SystemInfo::fromLocale(locale), lang)
+            << '"' << locale << "\" gave " << SystemInfo::name(SystemInfo::fromLocale(locale));
 }
 
 TEST_F(SystemInfoTest, EnvironmentIsReadInPrecedenceOrder) {
@@ -94,10 +93,18 @@ TEST_F(SystemInfoTest, EnvironmentIsReadInPrecedenceOrder) {
 
 TEST_F(SystemInfoTest, OverrideAcceptsGameAndLocaleCodes) {
     const std::pair<const char*, L> cases[] = {
-        {"KO", L::Korean},   {"EN", L::English},     {"JP", L::Japanese},
-        {"CH1", L::ChineseSimplified}, {"CH2", L::ChineseTraditional}, {"ch2", L::ChineseTraditional},
-        {"ko", L::Korean},   {"en-US", L::English},  {"ja", L::Japanese},
-        {"zh-TW", L::ChineseTraditional}, {"zh_Hans", L::ChineseSimplified}, {"zh", L::Chinese},
+        {"KO", L::Korean},
+        {"EN", L::English},
+        {"JP", L::Japanese},
+        {"CH1", L::ChineseSimplified},
+        {"CH2", L::ChineseTraditional},
+        {"ch2", L::ChineseTraditional},
+        {"ko", L::Korean},
+        {"en-US", L::English},
+        {"ja", L::Japanese},
+        {"zh-TW", L::ChineseTraditional},
+        {"zh_Hans", L::ChineseSimplified},
+        {"zh", L::Chinese},
     };
     for (auto [code, lang] : cases) {
         SystemInfo::overrideLanguage(code);

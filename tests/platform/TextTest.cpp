@@ -29,8 +29,12 @@ TEST(TextTest, ParseInt32AcceptsOnlyPlainDecimalsInRange) {
     };
     for (auto [text, value] : good) EXPECT_EQ(eng::parseInt32(text), value) << '"' << text << '"';
 
-    const char* bad[] = {"2147483648", "-2147483649", "99999999999999999999999", "", " ", "+", "-", "+-5", "--5",
-                         "abc", "12a", "1,5", "1.0", "1e3", "0x10", "1 2", "\n5", "5\n"};
+    const char* bad[] = {"2147483648", "-2147483649", "99999999999999999999999",
+                         "",           " ",           "+",
+                         "-",          "+-5",         "--5",
+                         "abc",        "12a",         "1,5",
+                         "1.0",        "1e3",         "0x10",
+                         "1 2",        "\n5",         "5\n"};
     for (const char* text : bad) EXPECT_EQ(eng::parseInt32(text), std::nullopt) << '"' << text << '"';
     EXPECT_EQ(eng::parseInt32(std::string_view("12\0", 3)), std::nullopt);
 }
@@ -51,14 +55,23 @@ TEST(TextTest, OrThrowParsersQuoteTheText) {
 
 TEST(TextTest, ParseFloatIsDecimalPointOnlyAndFinite) {
     const std::pair<const char*, float> good[] = {
-        {"0.5", 0.5f},  {" 12 ", 12.f},       {"+5", 5.f},           {"-1.25", -1.25f},
-        {"1e3", 1000.f}, {".5", 0.5f},        {"5.", 5.f},           {"-.5e-1", -0.05f},
-        {"1E+2", 100.f}, {"0.1", 0.1f},       {"3.4028235e38", FLT_MAX}, {"1e-40", 1e-40f},
+        {"0.5", 0.5f},
+        {" 12 ", 12.f},
+        {"+5", 5.f},
+        {"-1.25", -1.25f},
+        {"1e3", 1000.f},
+        {".5", 0.5f},
+        {"5.", 5.f},
+        {"-.5e-1", -0.05f},
+        {"1E+2", 100.f},
+        {"0.1", 0.1f},
+        {"3.4028235e38", FLT_MAX},
+        {"1e-40", 1e-40f},
     };
     for (auto [text, value] : good) EXPECT_EQ(eng::parseFloat(text), value) << '"' << text << '"';
 
-    const char* bad[] = {"", " ", "abc", "1,5", "inf", "-inf", "nan", "infinity", "+-1", "-+1", "1e", "e5", ".",
-                         "-", "0x10", "1e39", "1e-50", "1.5f", "1 .5", "1..5"};
+    const char* bad[] = {"",   " ",  "abc", "1,5", "inf",  "-inf", "nan",   "infinity", "+-1",  "-+1",
+                         "1e", "e5", ".",   "-",   "0x10", "1e39", "1e-50", "1.5f",     "1 .5", "1..5"};
     for (const char* text : bad) EXPECT_EQ(eng::parseFloat(text), std::nullopt) << '"' << text << '"';
 
     EXPECT_EQ(eng::parseDouble("0.1"), 0.1);
@@ -199,21 +212,25 @@ TEST(TextTest, Utf16LengthCountsCodeUnitsAndSurvivesBadBytes) {
     const std::pair<std::string, size_t> cases[] = {
         {"", 0},
         {"abc", 3},
-        {"\xea\xb0\x80\xeb\x82\x98", 2},           // two Hangul syllables
-        {"\xc3\xa9", 1},                           // é
-        {"a\xf0\x9f\x98\x80" "b", 4},              // emoji: a surrogate pair
-        {"\xef\xbf\xbf", 1},                       // U+FFFF
-        {"\xf0\x90\x80\x80", 2},                   // U+10000
-        {"\xf4\x8f\xbf\xbf", 2},                   // U+10FFFF
+        {"\xea\xb0\x80\xeb\x82\x98", 2},  // two Hangul syllables
+        {"\xc3\xa9", 1},                  // é
+        {"a\xf0\x9f\x98\x80"
+         "b",
+         4},                      // emoji: a surrogate pair
+        {"\xef\xbf\xbf", 1},      // U+FFFF
+        {"\xf0\x90\x80\x80", 2},  // U+10000
+        {"\xf4\x8f\xbf\xbf", 2},  // U+10FFFF
         {"\xff", 1},
-        {"\x80\x80", 2},                           // stray continuation bytes
-        {"\xe4\xb8", 2},                           // truncated at the end
-        {"\xe4\xb8" "a", 3},                       // truncated before ASCII
+        {"\x80\x80", 2},  // stray continuation bytes
+        {"\xe4\xb8", 2},  // truncated at the end
+        {"\xe4\xb8"
+         "a",
+         3},  // truncated before ASCII
         {"\xf0\x9f\x98", 3},
-        {"\xc0\xaf", 2},                           // overlong '/'
-        {"\xe0\x80\xaf", 3},                       // overlong '/'
-        {"\xed\xa0\x80", 3},                       // encoded surrogate
-        {"\xf4\x90\x80\x80", 4},                   // beyond U+10FFFF
+        {"\xc0\xaf", 2},          // overlong '/'
+        {"\xe0\x80\xaf", 3},      // overlong '/'
+        {"\xed\xa0\x80", 3},      // encoded surrogate
+        {"\xf4\x90\x80\x80", 4},  // beyond U+10FFFF
         {std::string("a\0b", 3), 3},
     };
     for (const auto& [text, units] : cases) EXPECT_EQ(eng::utf16Length(text), units) << testing::PrintToString(text);

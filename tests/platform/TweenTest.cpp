@@ -51,12 +51,12 @@ TEST(TweenEase, EachEaseAtStartMiddleAndEnd) {
         float mid;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f},        {Ease::InQuad, 0.25f},       {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},     {Ease::InCubic, 0.125f},     {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},    {Ease::InSine, 0.2928932f},  {Ease::OutSine, 0.7071068f},
-        {Ease::InOutSine, 0.5f},     {Ease::InExpo, 0.03125f},    {Ease::OutExpo, 0.96875f},
-        {Ease::InOutExpo, 0.5f},     {Ease::InBack, -0.0876975f}, {Ease::OutBack, 1.0876975f},
-        {Ease::InOutBack, 0.5f},     {Ease::OutBounce, 0.765625f},
+        {Ease::Linear, 0.5f},     {Ease::InQuad, 0.25f},        {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},  {Ease::InCubic, 0.125f},      {Ease::OutCubic, 0.875f},
+        {Ease::InOutCubic, 0.5f}, {Ease::InSine, 0.2928932f},   {Ease::OutSine, 0.7071068f},
+        {Ease::InOutSine, 0.5f},  {Ease::InExpo, 0.03125f},     {Ease::OutExpo, 0.96875f},
+        {Ease::InOutExpo, 0.5f},  {Ease::InBack, -0.0876975f},  {Ease::OutBack, 1.0876975f},
+        {Ease::InOutBack, 0.5f},  {Ease::OutBounce, 0.765625f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(eng::easeName(c.ease));
@@ -153,7 +153,8 @@ TEST_F(TweenTest, ZeroDurationJumpsToItsEndOnItsFirstFrame) {
     float counter = 0;
     std::vector<Tween> ts;
     ts.push_back(Tweens::moveLocal(o, {3, 4, 5}, 0.0).onComplete(note("move")));
-    ts.push_back(Tweens::to<float>(o, [&] { return counter; }, [&](float v) { counter = v; }, 9.0f, 0.0)
+    ts.push_back(Tweens::to<float>(
+                     o, [&] { return counter; }, [&](float v) { counter = v; }, 9.0f, 0.0)
                      .setEase(Ease::OutBack)
                      .onComplete(note("value")));
     ts.push_back(Tweens::delayedCall(nullptr, 0.0, note("call")));
@@ -186,9 +187,7 @@ TEST_F(TweenTest, InactiveTargetsRunAndComplete) {
 TEST_F(TweenTest, DestroyedTargetStopsSilently) {
     GameObject* o = object("Enemy");
     GameObject* other = object("Other");
-    Tween t = Tweens::moveX(o, 10.0f, 1.0).onComplete(note("enemy")).onUpdate([&] {
-        ASSERT_FALSE(o->destroyed());
-    });
+    Tween t = Tweens::moveX(o, 10.0f, 1.0).onComplete(note("enemy")).onUpdate([&] { ASSERT_FALSE(o->destroyed()); });
     Sequence seq = Tweens::sequence(other);
     seq.append(Tweens::moveX(o, 3.0f, 0.2).onComplete(note("step on enemy")))
         .append(Tweens::moveX(other, 4.0f, 0.2))
@@ -253,7 +252,9 @@ TEST_F(TweenTest, SequenceCrossingStepsInOneFrameRunsEveryStepAndCallbackInOrder
                  .append(Tweens::moveX(o, 2.0f, 0.1).onComplete(t.note("B")))
                  .appendCallback(t.note("after B"));
          },
-         1, {"A", "after A", "B", "after B", "sequence"}, 2.0f},
+         1,
+         {"A", "after A", "B", "after B", "sequence"},
+         2.0f},
         {"a chained step starts from where the last one ended",
          [](TweenTest& t, Sequence& s, GameObject* o) {
              s.append(Tweens::moveX(o, 5.0f, 0.05).onComplete([&t, o] {
@@ -264,14 +265,18 @@ TEST_F(TweenTest, SequenceCrossingStepsInOneFrameRunsEveryStepAndCallbackInOrder
                  }))
                  .append(Tweens::moveX(o, 7.0f, 0.05).setEase(Ease::InExpo));
          },
-         1, {"A at 5", "B at -3", "sequence"}, 7.0f},
+         1,
+         {"A at 5", "B at -3", "sequence"},
+         7.0f},
         {"events keep time order, not the order they were added",
          [](TweenTest& t, Sequence& s, GameObject* o) {
              s.append(Tweens::moveX(o, 1.0f, 0.2).onComplete(t.note("long step")))
                  .insertCallback(0.05, t.note("at 0.05"))
                  .insert(0.0, Tweens::delayedCall(nullptr, 0.1, t.note("at 0.1")));
          },
-         1, {"at 0.05", "at 0.1", "long step", "sequence"}, 1.0f},
+         1,
+         {"at 0.05", "at 0.1", "long step", "sequence"},
+         1.0f},
         {"join runs beside the last appended step; an interval holds the next",
          [](TweenTest& t, Sequence& s, GameObject* o) {
              s.append(Tweens::moveX(o, 1.0f, 0.1).onComplete(t.note("move")))
@@ -279,7 +284,9 @@ TEST_F(TweenTest, SequenceCrossingStepsInOneFrameRunsEveryStepAndCallbackInOrder
                  .appendInterval(0.3)
                  .appendCallback(t.note("after interval"));
          },
-         2, {"move", "joined scale", "after interval", "sequence"}, 1.0f},
+         2,
+         {"move", "joined scale", "after interval", "sequence"},
+         1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +328,7 @@ TEST_F(TweenTest, SequenceIsBuiltBeforeItRuns) {
     seq.append(step);
     EXPECT_EQ(Tweens::activeCount(), 1u);  // the step runs only inside the sequence
     Sequence other = Tweens::sequence();
-    other.append(step);  // already a step of `seq`
+    other.append(step);   // already a step of `seq`
     other.append(other);  // itself
     EXPECT_NEAR(other.duration(), 0.0, 1e-12);
     frames(1);
@@ -549,9 +556,11 @@ TEST_F(TweenTest, GenericFormTweensAnyField) {
     auto* p = probe("Stats");
     p->Count = 10;
     eng::Color tint{0, 0, 0, 0};
-    Tweens::to<int>(p->gameObject(), [p] { return p->Count; }, [p](int v) { p->Count = v; }, 21, 1.0)
+    Tweens::to<int>(
+        p->gameObject(), [p] { return p->Count; }, [p](int v) { p->Count = v; }, 21, 1.0)
         .setEase(Ease::Linear);
-    Tweens::to<eng::Color>(nullptr, [&] { return tint; }, [&](eng::Color c) { tint = c; }, {1, 0.5f, 0, 1}, 1.0)
+    Tweens::to<eng::Color>(
+        nullptr, [&] { return tint; }, [&](eng::Color c) { tint = c; }, {1, 0.5f, 0, 1}, 1.0)
         .setEase(Ease::Linear);
     float counted = -1;
     Tweens::value(nullptr, 100, 0, 1.0, [&](float v) { counted = v; }).setEase(Ease::Linear);
@@ -564,7 +573,8 @@ TEST_F(TweenTest, GenericFormTweensAnyField) {
     EXPECT_EQ(tint, (eng::Color{1, 0.5f, 0, 1}));
     EXPECT_EQ(counted, 0.0f);
     // A setter that throws ends its tween, logged.
-    Tween bad = Tweens::to<float>(nullptr, [] { return 0.0f; }, [](float) { throw std::runtime_error("no"); }, 1.0f, 1);
+    Tween bad = Tweens::to<float>(
+        nullptr, [] { return 0.0f; }, [](float) { throw std::runtime_error("no"); }, 1.0f, 1);
     frames(1);
     EXPECT_FALSE(bad.active());
     EXPECT_EQ(engine().errorCount(), 1u);
@@ -578,24 +588,31 @@ TEST_F(TweenTest, ShortcutsMoveTheirProperty) {
         float start, mid, end;
     };
     const std::vector<Case> cases = {
-        {"moveY", [](TweenTest& t) {
+        {"moveY",
+         [](TweenTest& t) {
              GameObject* o = t.object("A");
              Tweens::moveY(o, 4.0f, 1.0).setEase(Ease::Linear);
              return std::function<float()>([o] { return o->position().y; });
-         }, 0, 2, 4},
-        {"moveLocalX under a scaled parent", [](TweenTest& t) {
+         },
+         0, 2, 4},
+        {"moveLocalX under a scaled parent",
+         [](TweenTest& t) {
              GameObject* parent = t.object("P");
              parent->setLocalScale({3, 3, 3});
              GameObject* o = t.object("A", parent);
              Tweens::moveLocalX(o, 2.0f, 1.0).setEase(Ease::Linear);
              return std::function<float()>([o] { return o->localPosition().x; });
-         }, 0, 1, 2},
-        {"scale vector", [](TweenTest& t) {
+         },
+         0, 1, 2},
+        {"scale vector",
+         [](TweenTest& t) {
              GameObject* o = t.object("A");
              Tweens::scale(o, Vec3{1, 3, 1}, 1.0).setEase(Ease::Linear);
              return std::function<float()>([o] { return o->localScale().y; });
-         }, 1, 2, 3},
-        {"rotate the short way", [](TweenTest& t) {
+         },
+         1, 2, 3},
+        {"rotate the short way",
+         [](TweenTest& t) {
              GameObject* o = t.object("A");
              o->setEulerAngles({0, 0, 350});
              Tweens::rotate(o, {0, 0, 30}, 1.0).setEase(Ease::Linear);
@@ -603,49 +620,66 @@ TEST_F(TweenTest, ShortcutsMoveTheirProperty) {
                  float z = o->eulerAngles().z;
                  return z > 180 ? z - 360 : z;
              });
-         }, -10, 10, 30},
-        {"rotateLocal beyond 360", [](TweenTest& t) {
+         },
+         -10, 10, 30},
+        {"rotateLocal beyond 360",
+         [](TweenTest& t) {
              GameObject* o = t.object("A");
              Tweens::rotateLocal(o, {0, 0, 540}, 1.0, eng::RotateMode::Beyond360).setEase(Ease::Linear);
              return std::function<float()>([o] { return o->localEulerAngles().z; });
-         }, 0, 270, 180},  // one and a half turns (the short way would pass 90 half way)
-        {"fade an image", [](TweenTest& t) {
+         },
+         0, 270, 180},  // one and a half turns (the short way would pass 90 half way)
+        {"fade an image",
+         [](TweenTest& t) {
              auto* img = t.object("Img")->AddComponent<eng::Image>();
              img->color = {1, 1, 1, 0};
              Tweens::fade(img, 1.0f, 1.0).setEase(Ease::Linear);
              return std::function<float()>([img] { return img->color.a; });
-         }, 0, 0.5f, 1},
-        {"fade a text", [](TweenTest& t) {
+         },
+         0, 0.5f, 1},
+        {"fade a text",
+         [](TweenTest& t) {
              auto* txt = t.object("Txt")->AddComponent<eng::Text>();
              Tweens::fade(txt, 0.0f, 1.0).setEase(Ease::Linear);
              return std::function<float()>([txt] { return txt->color.a; });
-         }, 1, 0.5f, 0},
-        {"colour of a sprite (red stored as given, above 1)", [](TweenTest& t) {
+         },
+         1, 0.5f, 0},
+        {"colour of a sprite (red stored as given, above 1)",
+         [](TweenTest& t) {
              auto* sr = t.object("Spr")->AddComponent<eng::SpriteRenderer>();
              Tweens::color(sr, {3, 0, 0, 1}, 1.0).setEase(Ease::Linear);
              return std::function<float()>([sr] { return sr->color.r; });
-         }, 1, 2, 3},
-        {"fade a sprite", [](TweenTest& t) {
+         },
+         1, 2, 3},
+        {"fade a sprite",
+         [](TweenTest& t) {
              auto* sr = t.object("Spr")->AddComponent<eng::SpriteRenderer>();
              Tweens::fade(sr, 0.5f, 1.0).setEase(Ease::Linear);
              return std::function<float()>([sr] { return sr->color.a; });
-         }, 1, 0.75f, 0.5f},
-        {"colour of an image", [](TweenTest& t) {
+         },
+         1, 0.75f, 0.5f},
+        {"colour of an image",
+         [](TweenTest& t) {
              auto* img = t.object("Img")->AddComponent<eng::Image>();
              Tweens::color(img, {0, 0, 0, 1}, 1.0).setEase(Ease::Linear);
              return std::function<float()>([img] { return img->color.b; });
-         }, 1, 0.5f, 0},
-        {"fill amount", [](TweenTest& t) {
+         },
+         1, 0.5f, 0},
+        {"fill amount",
+         [](TweenTest& t) {
              auto* img = t.object("Img")->AddComponent<eng::Image>();
              img->fillAmount = 0.0f;
              Tweens::fillAmount(img, 0.8f, 1.0).setEase(Ease::Linear);
              return std::function<float()>([img] { return img->fillAmount.get(); });
-         }, 0, 0.4f, 0.8f},
-        {"camera size", [](TweenTest& t) {
+         },
+         0, 0.4f, 0.8f},
+        {"camera size",
+         [](TweenTest& t) {
              auto* cam = t.object("MainCamera")->AddComponent<eng::Camera>();
              Tweens::orthoSize(cam, 3.0f, 1.0).setEase(Ease::Linear);
              return std::function<float()>([cam] { return cam->orthographicSize; });
-         }, 5, 4, 3},
+         },
+         5, 4, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -739,7 +773,9 @@ size_t utf8Length(const std::string& s) {
 ::testing::AssertionResult showsPrefix(const std::string& full, const std::string& shown, size_t n) {
     const std::string want = utf8Prefix(eng::stripColorMarkup(full), n);
     const std::string got = eng::stripColorMarkup(shown);
-    if (got != want) return ::testing::AssertionFailure() << "shows \"" << got << "\" from \"" << shown << "\", want \"" << want << "\"";
+    if (got != want)
+        return ::testing::AssertionFailure()
+               << "shows \"" << got << "\" from \"" << shown << "\", want \"" << want << "\"";
     int depth = 0;
     for (const auto& t : eng::findColorTags(shown)) depth += t.opening ? 1 : -1;
     if (depth != 0) return ::testing::AssertionFailure() << "unbalanced tags in \"" << shown << "\"";
@@ -753,8 +789,8 @@ TEST(TypedText, NeverCutsATagAndAlwaysBalances) {
         "Hello",
         "<color=#FF0000FF>Red</color> and <color=yellow>y<color=#00FF00>g</color>y</color>!",
         "\xEA\xB3\xB5\xEA\xB2\xA9\xEB\xA0\xA5 <color=\"red\">+10</color>\n\xED\x9A\x8C\xEB\xB3\xB5",  // Korean text
-        "a <color=nope>b</color> c",     // a colour that does not read: literal text
-        "<color=red>never closed",        // an opening tag without its end: literal
+        "a <color=nope>b</color> c",       // a colour that does not read: literal text
+        "<color=red>never closed",         // an opening tag without its end: literal
         "x</color>y<color=red>z</color>",  // a stray closing tag: literal
         "<color=red></color>empty<color=blue></color>",
         "<color=red>a<color=blue b</color>",

@@ -20,16 +20,15 @@ namespace layouttest {
     if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.width - b.width) <= tol &&
         std::fabs(a.height - b.height) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.width << ", " << a.height
-                                         << ") vs (" << b.x << ", " << b.y << ", " << b.width << ", " << b.height
-                                         << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.width << ", " << a.height << ") vs ("
+                                         << b.x << ", " << b.y << ", " << b.width << ", " << b.height << ")";
 }
 
 ::testing::AssertionResult near(const eng::Vec3& a, const eng::Vec3& b, float tol = 1e-3f) {
     if (std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
-                                         << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
 }
 
 class LayoutTest : public ::testing::Test {
@@ -82,17 +81,36 @@ TEST_F(LayoutTest, RectanglesMapToScreenPixelsAtEachScreenSize) {
     };
     const float k = 2.0f / 3.0f;  // 1280x720 is the reference scaled by 2/3 whatever the match
     const Screen screens[] = {
-        {1920, 1080, 0.5f, {{860, 490, 200, 100}, {1600, 960, 300, 100}, {20, 20, 1880, 1040}, {0, 10, 1920, 120},
-                            {970, 550, 100, 100}}},
-        {1280, 720, 0.0f, {{860 * k, 490 * k, 200 * k, 100 * k}, {1600 * k, 960 * k, 300 * k, 100 * k},
-                           {20 * k, 20 * k, 1880 * k, 1040 * k}, {0, 10 * k, 1920 * k, 120 * k},
-                           {970 * k, 550 * k, 100 * k, 100 * k}}},
+        {1920,
+         1080,
+         0.5f,
+         {{860, 490, 200, 100}, {1600, 960, 300, 100}, {20, 20, 1880, 1040}, {0, 10, 1920, 120}, {970, 550, 100, 100}}},
+        {1280,
+         720,
+         0.0f,
+         {{860 * k, 490 * k, 200 * k, 100 * k},
+          {1600 * k, 960 * k, 300 * k, 100 * k},
+          {20 * k, 20 * k, 1880 * k, 1040 * k},
+          {0, 10 * k, 1920 * k, 120 * k},
+          {970 * k, 550 * k, 100 * k, 100 * k}}},
         // A wide phone matched by height: the canvas is 2400 units wide, nothing is scaled.
-        {2400, 1080, 1.0f, {{1100, 490, 200, 100}, {2080, 960, 300, 100}, {20, 20, 2360, 1040}, {0, 10, 2400, 120},
-                            {1210, 550, 100, 100}}},
+        {2400,
+         1080,
+         1.0f,
+         {{1100, 490, 200, 100},
+          {2080, 960, 300, 100},
+          {20, 20, 2360, 1040},
+          {0, 10, 2400, 120},
+          {1210, 550, 100, 100}}},
         // The same phone matched by width: 1.25 pixels per unit on a 1920x864 canvas.
-        {2400, 1080, 0.0f, {{1075, 477.5f, 250, 125}, {2000, 930, 375, 125}, {25, 25, 2350, 1030}, {0, 12.5f, 2400, 150},
-                            {1212.5f, 552.5f, 125, 125}}},
+        {2400,
+         1080,
+         0.0f,
+         {{1075, 477.5f, 250, 125},
+          {2000, 930, 375, 125},
+          {25, 25, 2350, 1030},
+          {0, 12.5f, 2400, 150},
+          {1212.5f, 552.5f, 125, 125}}},
     };
     std::vector<eng::RectTransform*> rts;
     for (const Layout& l : layouts) rts.push_back(rect(l.name, nullptr, l.aMin, l.aMax, l.pivot, l.size, l.pos));
@@ -100,8 +118,8 @@ TEST_F(LayoutTest, RectanglesMapToScreenPixelsAtEachScreenSize) {
         eng::Application::setScreenSize(s.w, s.h);
         canvas_->matchWidthOrHeight = s.match;
         for (size_t i = 0; i < rts.size(); ++i)
-            EXPECT_TRUE(rectNear(rts[i]->screenRect(), s.expected[i])) << layouts[i].name << " at " << s.w << "x" << s.h
-                                                                      << " match " << s.match;
+            EXPECT_TRUE(rectNear(rts[i]->screenRect(), s.expected[i]))
+                << layouts[i].name << " at " << s.w << "x" << s.h << " match " << s.match;
     }
     // Between: a blend in log space, sqrt(1.25) at match 0.5 on the wide phone.
     canvas_->matchWidthOrHeight = 0.5f;

@@ -26,26 +26,28 @@ TEST(UiTextTest, MarkupSplitsIntoColouredRuns) {
          {{"HP ", kBase, false}, {"100", kRed, true}, {"/200", kBase, false}},
          "HP 100/200"},
         // Tags nest; six digits mean an opaque colour.
-        {"<color=#FF0000>a<color=#00FF00>b</color>c</color>", {{"a", kRed, true}, {"b", kGreen, true}, {"c", kRed, true}},
+        {"<color=#FF0000>a<color=#00FF00>b</color>c</color>",
+         {{"a", kRed, true}, {"b", kGreen, true}, {"c", kRed, true}},
          "abc"},
         // Colour names and quoted values; neighbouring runs of one colour merge.
         {"<color=red>r</color><color=\"#0000FF\">b</color><color=#0000ffff>!</color>",
          {{"r", kRed, true}, {"b!", kBlue, true}},
          "rb!"},
         {"<color=#FF0000></color>x", {{"x", kBase, false}}, "x"},
-        {"Line 1\n<color=#00FF00>Line 2</color>", {{"Line 1\n", kBase, false}, {"Line 2", kGreen, true}},
+        {"Line 1\n<color=#00FF00>Line 2</color>",
+         {{"Line 1\n", kBase, false}, {"Line 2", kGreen, true}},
          "Line 1\nLine 2"},
         {"", {}, ""},
         // Malformed markup is shown exactly as written.
         {"<color=#GG0000>x</color>", {{"<color=#GG0000>x</color>", kBase, false}}, "<color=#GG0000>x</color>"},
         {"<color=#FF0000 oops", {{"<color=#FF0000 oops", kBase, false}}, "<color=#FF0000 oops"},
         {"a</color>b", {{"a</color>b", kBase, false}}, "a</color>b"},
-        {"<color=#FF0000>never closed", {{"<color=#FF0000>never closed", kBase, false}},
-         "<color=#FF0000>never closed"},
+        {"<color=#FF0000>never closed", {{"<color=#FF0000>never closed", kBase, false}}, "<color=#FF0000>never closed"},
         {"<color=#FFF>short</color>", {{"<color=#FFF>short</color>", kBase, false}}, "<color=#FFF>short</color>"},
         {"<b>bold</b> 3 < 4 > 2", {{"<b>bold</b> 3 < 4 > 2", kBase, false}}, "<b>bold</b> 3 < 4 > 2"},
         // One unclosed tag among good ones: only the unpaired tag shows.
-        {"<color=#FF0000>x<color=#00FF00>y</color>", {{"<color=#FF0000>x", kBase, false}, {"y", kGreen, true}},
+        {"<color=#FF0000>x<color=#00FF00>y</color>",
+         {{"<color=#FF0000>x", kBase, false}, {"y", kGreen, true}},
          "<color=#FF0000>xy"},
     };
     for (const Case& c : cases) {

@@ -92,8 +92,8 @@ TEST_F(WidgetTest, SliderClampsItsValueAndRaisesTheEventWhenCodeChangesIt) {
         float value;
         const char* event;  // nullptr: no event (unchanged)
     } cases[] = {
-        {50, 50, "hp 50"},   {150, 100, "hp 100"}, {100, 100, nullptr}, {-5, 0, "hp 0"},
-        {nan, 0, nullptr},   {inf, 100, "hp 100"}, {12.5f, 12.5f, "hp 12.5"},
+        {50, 50, "hp 50"}, {150, 100, "hp 100"}, {100, 100, nullptr},       {-5, 0, "hp 0"},
+        {nan, 0, nullptr}, {inf, 100, "hp 100"}, {12.5f, 12.5f, "hp 12.5"},
     };
     for (const Case& c : cases) {
         events().clear();
@@ -144,7 +144,8 @@ TEST_F(WidgetTest, ImageFillAmountStaysWithinZeroAndOne) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         float set, read;
-    } cases[] = {{-0.5f, 0}, {0, 0}, {0.25f, 0.25f}, {1, 1}, {1.7f, 1}, {nan, 0}, {std::numeric_limits<float>::infinity(), 1}};
+    } cases[] = {
+        {-0.5f, 0}, {0, 0}, {0.25f, 0.25f}, {1, 1}, {1.7f, 1}, {nan, 0}, {std::numeric_limits<float>::infinity(), 1}};
     for (const auto& c : cases) {
         img->fillAmount = c.set;
         EXPECT_FLOAT_EQ(img->fillAmount, c.read) << c.set;

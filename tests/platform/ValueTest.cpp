@@ -271,8 +271,8 @@ TEST(Value, PrintedForm) {
         {Value(ValueList{1, "a", Value(), 0.5f, ValueList{true}}), "[1, \"a\", none, 0.5, [true]]",
          "[1, \"a\", none, 0.5, [true]]"},
         {Value(ValueTable{}), "{}", "{}"},
-        {Value(ValueTable{{"k", "v"}, {"n", 1}, {"q\"", Vec3{0, 1, 2}}}), "{\"k\": \"v\", \"n\": 1, \"q\\\"\": (0, 1, 2)}",
-         "{\"k\": \"v\", \"n\": 1, \"q\\\"\": (0, 1, 2)}"},
+        {Value(ValueTable{{"k", "v"}, {"n", 1}, {"q\"", Vec3{0, 1, 2}}}),
+         "{\"k\": \"v\", \"n\": 1, \"q\\\"\": (0, 1, 2)}", "{\"k\": \"v\", \"n\": 1, \"q\\\"\": (0, 1, 2)}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.quoted);

@@ -53,11 +53,14 @@ protected:
 };
 
 TEST(DamageNumberFormatTest, RoundedUpAndWrittenPlainly) {
-    struct Case { double value; const char* shown; };
-    for (const Case& c : {Case{41.2, "42"}, Case{12.01, "13"}, Case{-3.7, "-3"}, Case{7, "7"}, Case{0, "0"}, Case{-0.2, "0"},
-                          Case{5e9, "5000000000"}, Case{1e30, "9223372036854775807"}, Case{-1e30, "-9223372036854775808"},
-                          Case{std::numeric_limits<double>::infinity(), "9223372036854775807"},
-                          Case{std::nan(""), "0"}})
+    struct Case {
+        double value;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{41.2, "42"}, Case{12.01, "13"}, Case{-3.7, "-3"}, Case{7, "7"}, Case{0, "0"}, Case{-0.2, "0"},
+          Case{5e9, "5000000000"}, Case{1e30, "9223372036854775807"}, Case{-1e30, "-9223372036854775808"},
+          Case{std::numeric_limits<double>::infinity(), "9223372036854775807"}, Case{std::nan(""), "0"}})
         EXPECT_EQ(DamageValue_Manager_Cntr::formatValue(c.value), c.shown) << c.value;
 }
 
@@ -85,7 +88,11 @@ TEST_F(DamageNumberTest, ANumberRisesAndReturnsToItsPool) {
 
 // Each kind: its template, how far it rises or sinks, and the pool it goes back to.
 TEST_F(DamageNumberTest, EachKindRisesOrSinksByItsOwnAmount) {
-    struct Case { const char* kind; const char* templ; float rise; };
+    struct Case {
+        const char* kind;
+        const char* templ;
+        float rise;
+    };
     for (const Case& c : {Case{"Bleeding", "Normal", -1}, Case{"Poison", "Poison", -0.5f}, Case{"Exp", "Exp", 4},
                           Case{"Exp_Support", "Exp", 30}, Case{"Invincible", "Invincible", 3},
                           Case{"Invincible_Support", "Invincible", 2}, Case{"Stun_Resist", "Stun_Resist", 3},
@@ -107,7 +114,8 @@ TEST_F(DamageNumberTest, TextsAndParents) {
     eng::GameObject* pad = eng::Find("CanvasPad");
     EXPECT_EQ(text(call({Value("Avoid"), Value(0.0f), Value(here), Value(3), Value(), Value("Avoid")})), "Avoid");
     EXPECT_EQ(text(call({Value("Avoid"), Value(0.0f), Value(here), Value(3), Value(), Value("")})), "0");
-    eng::GameObject* support = call({Value("Normal_Support"), Value(1.0f), Value(here), Value(3), Value(eng::ObjectRef(pad))});
+    eng::GameObject* support =
+        call({Value("Normal_Support"), Value(1.0f), Value(here), Value(3), Value(eng::ObjectRef(pad))});
     ASSERT_TRUE(support);
     EXPECT_EQ(support->parent(), pad);
     // A whole number where the value belongs is shown, not dropped.

@@ -96,10 +96,17 @@ TEST(EffectCatalogueTest, SixtyFiveNamesInSixtyFourPoolsEachWithATemplate) {
     EXPECT_EQ(optionFloors, 8);
     EXPECT_EQ(alwaysFloors, 1);
 
-    struct Row { const char* name; const char* pool; double life; bool attach; };
-    for (const Row& want : {Row{"Ani_Blood", "StackAni_Blood", 0.6, true}, Row{"Ani_Blood_1", "StackAniBlood1", 0.2, false},
-                            Row{"Ani_Orbital_No_Sound", "StackAni_Orbital", 4, false}, Row{"Ani_HurtByFloor", "StackAni_HurtByFloor", 10, true},
-                            Row{"Ani_IceFloor", "StackAni_IceFloor", 12, true}, Row{"Ani_PoisonSnake", "StackAni_PoisonSnake", 0.55, false}}) {
+    struct Row {
+        const char* name;
+        const char* pool;
+        double life;
+        bool attach;
+    };
+    for (const Row& want :
+         {Row{"Ani_Blood", "StackAni_Blood", 0.6, true}, Row{"Ani_Blood_1", "StackAniBlood1", 0.2, false},
+          Row{"Ani_Orbital_No_Sound", "StackAni_Orbital", 4, false},
+          Row{"Ani_HurtByFloor", "StackAni_HurtByFloor", 10, true}, Row{"Ani_IceFloor", "StackAni_IceFloor", 12, true},
+          Row{"Ani_PoisonSnake", "StackAni_PoisonSnake", 0.55, false}}) {
         const EffectRow* r = cat.find(want.name);
         ASSERT_TRUE(r) << want.name;
         EXPECT_EQ(r->pool, want.pool);
@@ -169,7 +176,8 @@ TEST_F(EffectPoolTest, OverlappingRequestsShowSeveralInstancesAndReuseTheLastRet
     after(t, 0.1);
     call({Value("Ani_Slash"), Value(here)});
     ASSERT_EQ(shownNamed("Ani_Slash").size(), 2u);
-    eng::GameObject* second = shownNamed("Ani_Slash")[0] == first ? shownNamed("Ani_Slash")[1] : shownNamed("Ani_Slash")[0];
+    eng::GameObject* second =
+        shownNamed("Ani_Slash")[0] == first ? shownNamed("Ani_Slash")[1] : shownNamed("Ani_Slash")[0];
     after(t, 0.35);
     EXPECT_EQ(size("StackAni_Slash"), 2);
     call({Value("Ani_Slash"), Value(here)});
@@ -202,7 +210,8 @@ TEST_F(EffectPoolTest, BadRequestsShowNothingAndAreLoggedOncePerName) {
 // without element 4 is shown where it was put.
 TEST_F(EffectPoolTest, AttachingEffectsFollowTheirFighterAndFreeOnesStay) {
     eng::GameObject* fighter = engine().CreateObject("Fighter");
-    call({Value("Ani_Blood"), Value(here), Value(Vec3{2, -2, 0}), Value(Vec3{0, 0, 90}), Value(eng::ObjectRef(fighter))});
+    call({Value("Ani_Blood"), Value(here), Value(Vec3{2, -2, 0}), Value(Vec3{0, 0, 90}),
+          Value(eng::ObjectRef(fighter))});
     call({Value("Ani_Blood_1"), Value(here), Value(Vec3{1, 1, 0}), Value(Vec3()), Value(eng::ObjectRef(fighter))});
     eng::GameObject* blood = shownNamed("Ani_Blood")[0];
     eng::GameObject* blood1 = shownNamed("Ani_Blood_1")[0];
@@ -356,7 +365,8 @@ TEST_F(EffectPoolTest, TheOrbitalSetsItsSoundAtEveryTake) {
 
 TEST_F(EffectPoolTest, TheWeaknessMarkLightsItsChild) {
     eng::GameObject* enemy = engine().CreateObject("Target");
-    call({Value("Ani_Weakness_Analysis"), Value(here), Value(Vec3{2, 2, 0}), Value(Vec3()), Value(eng::ObjectRef(enemy))});
+    call({Value("Ani_Weakness_Analysis"), Value(here), Value(Vec3{2, 2, 0}), Value(Vec3()),
+          Value(eng::ObjectRef(enemy))});
     eng::GameObject* mark = enemy->FindChild("Ani_Weakness_Analysis");
     ASSERT_TRUE(mark);
     const eng::Color c = mark->FindChild("weakness_analysis")->GetComponent<eng::SpriteRenderer>()->color;

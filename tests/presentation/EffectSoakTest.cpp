@@ -77,7 +77,8 @@ TEST_F(EffectSoakTest, PoolsAfterTwentyBattlesAreThoseAfterOne) {
     const eng::ValueTable first = playOne(true);
     ASSERT_FALSE(HasFailure());
     EXPECT_FALSE(first.empty());
-    for (int battle = 2; battle <= battles && !HasFailure(); ++battle) EXPECT_EQ(playOne(false), first) << "battle " << battle;
+    for (int battle = 2; battle <= battles && !HasFailure(); ++battle)
+        EXPECT_EQ(playOne(false), first) << "battle " << battle;
 }
 
 }  // namespace

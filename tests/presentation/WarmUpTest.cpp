@@ -65,17 +65,17 @@ protected:
 TEST_F(WarmUpTest, PrincessListsAreRequestedOncePerName) {
     spyOnDirector();
     bm().ResourcePreLoad_Princess("C");
-    EXPECT_THAT(WarmUpSpy::log(), ElementsAre(
-        "CallAni [\"Ani_PowerShot\", " + far() + ", (1, 1, 0), (0, 0, 0)]",
-        "CallAni [\"Ani_Treatment\", " + far() + ", (1.5, 1.5, 0), (0, 0, 0), \"FarAway\"]",
-        "CallAni [\"Ani_Weakness_Analysis\", " + far() + ", (2, 2, 0), (0, 0, 0), \"FarAway\"]",
-        "CallDamageValue [\"Normal_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
-        "CallDamageValue [\"Heal_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
-        "CallDamageValue [\"Avoid_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
-        "CallDamageValue [\"Stun_Resist_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
-        "CallDamageValue [\"Stun_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
-        "CallDamageValue [\"Bleeding_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
-        "CallDamageValue [\"Poison_Support\", 1, " + far() + ", 3, \"CanvasPad\"]"));
+    EXPECT_THAT(WarmUpSpy::log(),
+                ElementsAre("CallAni [\"Ani_PowerShot\", " + far() + ", (1, 1, 0), (0, 0, 0)]",
+                            "CallAni [\"Ani_Treatment\", " + far() + ", (1.5, 1.5, 0), (0, 0, 0), \"FarAway\"]",
+                            "CallAni [\"Ani_Weakness_Analysis\", " + far() + ", (2, 2, 0), (0, 0, 0), \"FarAway\"]",
+                            "CallDamageValue [\"Normal_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
+                            "CallDamageValue [\"Heal_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
+                            "CallDamageValue [\"Avoid_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
+                            "CallDamageValue [\"Stun_Resist_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
+                            "CallDamageValue [\"Stun_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
+                            "CallDamageValue [\"Bleeding_Support\", 1, " + far() + ", 3, \"CanvasPad\"]",
+                            "CallDamageValue [\"Poison_Support\", 1, " + far() + ", 3, \"CanvasPad\"]"));
     EXPECT_EQ(bm().HT_LoadedEffect.size(), 3u);
     WarmUpSpy::log().clear();
     bm().ResourcePreLoad_Princess("C");
@@ -104,15 +104,16 @@ TEST_F(WarmUpTest, TheCommonSetFollowsTheFloorsEnemies) {
     bm().ResourcePreLoad_Common();
 
     std::vector<std::string> copies;
-    for (size_t i = copiesBefore; i < holder->childCount(); ++i) copies.push_back(holder->child(i)->GetComponent<Enemy_Cntr>()->Enemy_Type);
+    for (size_t i = copiesBefore; i < holder->childCount(); ++i)
+        copies.push_back(holder->child(i)->GetComponent<Enemy_Cntr>()->Enemy_Type);
     EXPECT_THAT(copies, ElementsAre("A", "B", "C", "I"));
     for (size_t i = copiesBefore; i < holder->childCount(); ++i) {
         EXPECT_FALSE(holder->child(i)->activeSelf());
         EXPECT_EQ(holder->child(i)->tag(), "Untagged");
     }
     // B's list, C's "Ani_Attack_Up" already warmed by princess A, I's two; then the common set.
-    EXPECT_THAT(names("CallAni"), ElementsAre("Ani_Attack_Down", "Ani_Treatment", "Ani_Poison", "Ani_Blood_1", "Ani_Blood",
-                                              "Ani_Stun", "Ani_Bleeding", "Ani_Poison", "Ani_Level_Up"));
+    EXPECT_THAT(names("CallAni"), ElementsAre("Ani_Attack_Down", "Ani_Treatment", "Ani_Poison", "Ani_Blood_1",
+                                              "Ani_Blood", "Ani_Stun", "Ani_Bleeding", "Ani_Poison", "Ani_Level_Up"));
     EXPECT_EQ(WarmUpSpy::log()[0], "CallAni [\"Ani_Attack_Down\", " + far() + ", (2, 2, 0), (0, 0, 0), \"FarAway\"]");
     EXPECT_THAT(names("CallClip"), ElementsAre("First_Load"));
     EXPECT_THAT(names("CallDamageValue"),
@@ -148,7 +149,8 @@ TEST_F(WarmUpTest, ABattleStartsWithWarmPools) {
     auto& numbers = *eng::Find("Damage_Value_Manager")->GetComponent<DamageValue_Manager_Cntr>();
     for (const char* p : {"StackAni_PowerShot", "StackAni_Treatment", "StackAniBlood1", "StackAni_DefenceBySand"})
         EXPECT_GE(pool.PoolSize(p), 1) << p;
-    for (const char* k : {"Normal", "Heal", "Poison", "Normal_Support", "Poison_Support"}) EXPECT_EQ(numbers.PoolSize(k), 1) << k;
+    for (const char* k : {"Normal", "Heal", "Poison", "Normal_Support", "Poison_Support"})
+        EXPECT_EQ(numbers.PoolSize(k), 1) << k;
     EXPECT_EQ(pool.PoolSize("StackAni_Poison"), 0);
     int marks = 0;
     for (eng::GameObject* c : eng::Find("FarAway")->children())

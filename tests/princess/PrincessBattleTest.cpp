@@ -17,7 +17,6 @@
 namespace battletest {
 namespace {
 
-
 class PrincessBattleTest : public BattleFixture {
 protected:
     // The first-run team (A in front, C in support) in dungeon A, floor 0, its first wave up.
@@ -50,7 +49,8 @@ protected:
     }
     std::vector<AttackListSpy*> spyOnEnemies() {
         std::vector<AttackListSpy*> spies;
-        for (eng::GameObject* e : eng::FindGameObjectsWithTag("Enemy")) spies.push_back(e->AddComponent<AttackListSpy>());
+        for (eng::GameObject* e : eng::FindGameObjectsWithTag("Enemy"))
+            spies.push_back(e->AddComponent<AttackListSpy>());
         return spies;
     }
 };

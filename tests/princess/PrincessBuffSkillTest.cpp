@@ -179,7 +179,7 @@ TEST_F(PrincessBuffSkillTest, AttackChainsHoldTheLockAndHitOnTime) {
         double end;       // when the lock is freed
     };
     const Case cases[] = {
-        {"ShockWave", "L", 0, 5, 0.5}, {"Orbital", "G", 1.5, 7, 2.2}, {"RedFlame", "B", 0, 5, 0.9},
+        {"ShockWave", "L", 0, 5, 0.5}, {"Orbital", "G", 1.5, 7, 2.2},   {"RedFlame", "B", 0, 5, 0.9},
         {"FlameBall", "E", 0, 5, 0.9}, {"PoisonSnake", "A", 0, 0, 0.5}, {"IceSpear", "H", 0.02, 10, 0.8},
     };
     for (const Case& c : cases) {

@@ -16,7 +16,9 @@ protected:
     // An enemy's hit: 11 slots, every flag off unless given.
     static eng::Value hit(float damage, const std::string& type = "Normal", std::initializer_list<int> yes = {},
                           float bleeding = 0, float extra = 0, int attacker = 1) {
-        auto flag = [&](int slot) { return eng::Value(std::find(yes.begin(), yes.end(), slot) != yes.end() ? "Y" : "N"); };
+        auto flag = [&](int slot) {
+            return eng::Value(std::find(yes.begin(), yes.end(), slot) != yes.end() ? "Y" : "N");
+        };
         return eng::Value(eng::ValueList{eng::Value(damage), eng::Value(0.0f), eng::Value(attacker), flag(3), flag(4),
                                          flag(5), flag(6), eng::Value(bleeding), flag(8), eng::Value(type),
                                          eng::Value(extra)});

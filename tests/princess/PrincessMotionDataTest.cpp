@@ -36,13 +36,24 @@ protected:
 TEST_F(PrincessMotionDataTest, EverySkinHasAControllerWhoseActionsReturnToRest) {
     const eng::ScriptClass* princess = eng::ScriptRegistry::find("Princess_Cntr");
     ASSERT_NE(princess, nullptr);
-    const std::set<std::string> hits{"AttackFront", "AttackMiddle", "AttackBack", "AttackAll", "AttackTarget",
-                                     "AttackTarget_PrincessC_Skill_3", "AttackFront_PrincessD_Skill_4",
-                                     "AttackRandom_PrincessK_Skill_1", "PushFront", "StunTarget", "StunAll",
-                                     "DEFDownAll", "MoveRight", "MoveLeft", "AttackEnd"};
-    const std::set<std::string> sequences{"Cyclone", "Shock", "Shock_Blue", "Slash", "Slash_2", "ColdWind",
-                                          "WindBlade", "WindAttack", "BloodShot", "PowerShot", "Crash",
-                                          "EarthQuake", "Thunder"};
+    const std::set<std::string> hits{"AttackFront",
+                                     "AttackMiddle",
+                                     "AttackBack",
+                                     "AttackAll",
+                                     "AttackTarget",
+                                     "AttackTarget_PrincessC_Skill_3",
+                                     "AttackFront_PrincessD_Skill_4",
+                                     "AttackRandom_PrincessK_Skill_1",
+                                     "PushFront",
+                                     "StunTarget",
+                                     "StunAll",
+                                     "DEFDownAll",
+                                     "MoveRight",
+                                     "MoveLeft",
+                                     "AttackEnd"};
+    const std::set<std::string> sequences{"Cyclone",  "Shock",      "Shock_Blue", "Slash",     "Slash_2",
+                                          "ColdWind", "WindBlade",  "WindAttack", "BloodShot", "PowerShot",
+                                          "Crash",    "EarthQuake", "Thunder"};
     for (char c = 'A'; c <= 'L'; ++c) {
         const std::string t(1, c);
         for (int skin : skinsOf(c)) {
@@ -84,7 +95,8 @@ TEST_F(PrincessMotionDataTest, SkillButtonsCallWhatTheMenuOffersAndChargeWhatThe
         ASSERT_NE(ctl, nullptr);
         for (int k = 1; k <= 4; ++k) {
             SCOPED_TRACE(t + " Button_Skill_" + std::to_string(k));
-            const std::string xpath = "//Object[@name='Button_Skill_" + std::to_string(k) + "']/Component[@type='Button']/OnClick";
+            const std::string xpath =
+                "//Object[@name='Button_Skill_" + std::to_string(k) + "']/Component[@type='Button']/OnClick";
             pugi::xml_node click = doc->select_node(xpath.c_str()).node();
             ASSERT_TRUE(click);
             const std::string method = click.attribute("method").value();

@@ -310,8 +310,12 @@ TEST_F(PrincessTickTest, SupportPanelMirrorsHerMarksAndShowsBleedingEveryHalfSec
 TEST_F(PrincessTickTest, ButtonsFillByPointsAndPricesAndTheTagWait) {
     Princess_Cntr& g = place(1, "G", "", {.startBehavior = 2});
     eng::GameObject* menu = g.gameObject()->Find("CanvasUI/Menu");
-    auto fill = [menu](const char* b) { return static_cast<float>(menu->FindChild(b)->GetComponent<eng::Image>()->fillAmount); };
-    auto icon = [menu](const char* b) { return menu->Find(std::string(b) + "/NeedBehavior/Img")->GetComponent<eng::Image>()->sprite; };
+    auto fill = [menu](const char* b) {
+        return static_cast<float>(menu->FindChild(b)->GetComponent<eng::Image>()->fillAmount);
+    };
+    auto icon = [menu](const char* b) {
+        return menu->Find(std::string(b) + "/NeedBehavior/Img")->GetComponent<eng::Image>()->sprite;
+    };
     g.ST = 500;
     ticks(g, 1);
     // G pays 1, 0, 2, 3, 5: fills (2 + 0.5) x 1/price, the free guard always full.

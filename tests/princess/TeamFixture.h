@@ -122,11 +122,11 @@ protected:
         eng::GameObject* obj = engine().Instantiate("Prefab/Princess/Princess_Fixture", eng::Find("Team"));
         obj->setName("Princess_" + std::to_string(no));
         const std::string at = where.empty() ? placeOf(no) : where;
-        const std::string pointName = at == "Tag" ? "PositionPoint_Princess_Tag"
-                                      : at == "Front" ? "PositionPoint_Princess_1"
+        const std::string pointName = at == "Tag"      ? "PositionPoint_Princess_Tag"
+                                      : at == "Front"  ? "PositionPoint_Princess_1"
                                       : at == "Middle" ? "PositionPoint_Princess_2"
-                                      : at == "Back" ? "PositionPoint_Princess_3"
-                                                     : "PositionPoint_Princess_4";
+                                      : at == "Back"   ? "PositionPoint_Princess_3"
+                                                       : "PositionPoint_Princess_4";
         obj->setPosition(point(pointName)->position());
         auto* p = obj->GetComponent<Princess_Cntr>();
         p->Princess_Type = letter;
@@ -155,8 +155,8 @@ protected:
     // Spawns an enemy as the wave set-up does.
     Enemy_Cntr& spawn(int no, const std::string& code, const std::string& where = "") {
         const bool bossZ = code == "Boss_Z";
-        eng::GameObject* obj = engine().Instantiate(bossZ ? "Prefab/Enemy/Enemy_Fixture_Boss_Z" : "Prefab/Enemy/Enemy_Fixture",
-                                                    eng::Find("EnemyTeam"));
+        eng::GameObject* obj = engine().Instantiate(
+            bossZ ? "Prefab/Enemy/Enemy_Fixture_Boss_Z" : "Prefab/Enemy/Enemy_Fixture", eng::Find("EnemyTeam"));
         obj->setName("Enemy_" + std::to_string(no));
         static const char* places[] = {"", "Front", "Middle", "Back", "Support"};
         const std::string at = where.empty() ? places[no] : where;
@@ -181,7 +181,8 @@ protected:
         std::vector<std::string> out;
         for (const auto& r : received())
             if (message.empty() || r.message == message)
-                out.push_back(r.receiver + " " + r.message + " " + (r.arg.isList() && r.arg.size() > 0 ? r.arg[0].toString() : ""));
+                out.push_back(r.receiver + " " + r.message + " " +
+                              (r.arg.isList() && r.arg.size() > 0 ? r.arg[0].toString() : ""));
         return out;
     }
     static std::vector<Received> requestsOf(const std::string& message) {

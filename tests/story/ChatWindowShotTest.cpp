@@ -73,7 +73,8 @@ protected:
 TEST_F(ChatWindowShotTest, PortraitNameAndLeftAlignedWrappedText) {
     openBattle();
     at(2.0);
-    say({"Character:Princess_A|Face:Happy|Color:White|Text:We made it through the gate, so keep your shields up "
+    say(
+        {"Character:Princess_A|Face:Happy|Color:White|Text:We made it through the gate, so keep your shields up "
          "and stay behind me while I look for the stairs down."});
     engine().advance(1.5);  // typed out, the line still showing
     window_->pollEvents(engine());
@@ -99,7 +100,8 @@ TEST_F(ChatWindowShotTest, PortraitNameAndLeftAlignedWrappedText) {
     const uint32_t* px = static_cast<const uint32_t*>(c->pixels);
     const int cx = static_cast<int>(face.center().x), cy = c->h - 1 - static_cast<int>(face.center().y);
     const uint32_t mid = px[cy * (c->pitch / 4) + cx];
-    const uint32_t bg = px[(c->h - 1 - static_cast<int>(box.center().y)) * (c->pitch / 4) + static_cast<int>(box.xMax()) + 10];
+    const uint32_t bg =
+        px[(c->h - 1 - static_cast<int>(box.center().y)) * (c->pitch / 4) + static_cast<int>(box.xMax()) + 10];
     EXPECT_NE(mid & 0xFFFFFF, bg & 0xFFFFFF) << "the portrait is drawn";
     SDL_FreeSurface(c);
     EXPECT_EQ(textAt("CanvasChat/ChatWindow/Portrait/Princess_A/Txt_Name"), "Aria");

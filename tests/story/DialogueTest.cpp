@@ -24,8 +24,8 @@ protected:
 TEST_F(DialogueTest, ThreeLinesShowPortraitColourAndTypedTextAtTheirTimes) {
     mark();
     say({"Character:Princess_A|Face:Happy|Color:Red|Text:Hello there",  // 11 units: 3.32 s
-         "Character:Princess_C|Face:Basic|Color:White|Text:Hi",          // 2 units: 2.24 s
-         "Character:Princess_B|Text:No face here"});                     // 12 units: 3.44 s
+         "Character:Princess_C|Face:Basic|Color:White|Text:Hi",         // 2 units: 2.24 s
+         "Character:Princess_B|Text:No face here"});                    // 12 units: 3.44 s
     // The first step ran inside the send.
     EXPECT_TRUE(shown("CanvasChat/ChatWindow"));
     EXPECT_THAT(portraits(), ElementsAre("Princess_A"));
@@ -199,7 +199,8 @@ TEST_F(DialogueTest, PracticeAnswerStagesTheSparAndOpensTheResult) {
 }
 
 TEST_F(DialogueTest, AnAnswerWithoutAPrincessStillOpensTheResult) {
-    lend(R"(<Story><Scene id="Q" chapter="0" point="BattleEnd"><Script>Question:Practice:B:C:D</Script></Scene></Story>)");
+    lend(
+        R"(<Story><Scene id="Q" chapter="0" point="BattleEnd"><Script>Question:Practice:B:C:D</Script></Scene></Story>)");
     chat().Story("5", "BattleEnd");
     ASSERT_TRUE(shown("CanvasSelect/SelectWindow"));
     chat().Answer("9");  // no such button: no letter chosen

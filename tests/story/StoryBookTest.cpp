@@ -9,8 +9,8 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using story::StoryBook;
+using ::testing::ElementsAre;
 
 // A book shaped like the game's trigger tables, one row per kind of condition.
 const char* kBook = R"(<Story>
@@ -52,8 +52,8 @@ TEST(StoryBookTest, SelectionFollowsTheTriggerRules) {
         {0, "Lobby", "2", "A", "A", 0, "", 0, ""},
         {0, "Lobby", "01", "A", "A", 0, "", 0, ""},  // days compare as whole texts
         {0, "Lobby", "50", "A", "A", 0, "", 0, "Rate50"},
-        {0, "Lobby", "50", "A", "A", 1, "", 1, ""},    // already asked once
-        {0, "Lobby", "50", "A", "A", 0, "Y", 0, ""},   // agreed to rate
+        {0, "Lobby", "50", "A", "A", 1, "", 1, ""},        // already asked once
+        {0, "Lobby", "50", "A", "A", 0, "Y", 0, ""},       // agreed to rate
         {0, "Lobby", "70", "A", "A", 0, "", 0, "Rate70"},  // skipped day 50
         {0, "Lobby", "70", "A", "A", 0, "", 2, ""},
         {0, "Battle", "5", "A", "A", 0, "", 0, ""},
@@ -83,8 +83,8 @@ TEST(StoryBookTest, SelectionFollowsTheTriggerRules) {
         in.reviewYN = c.reviewYN;
         in.reviewCount = c.reviewCount;
         const story::Scene* s = book.select(in);
-        EXPECT_EQ(s ? s->id : "", c.scene) << "chapter " << c.chapter << " " << c.point << " day " << c.day
-                                          << " team " << c.team << " " << c.dungeon << "/" << c.count;
+        EXPECT_EQ(s ? s->id : "", c.scene) << "chapter " << c.chapter << " " << c.point << " day " << c.day << " team "
+                                           << c.team << " " << c.dungeon << "/" << c.count;
     }
 }
 

@@ -67,12 +67,31 @@ TEST_F(StoryGameTest, TheGameScenesFollowTheSelectionRules) {
         {0, "A", "Z", 7, "", 0, false, {{"1", "BattleEnd", "Ch1_BattleEnd_Day_1"}}, 0, "B", 1},
         {0, "A", "A", 0, "", 0, true, {{"1", "BattleEnd", "Ch1_BattleEnd_Day_1"}}, 0, "B", 0},
         {0, "A", "A", 0, "", 0, false, {{"05", "BattleEnd", ""}, {"5 ", "BattleEnd", ""}}, 0, "", 0},
-        {0, "A", "A", 0, "", 0, false,
-         {{"50", "Lobby", "Ch1_Lobby_Review_50"}, {"50", "Lobby", "-"}, {"70", "Lobby", "Ch1_Lobby_Review_70"},
+        {0,
+         "A",
+         "A",
+         0,
+         "",
+         0,
+         false,
+         {{"50", "Lobby", "Ch1_Lobby_Review_50"},
+          {"50", "Lobby", "-"},
+          {"70", "Lobby", "Ch1_Lobby_Review_70"},
           {"90", "Lobby", "Ch1_Lobby_Review_90"}},
-         3, "", 0},
-        {0, "A", "A", 0, "", 0, false, {{"70", "Lobby", "Ch1_Lobby_Review_70"}, {"90", "Lobby", "Ch1_Lobby_Review_90"}},
-         2, "", 0},
+         3,
+         "",
+         0},
+        {0,
+         "A",
+         "A",
+         0,
+         "",
+         0,
+         false,
+         {{"70", "Lobby", "Ch1_Lobby_Review_70"}, {"90", "Lobby", "Ch1_Lobby_Review_90"}},
+         2,
+         "",
+         0},
         {0, "A", "A", 0, "Y", 0, false, {{"50", "Lobby", "-"}}, 0, "", 0},
         {1, "B", "J", 0, "", 0, false, {{"3", "Battle", ""}}, 0, "", 0},
         {1, "A", "J", 0, "", 0, false, {{"3", "Battle", "Ch2_Battle_J_0"}, {"3", "BattleEnd", ""}}, 0, "", 0},
@@ -169,8 +188,8 @@ TEST_F(StoryGameTest, FirstBattleWaitsForItsStartSceneThenStarts) {
     std::vector<std::string> texts;
     for (const auto& v : chat().arr) texts.push_back(v.asString());
     const std::string c = "Character:Princess_C|Face:Basic|Color:White|Text:";
-    EXPECT_THAT(texts, ElementsAre(c + word("CHAT_81"), c + word("CHAT_81_2"), c + word("CHAT_82"),
-                                   c + word("CHAT_83")));
+    EXPECT_THAT(texts,
+                ElementsAre(c + word("CHAT_81"), c + word("CHAT_81_2"), c + word("CHAT_82"), c + word("CHAT_83")));
     playOut(60.0);
     EXPECT_FALSE(shown("CanvasChat/ChatWindow"));
     EXPECT_EQ(bm().BattleStartTime, eng::Clock::now()) << "the end of the talk started the battle";

@@ -27,8 +27,8 @@ namespace storytest {
 namespace {
 
 using coretest::kGameAssets;
-using story::ScriptItem;
 using story::Scene;
+using story::ScriptItem;
 using story::StoryBook;
 
 const char* const kLanguages[] = {"KO", "EN", "JP", "CH1", "CH2"};
@@ -61,9 +61,9 @@ TEST_F(StorySceneDataTest, EveryRowLoadsAndEachCallPointHasItsScenes) {
         training += isTraining(s);
         recruits += s.recruit;
     }
-    const std::map<std::pair<int, std::string>, int> expected{
-        {{0, "Lobby"}, 8},  {{0, "Battle"}, 13}, {{0, "BattleEnd"}, 57},
-        {{1, "Lobby"}, 1},  {{1, "Battle"}, 1},  {{1, "BattleEnd"}, 6}};
+    const std::map<std::pair<int, std::string>, int> expected{{{0, "Lobby"}, 8},      {{0, "Battle"}, 13},
+                                                              {{0, "BattleEnd"}, 57}, {{1, "Lobby"}, 1},
+                                                              {{1, "Battle"}, 1},     {{1, "BattleEnd"}, 6}};
     EXPECT_EQ(perPoint, expected);
     EXPECT_EQ(book_.scenes().size(), 86u);
     EXPECT_EQ(training, 23);
@@ -161,7 +161,7 @@ TEST_F(StorySceneDataTest, EverySpeakerStandsOnStageWhenSpeaking) {
 // must have joined by then. Recruits join at the end of their day's battle, so they speak in the
 // lobby and before battles from the next day on; the Abyss and the second chapter have everyone.
 TEST_F(StorySceneDataTest, UnstagedScenesOnlyHearPrincessesWhoHaveJoined) {
-    const std::map<std::string, int> joinDay{{"A", 0}, {"C", 0}, {"B", 1}, {"D", 5},
+    const std::map<std::string, int> joinDay{{"A", 0},  {"C", 0},  {"B", 1},  {"D", 5},
                                              {"E", 15}, {"F", 35}, {"G", 80}, {"H", 150}};
     for (const Scene& s : book_.scenes()) {
         if (!s.stages.empty()) continue;
@@ -199,10 +199,11 @@ TEST_F(StorySceneDataTest, EveryStagingPointAndFighterExists) {
 
 TEST_F(StorySceneDataTest, StageDirectionsNameKnownBackgroundsAndMusic) {
     const std::set<std::string> backgrounds{"Arena", "Landscape", "Village"};
-    const std::set<std::string> music{"Comic", "Dungeon_Z", "Ending", "Hope", "Hope2", "Passion",
-                                      "Passion2", "Peace", "Sad", "Select"};
-    const std::set<std::string> plain{"BlackOn", "BlackOff", "BlurOn", "BlurOff", "BGMOff", "SkipOn", "SkipOff",
-                                      "SetPrincess", "SetPrincess2", "SetPrincess3", "SetEnemy", "SetEnemy2"};
+    const std::set<std::string> music{"Comic",   "Dungeon_Z", "Ending", "Hope", "Hope2",
+                                      "Passion", "Passion2",  "Peace",  "Sad",  "Select"};
+    const std::set<std::string> plain{"BlackOn",      "BlackOff",     "BlurOn",   "BlurOff",
+                                      "BGMOff",       "SkipOn",       "SkipOff",  "SetPrincess",
+                                      "SetPrincess2", "SetPrincess3", "SetEnemy", "SetEnemy2"};
     for (const Scene& s : book_.scenes())
         for (const ScriptItem& it : s.items) {
             if (it.kind != ScriptItem::Kind::Direction) continue;
@@ -287,8 +288,8 @@ TEST_F(StorySceneDataTest, EveryTextFitsItsBoxInEveryLanguage) {
                                                             : eng::sdl::Face::ChineseSimplified);
             for (const std::string& id : *box.ids) {
                 const std::string text = words().GetText(id);
-                SDL_Surface* block = fonts.renderBlock({eng::ColorRun{text, {1, 1, 1, 1}, false}}, box.fontSize,
-                                                       box.width, box.align);
+                SDL_Surface* block =
+                    fonts.renderBlock({eng::ColorRun{text, {1, 1, 1, 1}, false}}, box.fontSize, box.width, box.align);
                 ASSERT_TRUE(block) << id;
                 EXPECT_LE(block->h, box.height) << id << " takes " << block->h << " of " << box.height << ": " << text;
                 EXPECT_LE(block->w, box.width) << id << ": " << text;

@@ -96,7 +96,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
     }
     w->sdlStarted_ = true;
     w->imageStarted_ = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) & IMG_INIT_PNG) != 0;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(16, config.width), std::max(16, config.height), flags);
@@ -106,9 +107,11 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
     }
     w->fullscreen_ = config.fullscreen;
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    Uint32 rflags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!w->renderer_)
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!w->renderer_) {
         error = std::string("no renderer for the window: ") + SDL_GetError();
         return nullptr;
@@ -226,9 +229,7 @@ bool GameWindow::pollEvents(Engine& engine) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
+            case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -298,7 +299,8 @@ bool GameWindow::pollEvents(Engine& engine) {
             case SDL_FINGERDOWN: {
                 // Fingers get the smallest free pointer id: the first finger is 0, as the mouse.
                 int id = 0;
-                while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+                while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; }))
+                    ++id;
                 fingers_.emplace_back(e.tfinger.fingerId, id);
                 flush();
                 const Vec3 p = fromTouch(e.tfinger.x, e.tfinger.y);
@@ -404,8 +406,8 @@ int runWindow(Engine& engine, const GameOptions& options, const GameDescription&
     std::string error;
     std::unique_ptr<GameWindow> window = GameWindow::open(config, error);
     if (!window) {
-        std::cerr << "Cannot open the game window (" << error
-                  << "); play headless: " << game.programName << " --headless --script FILE\n";
+        std::cerr << "Cannot open the game window (" << error << "); play headless: " << game.programName
+                  << " --headless --script FILE\n";
         return 2;
     }
     if (!screenshot) Application::setUrlOpener(Application::openWithSystem);

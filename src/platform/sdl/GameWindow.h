@@ -37,7 +37,7 @@ KeyCode keyFor(SDL_Keycode key);
 struct WindowConfig {
     int width = 1280, height = 720;  // the window (the game picture is its letterboxed part)
     bool fullscreen = false;
-    bool hidden = false;             // no window on the desktop (tests, screenshots offscreen)
+    bool hidden = false;  // no window on the desktop (tests, screenshots offscreen)
     bool sound = true;
     bool vsync = true;
     std::string title;
@@ -89,8 +89,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;
-    SDL_Rect box_{0, 0, 1, 1};       // the game picture in renderer pixels
-    float pixelScale_ = 1.0f;        // renderer pixels per window point (high-DPI screens)
+    SDL_Rect box_{0, 0, 1, 1};  // the game picture in renderer pixels
+    float pixelScale_ = 1.0f;   // renderer pixels per window point (high-DPI screens)
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<SoundPlayer> sound_;

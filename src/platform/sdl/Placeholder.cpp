@@ -59,9 +59,12 @@ struct Canvas {
     }
     // Fills where `inside(u, v)` holds, u and v in 0..1 of the box (x0, y0, bw, bh) in pixels;
     // 3×3 samples a pixel.
-    void shape(float x0, float y0, float bw, float bh, const Color& c, const std::function<bool(float, float)>& inside) {
-        const int xa = std::max(0, static_cast<int>(std::floor(x0))), xb = std::min(w, static_cast<int>(std::ceil(x0 + bw)));
-        const int ya = std::max(0, static_cast<int>(std::floor(y0))), yb = std::min(h, static_cast<int>(std::ceil(y0 + bh)));
+    void shape(float x0, float y0, float bw, float bh, const Color& c,
+               const std::function<bool(float, float)>& inside) {
+        const int xa = std::max(0, static_cast<int>(std::floor(x0))),
+                  xb = std::min(w, static_cast<int>(std::ceil(x0 + bw)));
+        const int ya = std::max(0, static_cast<int>(std::floor(y0))),
+                  yb = std::min(h, static_cast<int>(std::ceil(y0 + bh)));
         for (int y = ya; y < yb; ++y) {
             for (int x = xa; x < xb; ++x) {
                 int hits = 0;
@@ -82,7 +85,8 @@ struct Canvas {
             for (int x = 0; x < w; ++x) {
                 const float px_ = x + 0.5f, py = y + 0.5f;
                 // Signed distance to the rounded box.
-                const float cx = std::clamp(px_, x0 + radius, x1 - radius), cy = std::clamp(py, y0 + radius, y1 - radius);
+                const float cx = std::clamp(px_, x0 + radius, x1 - radius),
+                            cy = std::clamp(py, y0 + radius, y1 - radius);
                 const float dx = px_ - cx, dy = py - cy;
                 float d = std::sqrt(dx * dx + dy * dy) - radius;
                 if (dx == 0 && dy == 0) d = -std::min(std::min(px_ - x0, x1 - px_), std::min(py - y0, y1 - py));
@@ -94,13 +98,15 @@ struct Canvas {
     void label(SDL_Surface* s, float cx, float cy, const Color& c) {
         if (!s) return;
         SDL_LockSurface(s);
-        const int x0 = static_cast<int>(std::lround(cx - s->w * 0.5f)), y0 = static_cast<int>(std::lround(cy - s->h * 0.5f));
+        const int x0 = static_cast<int>(std::lround(cx - s->w * 0.5f)),
+                  y0 = static_cast<int>(std::lround(cy - s->h * 0.5f));
         const int shadow = std::max(1, s->h / 14);
         for (int pass = 0; pass < 2; ++pass) {
             const int off = pass == 0 ? shadow : 0;
             const Color col = pass == 0 ? Color{0.05f, 0.05f, 0.1f, 0.7f} : c;
             for (int y = 0; y < s->h; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+                const auto* row =
+                    reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
                 for (int x = 0; x < s->w; ++x) {
                     const int tx = x0 + x + off, ty = y0 + y + off;
                     if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
@@ -136,7 +142,7 @@ bool inEllipse(float u, float v, float cu, float cv, float ru, float rv) {
 bool inTriangle(float u, float v, float ax, float ay, float bx, float by, float cx, float cy) {
     auto side = [&](float x1, float y1, float x2, float y2) { return (x2 - x1) * (v - y1) - (y2 - y1) * (u - x1); };
     const float d1 = side(ax, ay, bx, by), d2 = side(bx, by, cx, cy), d3 = side(cx, cy, ax, ay);
-    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
@@ -157,7 +163,9 @@ void drawFigure(Canvas& c, const Color& dress, float labelRoom) {
     const Color skin{1.0f, 0.86f, 0.74f, 1};
     const Color gold{1.0f, 0.82f, 0.22f, 1};
     // Hair behind the head, falling to the shoulders.
-    c.shape(x, y, bw, bh, hair, [](float u, float v) { return inEllipse(u, v, 0.5f, 0.27f, 0.24f, 0.17f) || (u > 0.27f && u < 0.73f && v > 0.27f && v < 0.46f); });
+    c.shape(x, y, bw, bh, hair, [](float u, float v) {
+        return inEllipse(u, v, 0.5f, 0.27f, 0.24f, 0.17f) || (u > 0.27f && u < 0.73f && v > 0.27f && v < 0.46f);
+    });
     // The dress: a bell from the waist down, a bodice above it.
     c.shape(x, y, bw, bh, dress, [](float u, float v) {
         if (v >= 0.5f && v <= 0.98f) {
@@ -167,19 +175,26 @@ void drawFigure(Canvas& c, const Color& dress, float labelRoom) {
         return v >= 0.4f && v < 0.5f && std::fabs(u - 0.5f) <= 0.15f;
     });
     // Sleeves.
-    c.shape(x, y, bw, bh, scaled(dress, 0.85f), [](float u, float v) { return inEllipse(u, v, 0.3f, 0.45f, 0.08f, 0.06f) || inEllipse(u, v, 0.7f, 0.45f, 0.08f, 0.06f); });
+    c.shape(x, y, bw, bh, scaled(dress, 0.85f), [](float u, float v) {
+        return inEllipse(u, v, 0.3f, 0.45f, 0.08f, 0.06f) || inEllipse(u, v, 0.7f, 0.45f, 0.08f, 0.06f);
+    });
     // Head and neck.
-    c.shape(x, y, bw, bh, skin, [](float u, float v) { return inEllipse(u, v, 0.5f, 0.27f, 0.17f, 0.12f) || (std::fabs(u - 0.5f) < 0.05f && v > 0.35f && v < 0.42f); });
+    c.shape(x, y, bw, bh, skin, [](float u, float v) {
+        return inEllipse(u, v, 0.5f, 0.27f, 0.17f, 0.12f) || (std::fabs(u - 0.5f) < 0.05f && v > 0.35f && v < 0.42f);
+    });
     // Fringe.
     c.shape(x, y, bw, bh, hair, [](float u, float v) { return inEllipse(u, v, 0.5f, 0.19f, 0.18f, 0.06f); });
     // The crown: three points on a band.
     c.shape(x, y, bw, bh, gold, [](float u, float v) {
         if (v >= 0.1f && v <= 0.14f && std::fabs(u - 0.5f) <= 0.13f) return true;
-        return inTriangle(u, v, 0.37f, 0.11f, 0.43f, 0.11f, 0.40f, 0.03f) || inTriangle(u, v, 0.46f, 0.11f, 0.54f, 0.11f, 0.50f, 0.01f) ||
+        return inTriangle(u, v, 0.37f, 0.11f, 0.43f, 0.11f, 0.40f, 0.03f) ||
+               inTriangle(u, v, 0.46f, 0.11f, 0.54f, 0.11f, 0.50f, 0.01f) ||
                inTriangle(u, v, 0.57f, 0.11f, 0.63f, 0.11f, 0.60f, 0.03f);
     });
     // Eyes.
-    c.shape(x, y, bw, bh, Color{0.15f, 0.1f, 0.2f, 1}, [](float u, float v) { return inEllipse(u, v, 0.44f, 0.28f, 0.022f, 0.02f) || inEllipse(u, v, 0.56f, 0.28f, 0.022f, 0.02f); });
+    c.shape(x, y, bw, bh, Color{0.15f, 0.1f, 0.2f, 1}, [](float u, float v) {
+        return inEllipse(u, v, 0.44f, 0.28f, 0.022f, 0.02f) || inEllipse(u, v, 0.56f, 0.28f, 0.022f, 0.02f);
+    });
 }
 
 void drawCreature(Canvas& c, const Color& body, float labelRoom) {
@@ -187,16 +202,33 @@ void drawCreature(Canvas& c, const Color& body, float labelRoom) {
     figureBox(c, 1.0f, labelRoom, x, y, bw, bh);
     const Color dark = scaled(body, 0.45f);
     // Horns.
-    c.shape(x, y, bw, bh, dark, [](float u, float v) { return inTriangle(u, v, 0.22f, 0.42f, 0.36f, 0.34f, 0.2f, 0.08f) || inTriangle(u, v, 0.78f, 0.42f, 0.64f, 0.34f, 0.8f, 0.08f); });
+    c.shape(x, y, bw, bh, dark, [](float u, float v) {
+        return inTriangle(u, v, 0.22f, 0.42f, 0.36f, 0.34f, 0.2f, 0.08f) ||
+               inTriangle(u, v, 0.78f, 0.42f, 0.64f, 0.34f, 0.8f, 0.08f);
+    });
     // A round body with a flat base and little feet.
-    c.shape(x, y, bw, bh, body, [](float u, float v) { return (inEllipse(u, v, 0.5f, 0.6f, 0.42f, 0.36f) && v < 0.9f) || inEllipse(u, v, 0.32f, 0.9f, 0.1f, 0.06f) || inEllipse(u, v, 0.68f, 0.9f, 0.1f, 0.06f); });
+    c.shape(x, y, bw, bh, body, [](float u, float v) {
+        return (inEllipse(u, v, 0.5f, 0.6f, 0.42f, 0.36f) && v < 0.9f) || inEllipse(u, v, 0.32f, 0.9f, 0.1f, 0.06f) ||
+               inEllipse(u, v, 0.68f, 0.9f, 0.1f, 0.06f);
+    });
     // Angry eyes: white, pupils, brows.
-    c.shape(x, y, bw, bh, Color{1, 1, 0.95f, 1}, [](float u, float v) { return inEllipse(u, v, 0.37f, 0.55f, 0.09f, 0.08f) || inEllipse(u, v, 0.63f, 0.55f, 0.09f, 0.08f); });
-    c.shape(x, y, bw, bh, Color{0.8f, 0.05f, 0.05f, 1}, [](float u, float v) { return inEllipse(u, v, 0.39f, 0.57f, 0.04f, 0.045f) || inEllipse(u, v, 0.61f, 0.57f, 0.04f, 0.045f); });
-    c.shape(x, y, bw, bh, dark, [](float u, float v) { return inTriangle(u, v, 0.26f, 0.42f, 0.47f, 0.49f, 0.27f, 0.47f) || inTriangle(u, v, 0.74f, 0.42f, 0.53f, 0.49f, 0.73f, 0.47f); });
+    c.shape(x, y, bw, bh, Color{1, 1, 0.95f, 1}, [](float u, float v) {
+        return inEllipse(u, v, 0.37f, 0.55f, 0.09f, 0.08f) || inEllipse(u, v, 0.63f, 0.55f, 0.09f, 0.08f);
+    });
+    c.shape(x, y, bw, bh, Color{0.8f, 0.05f, 0.05f, 1}, [](float u, float v) {
+        return inEllipse(u, v, 0.39f, 0.57f, 0.04f, 0.045f) || inEllipse(u, v, 0.61f, 0.57f, 0.04f, 0.045f);
+    });
+    c.shape(x, y, bw, bh, dark, [](float u, float v) {
+        return inTriangle(u, v, 0.26f, 0.42f, 0.47f, 0.49f, 0.27f, 0.47f) ||
+               inTriangle(u, v, 0.74f, 0.42f, 0.53f, 0.49f, 0.73f, 0.47f);
+    });
     // A grin with teeth.
-    c.shape(x, y, bw, bh, dark, [](float u, float v) { return inEllipse(u, v, 0.5f, 0.73f, 0.16f, 0.06f) && v > 0.71f; });
-    c.shape(x, y, bw, bh, Color{1, 1, 1, 1}, [](float u, float v) { return inTriangle(u, v, 0.41f, 0.715f, 0.47f, 0.715f, 0.44f, 0.76f) || inTriangle(u, v, 0.53f, 0.715f, 0.59f, 0.715f, 0.56f, 0.76f); });
+    c.shape(x, y, bw, bh, dark,
+            [](float u, float v) { return inEllipse(u, v, 0.5f, 0.73f, 0.16f, 0.06f) && v > 0.71f; });
+    c.shape(x, y, bw, bh, Color{1, 1, 1, 1}, [](float u, float v) {
+        return inTriangle(u, v, 0.41f, 0.715f, 0.47f, 0.715f, 0.44f, 0.76f) ||
+               inTriangle(u, v, 0.53f, 0.715f, 0.59f, 0.715f, 0.56f, 0.76f);
+    });
 }
 
 constexpr const char* kShapes[] = {"burst", "slash", "ring", "sparks", "beam", "cloud", "drop"};
@@ -231,8 +263,16 @@ void drawShape(Canvas& c, const std::string& kind, float p) {
         });
     } else if (kind == "ring") {
         const float R = 0.14f + 0.32f * p, w = 0.07f * (1.25f - p);
-        c.shape(0, 0, W, H, soft, [&](float u, float v) { float r, a; polar(u, v, r, a); return std::fabs(r - R) <= w; });
-        c.shape(0, 0, W, H, core, [&](float u, float v) { float r, a; polar(u, v, r, a); return std::fabs(r - R) <= w * 0.4f; });
+        c.shape(0, 0, W, H, soft, [&](float u, float v) {
+            float r, a;
+            polar(u, v, r, a);
+            return std::fabs(r - R) <= w;
+        });
+        c.shape(0, 0, W, H, core, [&](float u, float v) {
+            float r, a;
+            polar(u, v, r, a);
+            return std::fabs(r - R) <= w * 0.4f;
+        });
     } else if (kind == "sparks") {
         constexpr float lane[7] = {0.15f, 0.32f, 0.5f, 0.68f, 0.85f, 0.4f, 0.6f};
         constexpr float lag[7] = {0.0f, 0.45f, 0.2f, 0.7f, 0.35f, 0.85f, 0.6f};
@@ -244,8 +284,10 @@ void drawShape(Canvas& c, const std::string& kind, float p) {
         }
     } else if (kind == "beam") {
         const float half = 0.12f + 0.22f * (1.0f - std::fabs(2 * p - 1));
-        c.shape(0, 0, W, H, soft, [&](float u, float v) { return std::fabs(v - 0.5f) <= half && u > 0.02f && u < 0.98f; });
-        c.shape(0, 0, W, H, core, [&](float u, float v) { return std::fabs(v - 0.5f) <= half * 0.35f && u > 0.04f && u < 0.96f; });
+        c.shape(0, 0, W, H, soft,
+                [&](float u, float v) { return std::fabs(v - 0.5f) <= half && u > 0.02f && u < 0.98f; });
+        c.shape(0, 0, W, H, core,
+                [&](float u, float v) { return std::fabs(v - 0.5f) <= half * 0.35f && u > 0.04f && u < 0.96f; });
     } else if (kind == "cloud") {
         const float drift = 0.06f * std::sin(p * 6.2832f);
         const Color haze{1, 1, 1, 0.45f};
@@ -253,11 +295,13 @@ void drawShape(Canvas& c, const std::string& kind, float p) {
             return inEllipse(u, v, 0.25f + drift, 0.55f, 0.24f, 0.3f) || inEllipse(u, v, 0.5f, 0.45f, 0.28f, 0.36f) ||
                    inEllipse(u, v, 0.75f - drift, 0.55f, 0.24f, 0.3f);
         });
-        c.shape(0, 0, W, H, Color{1, 1, 1, 0.35f}, [&](float u, float v) { return inEllipse(u, v, 0.5f, 0.55f, 0.4f, 0.16f); });
+        c.shape(0, 0, W, H, Color{1, 1, 1, 0.35f},
+                [&](float u, float v) { return inEllipse(u, v, 0.5f, 0.55f, 0.4f, 0.16f); });
     } else {  // drop
         const float k = 0.9f + 0.1f * std::sin(p * 6.2832f);
         c.shape(0, 0, W, H, soft, [&](float u, float v) {
-            return inEllipse(u, v, 0.5f, 0.62f, 0.26f * k, 0.26f * k) || inTriangle(u, v, 0.5f - 0.24f * k, 0.56f, 0.5f + 0.24f * k, 0.56f, 0.5f, 0.1f);
+            return inEllipse(u, v, 0.5f, 0.62f, 0.26f * k, 0.26f * k) ||
+                   inTriangle(u, v, 0.5f - 0.24f * k, 0.56f, 0.5f + 0.24f * k, 0.56f, 0.5f, 0.1f);
         });
         c.shape(0, 0, W, H, core, [&](float u, float v) { return inEllipse(u, v, 0.44f, 0.6f, 0.08f * k, 0.1f * k); });
     }
@@ -337,13 +381,15 @@ bool placeholderFillsView(std::string_view path) {
     auto same = [](std::string_view a, std::string_view b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
         return true;
     };
     if (same(lastSegment(path), "wall")) return true;
     for (size_t at = 0; at <= path.size();) {
         const size_t slash = path.find('/', at);
-        const std::string_view part = path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
+        const std::string_view part =
+            path.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at);
         if (slash != std::string_view::npos && same(part, "bg")) return true;
         if (slash == std::string_view::npos) break;
         at = slash + 1;
@@ -389,12 +435,15 @@ SDL_Surface* makePlaceholder(std::string_view path, int width, int height, TextR
         labelPx = static_cast<int>(std::min(height * 0.32f, width / (0.62f * std::max<size_t>(label.size(), 3))));
     } else {
         labelRoom = height >= 48 ? 0.16f : 0.0f;
-        labelPx = static_cast<int>(std::min(height * labelRoom * 0.85f, width / (0.62f * std::max<size_t>(label.size(), 3))));
+        labelPx =
+            static_cast<int>(std::min(height * labelRoom * 0.85f, width / (0.62f * std::max<size_t>(label.size(), 3))));
         if (kind == PlaceholderKind::Figure) drawFigure(c, color, labelRoom);
         else drawCreature(c, color, labelRoom);
     }
     if (mirrored)
-        for (int y = 0; y < height; ++y) std::reverse(c.px.begin() + static_cast<ptrdiff_t>(y) * width, c.px.begin() + static_cast<ptrdiff_t>(y + 1) * width);
+        for (int y = 0; y < height; ++y)
+            std::reverse(c.px.begin() + static_cast<ptrdiff_t>(y) * width,
+                         c.px.begin() + static_cast<ptrdiff_t>(y + 1) * width);
     if (text && labelPx >= 7) {
         SDL_Surface* s = text->renderLine(label, labelPx);
         // Narrow panels: the label shrinks to fit.

@@ -17,9 +17,9 @@ namespace eng::sdl {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr uint64_t kKeepFrames = 600;        // unused textures live about 10 s
-constexpr uint64_t kKeepTextFrames = 120;    // unused text textures about 2 s
-constexpr size_t kPlaceholderBudget = 256;   // beyond this many, unused ones go sooner
+constexpr uint64_t kKeepFrames = 600;       // unused textures live about 10 s
+constexpr uint64_t kKeepTextFrames = 120;   // unused text textures about 2 s
+constexpr size_t kPlaceholderBudget = 256;  // beyond this many, unused ones go sooner
 
 Uint8 to8(float v) {
     if (!(v > 0.0f)) return 0;
@@ -34,11 +34,11 @@ int pow2AtLeast(float v) {
 }
 
 // The game's rectangle (y up) as SDL's (y down) in a target `height` pixels high.
-SDL_FRect toSdl(const Rect& r, int height) {
-    return {r.x, static_cast<float>(height) - r.yMax(), r.width, r.height};
-}
+SDL_FRect toSdl(const Rect& r, int height) { return {r.x, static_cast<float>(height) - r.yMax(), r.width, r.height}; }
 
-bool nearlyIdentity(const Quat& q) { return std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f && std::fabs(q.z) < 1e-6f; }
+bool nearlyIdentity(const Quat& q) {
+    return std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f && std::fabs(q.z) < 1e-6f;
+}
 
 }  // namespace
 
@@ -83,7 +83,8 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
     SDL_SetTextureBlendMode(e.texture, quarter == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(e.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(e.texture, 255);
-    const SDL_FRect dst{(bw - width) * 0.5f, (bh - height) * 0.5f, static_cast<float>(width), static_cast<float>(height)};
+    const SDL_FRect dst{(bw - width) * 0.5f, (bh - height) * 0.5f, static_cast<float>(width),
+                        static_cast<float>(height)};
     SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, quarter / 4.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(renderer_, target);
@@ -258,17 +259,18 @@ void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL
     }
 }
 
-void SceneRenderer::drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
-                              SDL_RendererFlip flip, Color color) {
+void SceneRenderer::drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst, double angle,
+                              const SDL_FPoint* center, SDL_RendererFlip flip, Color color) {
     // Turned about its own centre only (a widget turned about its pivot is drawn directly).
-    const bool centred = !center || (std::fabs(center->x - dst.w * 0.5f) < 0.5f && std::fabs(center->y - dst.h * 0.5f) < 0.5f);
+    const bool centred =
+        !center || (std::fabs(center->x - dst.w * 0.5f) < 0.5f && std::fabs(center->y - dst.h * 0.5f) < 0.5f);
     if (software_ && centred) {
         const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
         if (w != e.width || h != e.height || angle != 0.0 || flip != SDL_FLIP_NONE) {
             if (const TextureCache::Scaled* s = textures_.atSize(e, w, h, angle, flip)) {
                 const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
-                const SDL_FRect at{std::round(cx - s->boxW * 0.5f), std::round(cy - s->boxH * 0.5f), static_cast<float>(s->boxW),
-                                   static_cast<float>(s->boxH)};
+                const SDL_FRect at{std::round(cx - s->boxW * 0.5f), std::round(cy - s->boxH * 0.5f),
+                                   static_cast<float>(s->boxW), static_cast<float>(s->boxH)};
                 drawTexture(s->texture, nullptr, at, 0, nullptr, SDL_FLIP_NONE, color);
                 return;
             }
@@ -296,7 +298,8 @@ void SceneRenderer::drawWorld(Engine& engine) {
     std::vector<Item> items;
     for (SpriteRenderer* r : SpriteRenderer::drawOrder(engine)) {
         const SortingGroup* g = SortingGroup::of(r->gameObject());
-        items.push_back({r->gameObject(), r->sprite, r->color, r->flipX, r->flipY, g ? g->sortingOrder : r->sortingOrder});
+        items.push_back(
+            {r->gameObject(), r->sprite, r->color, r->flipX, r->flipY, g ? g->sortingOrder : r->sortingOrder});
     }
     // Quads with a material: drawn among the sprites by their sorting order.
     bool meshes = false;
@@ -318,7 +321,8 @@ void SceneRenderer::drawWorld(Engine& engine) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
     if (meshes)
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.primary < b.primary; });
+        std::stable_sort(items.begin(), items.end(),
+                         [](const Item& a, const Item& b) { return a.primary < b.primary; });
 
     const float ppu = static_cast<float>(height_) / (2.0f * std::max(cam->orthographicSize, 1e-6f));
     for (const Item& it : items) {
@@ -335,7 +339,8 @@ void SceneRenderer::drawWorld(Engine& engine) {
             // A missing backdrop covers the view whatever its object's scale.
             const float lx = std::max(std::hypot(X.x, X.y), 1e-6f), ly = std::max(std::hypot(Y.x, Y.y), 1e-6f);
             const float viewH = 2.0f * cam->orthographicSize;
-            size = Vec3{viewH * static_cast<float>(width_) / static_cast<float>(std::max(height_, 1)) / lx, viewH / ly, 0};
+            size =
+                Vec3{viewH * static_cast<float>(width_) / static_cast<float>(std::max(height_, 1)) / lx, viewH / ly, 0};
         }
         const float w = std::hypot(X.x, X.y) * size.x * ppu, h = std::hypot(Y.x, Y.y) * size.y * ppu;
         if (!(w >= 0.25f) || !(h >= 0.25f) || w > 32768 || h > 32768) continue;
@@ -468,8 +473,9 @@ void SceneRenderer::drawNode(GameObject* o, Tint tint) {
         if (auto* img = dynamic_cast<Image*>(comp.get())) {
             drawImage(o, *img, tint);
         } else if (auto* text = dynamic_cast<Text*>(comp.get())) {
-            drawText(o, text->text, text->color, text->fontSize, true, text->leftAligned() ? Align::Left : Align::Center,
-                     text, tint, text->wrap, text->alignment == "TopLeft");
+            drawText(o, text->text, text->color, text->fontSize, true,
+                     text->leftAligned() ? Align::Left : Align::Center, text, tint, text->wrap,
+                     text->alignment == "TopLeft");
         } else if (auto* field = dynamic_cast<InputField*>(comp.get())) {
             // A field without a label of its own shows what was typed, as typed.
             if (!o->GetComponentInChildren<Text>()) {
@@ -487,7 +493,8 @@ namespace {
 Color tinted(Color c, bool grey, bool pressed) {
     if (grey) {
         const float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-        c = {(c.r + (l - c.r) * 0.7f) * 0.75f, (c.g + (l - c.g) * 0.7f) * 0.75f, (c.b + (l - c.b) * 0.7f) * 0.75f, c.a * 0.7f};
+        c = {(c.r + (l - c.r) * 0.7f) * 0.75f, (c.g + (l - c.g) * 0.7f) * 0.75f, (c.b + (l - c.b) * 0.7f) * 0.75f,
+             c.a * 0.7f};
     } else if (pressed) {
         c = {c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
     }

@@ -39,11 +39,11 @@ public:
     TextureCache& operator=(const TextureCache&) = delete;
 
     struct Scaled {
-        int width = 0, height = 0;   // the picture's drawn size
-        int angle = 0;               // quarter degrees
+        int width = 0, height = 0;  // the picture's drawn size
+        int angle = 0;              // quarter degrees
         int flip = SDL_FLIP_NONE;
         SDL_Texture* texture = nullptr;
-        int boxW = 0, boxH = 0;      // the texture: the turned picture's bounding box
+        int boxW = 0, boxH = 0;  // the texture: the turned picture's bounding box
         uint64_t lastUsed = 0;
     };
     struct Entry {
@@ -107,8 +107,8 @@ private:
     void drawImage(GameObject* o, const class Image& img, const Tint& tint);
     void drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup, Align align,
                   const void* owner, const Tint& tint, bool wrapLines = true, bool top = false);
-    void drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
-                     SDL_RendererFlip flip, Color color);
+    void drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                     const SDL_FPoint* center, SDL_RendererFlip flip, Color color);
     // A cached picture drawn unturned: in software at its exact size when that pays.
     void drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
                    SDL_RendererFlip flip, Color color);

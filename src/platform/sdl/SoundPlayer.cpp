@@ -63,7 +63,9 @@ Mix_Chunk* SoundPlayer::chunk(const std::string& file, const std::string& clip) 
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = Mix_LoadWAV(file.c_str());
-    if (!c) Log::once(LogLevel::Warning, "sound-unreadable:" + file, "sound \"" + clip + "\": cannot read " + file + " (" + Mix_GetError() + "); silent");
+    if (!c)
+        Log::once(LogLevel::Warning, "sound-unreadable:" + file,
+                  "sound \"" + clip + "\": cannot read " + file + " (" + Mix_GetError() + "); silent");
     return chunks_[file] = c;
 }
 
@@ -71,12 +73,15 @@ Mix_Music* SoundPlayer::music(const std::string& file, const std::string& clip) 
     auto it = musics_.find(file);
     if (it != musics_.end()) return it->second;
     Mix_Music* m = Mix_LoadMUS(file.c_str());
-    if (!m) Log::once(LogLevel::Warning, "sound-unreadable:" + file, "music \"" + clip + "\": cannot read " + file + " (" + Mix_GetError() + "); silent");
+    if (!m)
+        Log::once(LogLevel::Warning, "sound-unreadable:" + file,
+                  "music \"" + clip + "\": cannot read " + file + " (" + Mix_GetError() + "); silent");
     return musics_[file] = m;
 }
 
 bool SoundPlayer::owns(const Playing& p) const {
-    if (p.channel >= 0) return p.channel < static_cast<int>(channelOwner_.size()) && channelOwner_[p.channel] == p.serial;
+    if (p.channel >= 0)
+        return p.channel < static_cast<int>(channelOwner_.size()) && channelOwner_[p.channel] == p.serial;
     return musicOwner_ == p.serial;
 }
 
@@ -167,7 +172,8 @@ void SoundPlayer::sync(Engine& engine) {
                 if (q.channel < 0 && owns(q)) musicOwner_ = 0;
             Mix_VolumeMusic(p.volume);
             if (Mix_PlayMusic(m, p.loop ? -1 : 1) != 0) {
-                Log::once(LogLevel::Warning, "music-play:" + p.clip, "music \"" + p.clip + "\" cannot play: " + Mix_GetError());
+                Log::once(LogLevel::Warning, "music-play:" + p.clip,
+                          "music \"" + p.clip + "\" cannot play: " + Mix_GetError());
                 continue;
             }
             p.channel = -1;

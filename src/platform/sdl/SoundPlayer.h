@@ -58,7 +58,7 @@ private:
         uint64_t startSeq = 0;
         bool oneShot = false;
         std::string clip;
-        int channel = -1;     // -1 for music
+        int channel = -1;  // -1 for music
         bool loop = false;
         bool paused = false;
         int volume = 0;

@@ -65,7 +65,6 @@ bool invisible(uint32_t cp) {
            cp == 0xFEFF || (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2064);
 }
 
-
 Uint8 channel(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
@@ -76,8 +75,8 @@ Uint8 channel(float v) {
 
 FontFiles findFonts() {
     FontFiles f;
-    f.latin = firstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                             "/usr/share/fonts/TTF/DejaVuSans.ttf", "/usr/share/fonts/dejavu/DejaVuSans.ttf"});
+    f.latin = firstExisting({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf",
+                             "/usr/share/fonts/dejavu/DejaVuSans.ttf"});
     if (f.latin.empty()) f.latin = searchFonts("/usr/share/fonts", {"DejaVuSans.ttf"});
     f.cjk = firstExisting({"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
                            "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
@@ -114,7 +113,9 @@ bool isHangul(uint32_t cp) {
            (cp >= 0xAC00 && cp <= 0xD7FF);
 }
 
-bool isKana(uint32_t cp) { return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F); }
+bool isKana(uint32_t cp) {
+    return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F);
+}
 
 bool isCjk(uint32_t cp) {
     return isHangul(cp) || isKana(cp) || (cp >= 0x2E80 && cp <= 0x2FDF) || (cp >= 0x3000 && cp <= 0x303F) ||
@@ -135,10 +136,13 @@ TextRenderer::TextRenderer(FontFiles files) : files_(std::move(files)) {
     }
     latinOk_ = !files_.latin.empty();
     cjkOk_ = !files_.cjk.empty();
-    if (!latinOk_) Log::once(LogLevel::Error, "font-missing:latin", "text: DejaVu Sans is not installed (fonts-dejavu-core); Latin text uses the CJK font");
+    if (!latinOk_)
+        Log::once(LogLevel::Error, "font-missing:latin",
+                  "text: DejaVu Sans is not installed (fonts-dejavu-core); Latin text uses the CJK font");
     if (!cjkOk_)
-        Log::once(LogLevel::Error, "font-missing:cjk",
-                  "text: Noto Sans CJK is not installed (fonts-noto-cjk); Korean, Japanese and Chinese text cannot be drawn");
+        Log::once(
+            LogLevel::Error, "font-missing:cjk",
+            "text: Noto Sans CJK is not installed (fonts-noto-cjk); Korean, Japanese and Chinese text cannot be drawn");
 }
 
 TextRenderer::~TextRenderer() {

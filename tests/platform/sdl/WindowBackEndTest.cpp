@@ -63,7 +63,8 @@ std::ostream& operator<<(std::ostream& os, const Px& p) {
 Px pixel(SDL_Surface* s, int x, int y) {
     x = std::clamp(x, 0, s->w - 1);
     y = std::clamp(y, 0, s->h - 1);
-    SDL_Surface* conv = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* conv =
+        s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     const uint32_t v = static_cast<const uint32_t*>(conv->pixels)[y * (conv->pitch / 4) + x];
     if (conv != s) SDL_FreeSurface(conv);
     return {int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255), int(v >> 24)};
@@ -175,7 +176,9 @@ TEST_F(WindowTest, DrawsPanelsTextsAndWidgetsWhereTheLayoutPutsThem) {
     EXPECT_GT(countIn(s.get(), title, [](const Px& p) { return p.near(255, 255, 255, 8); }), 300);
     EXPECT_GT(countIn(s.get(), title, [](const Px& p) { return p.near(0xFF, 0xD7, 0x00, 8); }), 150);
     // Nothing of it outside: the row just above the title box is background.
-    EXPECT_EQ(countIn(s.get(), {title.x, title.yMax() + 1, title.width, 2}, [](const Px& p) { return !p.near(0x20, 0x30, 0x40, 0); }), 0);
+    EXPECT_EQ(countIn(s.get(), {title.x, title.yMax() + 1, title.width, 2},
+                      [](const Px& p) { return !p.near(0x20, 0x30, 0x40, 0); }),
+              0);
 
     // Five languages, every glyph found.
     const eng::Rect langs = rectOf("Canvas/Languages");
@@ -234,7 +237,8 @@ TEST_F(WindowTest, PressedLookFadesAndToggleFollowTheState) {
     };
     mouse(SDL_MOUSEBUTTONDOWN, start.center());
     Surface pressed = shot();
-    EXPECT_TRUE(at(pressed.get(), corner).near(0x30 * 72 / 100, 0x70 * 72 / 100, 0xE0 * 72 / 100, 2)) << at(pressed.get(), corner);
+    EXPECT_TRUE(at(pressed.get(), corner).near(0x30 * 72 / 100, 0x70 * 72 / 100, 0xE0 * 72 / 100, 2))
+        << at(pressed.get(), corner);
     mouse(SDL_MOUSEMOTION, {start.xMax() + 100, start.center().y, 0});
     Surface slid = shot();
     EXPECT_TRUE(at(slid.get(), corner).near(0x30, 0x70, 0xE0, 0)) << at(slid.get(), corner);
@@ -248,7 +252,8 @@ TEST_F(WindowTest, PressedLookFadesAndToggleFollowTheState) {
     engine_->FindPath("Canvas/Toggle_Sound")->GetComponent<eng::Toggle>()->setIsOn(false);
     engine_->step();
     Surface s = shot();
-    EXPECT_TRUE(at(s.get(), centreOf("Canvas/Panel_Red")).near((255 + 0x20) / 2, 0x30 / 2, 0x40 / 2, 2)) << at(s.get(), centreOf("Canvas/Panel_Red"));
+    EXPECT_TRUE(at(s.get(), centreOf("Canvas/Panel_Red")).near((255 + 0x20) / 2, 0x30 / 2, 0x40 / 2, 2))
+        << at(s.get(), centreOf("Canvas/Panel_Red"));
     EXPECT_TRUE(at(s.get(), centreOf("Canvas/Toggle_Sound")).near(0xF0, 0xF0, 0xF0, 0));
     EXPECT_TRUE(at(s.get(), corner).near(0x30, 0x70, 0xE0, 0));
 }
@@ -369,7 +374,8 @@ TEST(PlaceholderTest, SamePathSamePictureAndKindsByPath) {
     EXPECT_EQ(eng::sdl::placeholderKind("Sprite/UI/Frame"), K::Panel);
     EXPECT_EQ(eng::sdl::placeholderLabel("Sprite/UI/Frame"), "Frame");
     EXPECT_EQ(eng::sdl::placeholderLabel("Sprite/UI/Button_Dungeon_Select"), "Button_Dung\xE2\x80\xA6");
-    EXPECT_EQ(eng::sdl::placeholderLabel("Sprite/UI/\xEA\xB2\x80\xEA\xB2\x80\xEA\xB2\x80"), "\xEA\xB2\x80\xEA\xB2\x80\xEA\xB2\x80");
+    EXPECT_EQ(eng::sdl::placeholderLabel("Sprite/UI/\xEA\xB2\x80\xEA\xB2\x80\xEA\xB2\x80"),
+              "\xEA\xB2\x80\xEA\xB2\x80\xEA\xB2\x80");
 
     // The figures differ from each other and from a panel: transparent around the figure.
     Surface princess(eng::sdl::makePlaceholder("Sprite/Princess/A", 100, 150, nullptr));
@@ -390,7 +396,8 @@ TEST(PlaceholderTest, ShapeFramesAreWhiteAnimatedShapes) {
     using K = eng::sdl::PlaceholderKind;
     for (const char* path : {"Sprite/Effect/shape_burst_0", "Sprite/Effect/shape_ring_3", "X/shape_drop_2"})
         EXPECT_EQ(eng::sdl::placeholderKind(path), K::Shape) << path;
-    for (const char* path : {"Sprite/Effect/shape_burst_4", "Sprite/Effect/shape_star_0", "Sprite/Effect/shape_ring", "shape_ring_10"})
+    for (const char* path :
+         {"Sprite/Effect/shape_burst_4", "Sprite/Effect/shape_star_0", "Sprite/Effect/shape_ring", "shape_ring_10"})
         EXPECT_EQ(eng::sdl::placeholderKind(path), K::Panel) << path;
     for (const char* kind : {"burst", "slash", "ring", "sparks", "beam", "cloud", "drop"}) {
         const std::string base = std::string("Sprite/Effect/shape_") + kind + "_";
@@ -451,7 +458,8 @@ TEST(TextRendererTest, PicksTheFontByScriptAndNeverDrawsAMissingGlyphBlank) {
     EXPECT_TRUE(text.missingGlyphs().empty());
 
     // Every language of the game sets without a missing glyph.
-    const std::vector<eng::ColorRun> five{{"한국어 English 日本語 ひらがな 简体中文 繁體中文 Ünïcödé", {1, 1, 1, 1}, false}};
+    const std::vector<eng::ColorRun> five{
+        {"한국어 English 日本語 ひらがな 简体中文 繁體中文 Ünïcödé", {1, 1, 1, 1}, false}};
     Surface block(text.renderBlock(five, 32, 0));
     ASSERT_TRUE(block);
     EXPECT_GT(block->w, 400);
@@ -472,7 +480,8 @@ TEST(TextRendererTest, PicksTheFontByScriptAndNeverDrawsAMissingGlyphBlank) {
     EXPECT_EQ(text.missingGlyphs().size(), 1u);
 
     // Wrapping: a long line in a narrow box becomes several lines no wider than the box.
-    const std::vector<eng::ColorRun> longLine{{"the princess walks into the dark forest at night", {1, 1, 1, 1}, false}};
+    const std::vector<eng::ColorRun> longLine{
+        {"the princess walks into the dark forest at night", {1, 1, 1, 1}, false}};
     Surface one(text.renderBlock(longLine, 24, 0));
     Surface wrapped(text.renderBlock(longLine, 24, 200));
     ASSERT_TRUE(one && wrapped);
@@ -611,9 +620,9 @@ TEST(GameBinaryWindowTest, ScreenshotOptionSavesTheFrameAfterTheScript) {
     std::ofstream(dir / "script.txt") << "tap Canvas/Toggle_Sound\n";
     const fs::path png = dir / "shot.png";
     GameRun r = runGame("env SDL_VIDEODRIVER=offscreen",
-                    {"--assets", kAssets.string(), "--store", (dir / "s.db").string(), "--size", "640x360", "--script",
-                     (dir / "script.txt").string(), "--screenshot", png.string(), "--after", "0.25"},
-                    dir / "err.txt");
+                        {"--assets", kAssets.string(), "--store", (dir / "s.db").string(), "--size", "640x360",
+                         "--script", (dir / "script.txt").string(), "--screenshot", png.string(), "--after", "0.25"},
+                        dir / "err.txt");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     Surface s(IMG_Load(png.c_str()));
     ASSERT_TRUE(s) << IMG_GetError();
@@ -626,9 +635,9 @@ TEST(GameBinaryWindowTest, ScreenshotOptionSavesTheFrameAfterTheScript) {
 
     // A file that cannot be written: exit code 3 and a reason.
     GameRun bad = runGame("env SDL_VIDEODRIVER=offscreen",
-                      {"--assets", kAssets.string(), "--store", (dir / "s.db").string(), "--screenshot",
-                       (dir / "no/such/dir/x.png").string(), "--after", "0"},
-                      dir / "err.txt");
+                          {"--assets", kAssets.string(), "--store", (dir / "s.db").string(), "--screenshot",
+                           (dir / "no/such/dir/x.png").string(), "--after", "0"},
+                          dir / "err.txt");
     EXPECT_EQ(bad.exitCode, 3);
     EXPECT_THAT(bad.err, HasSubstr("screenshot: cannot write"));
     fs::remove_all(dir);
@@ -638,7 +647,7 @@ TEST(GameBinaryWindowTest, WithoutADisplayItSaysHowToPlayHeadless) {
     const fs::path dir = fs::temp_directory_path() / ("princess_nodisp_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     GameRun r = runGame("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", {"--store", (dir / "s.db").string()},
-                    dir / "err.txt");
+                        dir / "err.txt");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_THAT(r.err, HasSubstr("No display"));
     EXPECT_THAT(r.err, HasSubstr("--headless"));
