@@ -7,6 +7,11 @@ source tools/deps.sh
 princess_install_deps
 jobs=$(princess_jobs)
 
+# Unformatted C++ fails the run before anything is built: `clang-format -i FILE` mends one.
+if ! unformatted=$(tools/check_format.sh); then
+  echo "These files are not formatted (.clang-format):"; echo "$unformatted"; exit 1
+fi
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
