@@ -6,8 +6,6 @@
 #include "platform/Sprite.h"
 #include "platform/TweenShortcuts.h"
 
-using EC = EnemyTeamControl_Manager_Cntr;
-
 namespace {
 
 constexpr double kMoveTime = 0.5;
@@ -20,7 +18,7 @@ bool isBoss(const Enemy_Cntr& e) { return e.Enemy_Type.find("Boss") != std::stri
 void setPlaceOrder(eng::GameObject* obj, const std::string& place) {
     Enemy_Cntr* e = enemyOf(obj);
     if (!e) return;
-    const int order = EC::PlaceOrder(place, isBoss(*e));
+    const int order = EnemyTeamControl_Manager_Cntr::PlaceOrder(place, isBoss(*e));
     for (eng::GameObject* part : obj->children()) {
         if (!part->compareTag("EnemyBody")) continue;
         if (auto* g = part->GetComponent<eng::SortingGroup>()) g->sortingOrder = order;
@@ -29,7 +27,7 @@ void setPlaceOrder(eng::GameObject* obj, const std::string& place) {
 
 }  // namespace
 
-void EC::Awake() {
+void EnemyTeamControl_Manager_Cntr::Awake() {
     EnemyTeam = eng::Find("EnemyTeam");
     PositionPoint = eng::Find("PositionPoint");
     if (!EnemyTeam) eng::Log::warn("EnemyTeamControl_Manager: no object \"EnemyTeam\" in the scene");
@@ -44,17 +42,17 @@ void EC::Awake() {
         eng::Log::warn("EnemyTeamControl_Manager: \"PositionPoint\" lacks an enemy point");
 }
 
-int EC::PlaceOrder(const std::string& place, bool boss) {
+int EnemyTeamControl_Manager_Cntr::PlaceOrder(const std::string& place, bool boss) {
     int order = place == "Front" ? 300 : place == "Middle" ? 200 : place == "Back" ? 100 : 0;
     return boss ? order / 10 : order;
 }
 
-eng::GameObject* EC::enemyObject(int32_t no) const {
+eng::GameObject* EnemyTeamControl_Manager_Cntr::enemyObject(int32_t no) const {
     if (!EnemyTeam) return nullptr;
     return EnemyTeam->FindChild("Enemy_" + std::to_string(no));
 }
 
-void EC::CheckEnemyPosition() {
+void EnemyTeamControl_Manager_Cntr::CheckEnemyPosition() {
     FrontEnemy = MiddleEnemy = BackEnemy = eng::ObjectRef();
     for (int n = 1; n <= 3; ++n) {
         eng::GameObject* obj = enemyObject(n);
@@ -71,7 +69,7 @@ void EC::CheckEnemyPosition() {
     }
 }
 
-void EC::moveTo(eng::GameObject* enemy, eng::GameObject* point, const char* place) {
+void EnemyTeamControl_Manager_Cntr::moveTo(eng::GameObject* enemy, eng::GameObject* point, const char* place) {
     Enemy_Cntr* e = enemyOf(enemy);
     if (!e) return;
     if (point) eng::Tweens::moveX(enemy, point->position().x, kMoveTime);
@@ -79,7 +77,7 @@ void EC::moveTo(eng::GameObject* enemy, eng::GameObject* point, const char* plac
     setPlaceOrder(enemy, place);
 }
 
-void EC::MoveRight() {
+void EnemyTeamControl_Manager_Cntr::MoveRight() {
     eng::GameObject* obj = enemyObject(Selected_Enemy_No);
     if (Enemy_Cntr* e = enemyOf(obj)) {
         const std::string place = e->Enemy_Position;
@@ -94,7 +92,7 @@ void EC::MoveRight() {
     CheckEnemyPosition();
 }
 
-void EC::MoveLeft() {
+void EnemyTeamControl_Manager_Cntr::MoveLeft() {
     eng::GameObject* obj = enemyObject(Selected_Enemy_No);
     if (Enemy_Cntr* e = enemyOf(obj)) {
         const std::string place = e->Enemy_Position;
@@ -109,13 +107,13 @@ void EC::MoveLeft() {
     CheckEnemyPosition();
 }
 
-void EC::InitAction() {
+void EnemyTeamControl_Manager_Cntr::InitAction() {
     EnemyTeamAttack_No = 0;
     EnemyTeamEffect_Status = "None";
     EnemyTeamAttack_Status = "None";
 }
 
-void EC::ClickEnemy(const std::string& Position) {
+void EnemyTeamControl_Manager_Cntr::ClickEnemy(const std::string& Position) {
     for (int n = 1; n <= 3; ++n) {
         Enemy_Cntr* e = enemyOf(enemyObject(n));
         if (e && e->Enemy_Position == Position) {
@@ -125,20 +123,20 @@ void EC::ClickEnemy(const std::string& Position) {
     }
 }
 
-void EC::Reflect(eng::ClassBuilder<EC>& c) {
-    c.method("CheckEnemyPosition", &EC::CheckEnemyPosition);
-    c.method("MoveRight", &EC::MoveRight);
-    c.method("MoveLeft", &EC::MoveLeft);
-    c.method("InitAction", &EC::InitAction);
-    c.method("ClickEnemy", &EC::ClickEnemy);
-    c.field("EnemyTeam", &EC::EnemyTeam);
-    c.field("Selected_Enemy_No", &EC::Selected_Enemy_No);
-    c.field("FrontEnemy", &EC::FrontEnemy);
-    c.field("MiddleEnemy", &EC::MiddleEnemy);
-    c.field("BackEnemy", &EC::BackEnemy);
-    c.field("PositionPoint", &EC::PositionPoint);
-    c.field("EnemyTeamEffect_Status", &EC::EnemyTeamEffect_Status);
-    c.field("EnemyTeamAttack_Status", &EC::EnemyTeamAttack_Status);
-    c.field("EnemyTeamAttack_No", &EC::EnemyTeamAttack_No);
+void EnemyTeamControl_Manager_Cntr::Reflect(eng::ClassBuilder<EnemyTeamControl_Manager_Cntr>& c) {
+    c.method("CheckEnemyPosition", &EnemyTeamControl_Manager_Cntr::CheckEnemyPosition);
+    c.method("MoveRight", &EnemyTeamControl_Manager_Cntr::MoveRight);
+    c.method("MoveLeft", &EnemyTeamControl_Manager_Cntr::MoveLeft);
+    c.method("InitAction", &EnemyTeamControl_Manager_Cntr::InitAction);
+    c.method("ClickEnemy", &EnemyTeamControl_Manager_Cntr::ClickEnemy);
+    c.field("EnemyTeam", &EnemyTeamControl_Manager_Cntr::EnemyTeam);
+    c.field("Selected_Enemy_No", &EnemyTeamControl_Manager_Cntr::Selected_Enemy_No);
+    c.field("FrontEnemy", &EnemyTeamControl_Manager_Cntr::FrontEnemy);
+    c.field("MiddleEnemy", &EnemyTeamControl_Manager_Cntr::MiddleEnemy);
+    c.field("BackEnemy", &EnemyTeamControl_Manager_Cntr::BackEnemy);
+    c.field("PositionPoint", &EnemyTeamControl_Manager_Cntr::PositionPoint);
+    c.field("EnemyTeamEffect_Status", &EnemyTeamControl_Manager_Cntr::EnemyTeamEffect_Status);
+    c.field("EnemyTeamAttack_Status", &EnemyTeamControl_Manager_Cntr::EnemyTeamAttack_Status);
+    c.field("EnemyTeamAttack_No", &EnemyTeamControl_Manager_Cntr::EnemyTeamAttack_No);
 }
 ENG_REGISTER_SCRIPT(EnemyTeamControl_Manager_Cntr)

@@ -17,8 +17,6 @@
 #include "platform/Widgets.h"
 #include "princess/Princess_Cntr.h"
 
-using C = TeamControl_Manager_Cntr;
-
 namespace {
 
 constexpr double kMoveTime = 0.5;
@@ -126,7 +124,7 @@ void setSortingOrder(eng::GameObject* obj, int order) {
 
 // ---- Load ---------------------------------------------------------------------------------------
 
-void C::Awake() {
+void TeamControl_Manager_Cntr::Awake() {
     auto find = [](const char* name) {
         eng::GameObject* o = eng::Find(name);
         if (!o) eng::Log::warn(std::string("TeamControl_Manager: no object \"") + name + "\" in the scene");
@@ -151,7 +149,7 @@ void C::Awake() {
     }
 }
 
-void C::Start() {
+void TeamControl_Manager_Cntr::Start() {
     if (eng::GameObject* tager = CanvasPad ? CanvasPad->FindChild("Tager") : nullptr)
         OriginTagerPositionX = tager->position().x;
     else eng::Log::warn("TeamControl_Manager: no \"CanvasPad\"/\"Tager\"");
@@ -159,12 +157,12 @@ void C::Start() {
     InvokeRepeating("TagTimeUpdate", 1.0, 0.1);
 }
 
-eng::GameObject* C::princessObject(int32_t no) const {
+eng::GameObject* TeamControl_Manager_Cntr::princessObject(int32_t no) const {
     if (!Team) return nullptr;
     return Team->FindChild("Princess_" + std::to_string(no));
 }
 
-void C::clickSound(const char* clip) {
+void TeamControl_Manager_Cntr::clickSound(const char* clip) {
     if (!UI_Sound_Manager) return;
     arr.clear();
     arr.push_back(eng::Value(clip));
@@ -173,7 +171,7 @@ void C::clickSound(const char* clip) {
 
 // ---- Formation ----------------------------------------------------------------------------------
 
-int C::PlaceOrder(const std::string& place) {
+int TeamControl_Manager_Cntr::PlaceOrder(const std::string& place) {
     if (place == "Front") return 300;
     if (place == "Middle") return 200;
     if (place == "Back") return 100;
@@ -182,7 +180,7 @@ int C::PlaceOrder(const std::string& place) {
     return 0;
 }
 
-void C::CheckPrincessPosition() {
+void TeamControl_Manager_Cntr::CheckPrincessPosition() {
     FrontPrincess = MiddlePrincess = BackPrincess = SupportPrincess = TagPrincess = eng::ObjectRef();
     for (int n = 1; n <= 5; ++n) {
         eng::GameObject* obj = princessObject(n);
@@ -209,11 +207,11 @@ void takePlace(eng::GameObject* obj, eng::GameObject* point, const char* place) 
     if (!p) return;
     if (point) eng::Tweens::moveX(obj, point->position().x, kMoveTime);
     p->Princess_Position = place;
-    setSortingOrder(obj, C::PlaceOrder(place));
+    setSortingOrder(obj, TeamControl_Manager_Cntr::PlaceOrder(place));
 }
 }  // namespace
 
-void C::MoveRight() {
+void TeamControl_Manager_Cntr::MoveRight() {
     eng::GameObject* obj = princessObject(Selected_Princess_No);
     Princess_Cntr* p = princessOf(obj);
     if (!p) return;
@@ -230,7 +228,7 @@ void C::MoveRight() {
     CheckPrincessPosition();
 }
 
-void C::MoveLeft() {
+void TeamControl_Manager_Cntr::MoveLeft() {
     eng::GameObject* obj = princessObject(Selected_Princess_No);
     if (Princess_Cntr* p = princessOf(obj)) {
         const std::string place = p->Princess_Position;
@@ -247,7 +245,7 @@ void C::MoveLeft() {
     CheckPrincessPosition();
 }
 
-void C::gogoFront() {
+void TeamControl_Manager_Cntr::gogoFront() {
     auto fallenOrEmpty = [](const eng::ObjectRef& ref) {
         Princess_Cntr* p = princessOf(ref);
         return !p || p->Status == "Die";
@@ -262,15 +260,19 @@ void C::gogoFront() {
 
 // ---- Action menus ---------------------------------------------------------------------------------
 
-int C::CheckSlot(const std::string& Action) {
+int TeamControl_Manager_Cntr::CheckSlot(const std::string& Action) {
     for (const auto& a : kCheckedActions)
         if (Action == a.name) return a.slot;
     return -1;
 }
-bool C::IsAllyTargetAction(const std::string& Action) { return listed(kAllyTargetActions, Action); }
-bool C::IsEnemyTargetAction(const std::string& Action) { return listed(kEnemyTargetActions, Action); }
+bool TeamControl_Manager_Cntr::IsAllyTargetAction(const std::string& Action) {
+    return listed(kAllyTargetActions, Action);
+}
+bool TeamControl_Manager_Cntr::IsEnemyTargetAction(const std::string& Action) {
+    return listed(kEnemyTargetActions, Action);
+}
 
-void C::OpenPrincessActionMenu(int32_t PrincessNo) {
+void TeamControl_Manager_Cntr::OpenPrincessActionMenu(int32_t PrincessNo) {
     clickSound("ButtonClick_1");
     if (TeamAttack_Status != "None") return;
     Princess_Cntr* p = princessOf(princessObject(PrincessNo));
@@ -287,7 +289,7 @@ void C::OpenPrincessActionMenu(int32_t PrincessNo) {
     if (eng::Prefs().GetInt(Keys::Day) == 1) setShown(CanvasPad.get(), "Support/Txt_Click", false);
 }
 
-void C::SelectSupportPrincessAction(int32_t ActionNo) {
+void TeamControl_Manager_Cntr::SelectSupportPrincessAction(int32_t ActionNo) {
     static constexpr std::array<const char*, 5> kC{"AttackTargetEnemy", "TargetHeal", "TargetConcentration",
                                                    "AttackTarget3Shot", "AttackTargetPowerShot"};
     static constexpr std::array<const char*, 5> kI{"BloodFloor", "SmokeFloor", "EnergyFloor", "YellowSmokeFloor",
@@ -302,7 +304,7 @@ void C::SelectSupportPrincessAction(int32_t ActionNo) {
     }
 }
 
-void C::SelectPrincessAction(const std::string& Action) {
+void TeamControl_Manager_Cntr::SelectPrincessAction(const std::string& Action) {
     clickSound("ButtonClick_1");
     const int32_t n = Selected_Princess_No;
     eng::GameObject* obj = princessObject(n);
@@ -347,13 +349,13 @@ void C::SelectPrincessAction(const std::string& Action) {
     setShown(obj, kMenuPath, false);
 }
 
-void C::CancelActionProcess() {
+void TeamControl_Manager_Cntr::CancelActionProcess() {
     if (TeamAttack_Status != "None") return;
     clickSound("ButtonClick_2");
     InitAction();
 }
 
-void C::CloseAllPrincessActionMenu() {
+void TeamControl_Manager_Cntr::CloseAllPrincessActionMenu() {
     setShown(CanvasPad.get(), kSupportMenuPath, false);
     if (Team) {
         for (eng::GameObject* child : Team->children()) {
@@ -366,12 +368,12 @@ void C::CloseAllPrincessActionMenu() {
     PrincessSelectButtonOnOff(false);
 }
 
-void C::ClosePrincessActionMenu(int32_t PrincessNo) {
+void TeamControl_Manager_Cntr::ClosePrincessActionMenu(int32_t PrincessNo) {
     if (PrincessNo == 4) setShown(CanvasPad.get(), kSupportMenuPath, false);
     InitAction();
 }
 
-void C::InitAction() {
+void TeamControl_Manager_Cntr::InitAction() {
     targetEnemyNo = 0;
     targetPrincessNo = 0;
     Selected_Princess_No = 0;
@@ -385,11 +387,11 @@ void C::InitAction() {
     PrincessSelectButtonOnOff(false);
 }
 
-void C::PrincessSelectButtonOnOff(bool) {}
+void TeamControl_Manager_Cntr::PrincessSelectButtonOnOff(bool) {}
 
-void C::SetSelectedPrincessNo(int32_t PrincessNo) { Selected_Princess_No = PrincessNo; }
+void TeamControl_Manager_Cntr::SetSelectedPrincessNo(int32_t PrincessNo) { Selected_Princess_No = PrincessNo; }
 
-void C::SetSupportMenuIcons(eng::GameObject* canvasPad, const std::string& SupportPrincessType) {
+void TeamControl_Manager_Cntr::SetSupportMenuIcons(eng::GameObject* canvasPad, const std::string& SupportPrincessType) {
     struct Icons {
         const char* button;
         const char* c;
@@ -424,7 +426,7 @@ void C::SetSupportMenuIcons(eng::GameObject* canvasPad, const std::string& Suppo
 
 // ---- Targets and the team attack ------------------------------------------------------------------
 
-void C::SelectTargetEnemy() {
+void TeamControl_Manager_Cntr::SelectTargetEnemy() {
     if (TeamAttack_Status != "None") return;
     // A tap on an enemy while no enemy action is armed would take the lock with nothing to free
     // it again: it ends the choice instead.
@@ -440,7 +442,7 @@ void C::SelectTargetEnemy() {
     }
 }
 
-void C::selectTargetEnemySteps() {
+void TeamControl_Manager_Cntr::selectTargetEnemySteps() {
     const int32_t n = Selected_Princess_No;
     TeamAttack_Status = "Attacking";
     TeamAttack_No = n;
@@ -461,7 +463,7 @@ void C::selectTargetEnemySteps() {
     CloseAllEnemyTargetMark();
 }
 
-void C::SelectTargetPrincess() {
+void TeamControl_Manager_Cntr::SelectTargetPrincess() {
     if (TeamAttack_Status != "None") return;
     if (!IsAllyTargetAction(Selected_Princess_Action)) {
         InitAction();
@@ -480,33 +482,33 @@ void C::SelectTargetPrincess() {
     CloseAllPrincessTargetMark();
 }
 
-void C::SelectedByTeam(int32_t PrincessNo) {
+void TeamControl_Manager_Cntr::SelectedByTeam(int32_t PrincessNo) {
     targetPrincessNo = PrincessNo;
     SelectTargetPrincess();
 }
 
-void C::CancelTarget() {
+void TeamControl_Manager_Cntr::CancelTarget() {
     if (eng::GameObject* support = princessObject(4)) eng::SendMessage(support, "CancelTarget");
 }
 
-void C::CloseAllEnemyTargetMark() {
+void TeamControl_Manager_Cntr::CloseAllEnemyTargetMark() {
     for (eng::GameObject* enemy : eng::FindGameObjectsWithTag("Enemy")) setShown(enemyTargetMark(enemy), false);
 }
 
-void C::CloseAllPrincessTargetMark() {
+void TeamControl_Manager_Cntr::CloseAllPrincessTargetMark() {
     for (eng::GameObject* ally : eng::FindGameObjectsWithTag("Princess")) setShown(ally, kTargetMarkPath, false);
     setShown(CanvasPad.get(), kSupportTargetMarkPath, false);
     setShown(CanvasPad.get(), kTagerTargetMarkPath, false);
 }
 
-void C::CloseAllPrincessCancelTargetButton() {
+void TeamControl_Manager_Cntr::CloseAllPrincessCancelTargetButton() {
     for (eng::GameObject* ally : eng::FindGameObjectsWithTag("Princess"))
         eng::SendMessage(ally, "CloseCancelTargetButton");
 }
 
-void C::Attack(int32_t PrincessNo) { StartCoroutine(IE_Attack(PrincessNo), "IE_Attack"); }
+void TeamControl_Manager_Cntr::Attack(int32_t PrincessNo) { StartCoroutine(IE_Attack(PrincessNo), "IE_Attack"); }
 
-eng::Routine C::IE_Attack(int32_t PrincessNo) {
+eng::Routine TeamControl_Manager_Cntr::IE_Attack(int32_t PrincessNo) {
     if (PrincessNo != 4) {
         if (eng::GameObject* obj = princessObject(Selected_Princess_No)) eng::SendMessage(obj, "Attack");
         co_await eng::WaitForSeconds(0);
@@ -550,12 +552,12 @@ eng::Routine C::IE_Attack(int32_t PrincessNo) {
 
 // ---- Tag princess and skill window ---------------------------------------------------------------
 
-void C::TagTimeUpdate() {
+void TeamControl_Manager_Cntr::TagTimeUpdate() {
     const float next = TagTime - 0.1f;
     TagTime = next > 0.0f ? next : 0.0f;
 }
 
-void C::CallTagPrincess(const std::string& Live_YN) {
+void TeamControl_Manager_Cntr::CallTagPrincess(const std::string& Live_YN) {
     eng::GameObject* tager = CanvasPad ? CanvasPad->FindChild("Tager") : nullptr;
     if (eng::GameObject* chat = tager ? tager->FindChild("Chat") : nullptr) {
         if (eng::GameObject* text = chat->FindChild("ChatText"))
@@ -583,7 +585,7 @@ void C::CallTagPrincess(const std::string& Live_YN) {
     gogoFront();
 }
 
-void C::SelectTager() {
+void TeamControl_Manager_Cntr::SelectTager() {
     Princess_Cntr* p = princessOf(TagPrincess);
     if (!p) return;
     targetPrincessNo = p->Princess_No;
@@ -599,68 +601,68 @@ Inventory_Manager_Cntr* inventoryManager() {
 }
 }  // namespace
 
-void C::OpenSkillWindow() {
+void TeamControl_Manager_Cntr::OpenSkillWindow() {
     clickSound("ButtonClick_1");
     Princess_Cntr* p = princessOf(SupportPrincess);
     if (!p) return;
     if (Inventory_Manager_Cntr* im = inventoryManager()) im->OpenSkillWindow(p->Princess_Type);
 }
 
-void C::CloseSkillWindow() {
+void TeamControl_Manager_Cntr::CloseSkillWindow() {
     clickSound("ButtonClick_2");
     if (Inventory_Manager_Cntr* im = inventoryManager()) im->CloseSkillWindow();
 }
 
-void C::Reflect(eng::ClassBuilder<C>& c) {
-    c.method("TagTimeUpdate", &C::TagTimeUpdate);
-    c.method("CallTagPrincess", &C::CallTagPrincess);
-    c.method("SelectTager", &C::SelectTager);
-    c.method("OpenSkillWindow", &C::OpenSkillWindow);
-    c.method("CloseSkillWindow", &C::CloseSkillWindow);
-    c.method("CheckPrincessPosition", &C::CheckPrincessPosition);
-    c.method("MoveRight", &C::MoveRight);
-    c.method("MoveLeft", &C::MoveLeft);
-    c.method("gogoFront", &C::gogoFront);
-    c.method("OpenPrincessActionMenu", &C::OpenPrincessActionMenu);
-    c.method("SelectPrincessAction", &C::SelectPrincessAction);
-    c.method("SelectSupportPrincessAction", &C::SelectSupportPrincessAction);
-    c.method("CancelActionProcess", &C::CancelActionProcess);
-    c.method("CloseAllPrincessActionMenu", &C::CloseAllPrincessActionMenu);
-    c.method("ClosePrincessActionMenu", &C::ClosePrincessActionMenu);
-    c.method("InitAction", &C::InitAction);
-    c.method("PrincessSelectButtonOnOff", &C::PrincessSelectButtonOnOff);
-    c.method("SetSelectedPrincessNo", &C::SetSelectedPrincessNo);
-    c.method("SelectTargetEnemy", &C::SelectTargetEnemy);
-    c.method("SelectTargetPrincess", &C::SelectTargetPrincess);
-    c.method("SelectedByTeam", &C::SelectedByTeam);
-    c.method("CancelTarget", &C::CancelTarget);
-    c.method("CloseAllEnemyTargetMark", &C::CloseAllEnemyTargetMark);
-    c.method("CloseAllPrincessTargetMark", &C::CloseAllPrincessTargetMark);
-    c.method("CloseAllPrincessCancelTargetButton", &C::CloseAllPrincessCancelTargetButton);
-    c.method("Attack", &C::Attack);
-    c.routine("IE_Attack", &C::IE_Attack);
-    c.field("EnemyTeamControl_Manager", &C::EnemyTeamControl_Manager);
-    c.field("Ani_Manager", &C::Ani_Manager);
-    c.field("Sound_Manager", &C::Sound_Manager);
-    c.field("UI_Sound_Manager", &C::UI_Sound_Manager);
-    c.field("Lang_Manager", &C::Lang_Manager);
-    c.field("CanvasPad", &C::CanvasPad);
-    c.field("targetEnemyNo", &C::targetEnemyNo);
-    c.field("targetPrincessNo", &C::targetPrincessNo);
-    c.field("Selected_Princess_Action", &C::Selected_Princess_Action);
-    c.field("Selected_Princess_No", &C::Selected_Princess_No);
-    c.field("Team", &C::Team);
-    c.field("EnemyTeam", &C::EnemyTeam);
-    c.field("FrontPrincess", &C::FrontPrincess);
-    c.field("MiddlePrincess", &C::MiddlePrincess);
-    c.field("BackPrincess", &C::BackPrincess);
-    c.field("SupportPrincess", &C::SupportPrincess);
-    c.field("TagPrincess", &C::TagPrincess);
-    c.field("PositionPoint", &C::PositionPoint);
-    c.field("TeamAttack_Status", &C::TeamAttack_Status);
-    c.field("TeamAttack_No", &C::TeamAttack_No);
-    c.field("OriginTagerPositionX", &C::OriginTagerPositionX);
-    c.field("TagTime", &C::TagTime);
-    c.field("TagEnd_YN", &C::TagEnd_YN);
+void TeamControl_Manager_Cntr::Reflect(eng::ClassBuilder<TeamControl_Manager_Cntr>& c) {
+    c.method("TagTimeUpdate", &TeamControl_Manager_Cntr::TagTimeUpdate);
+    c.method("CallTagPrincess", &TeamControl_Manager_Cntr::CallTagPrincess);
+    c.method("SelectTager", &TeamControl_Manager_Cntr::SelectTager);
+    c.method("OpenSkillWindow", &TeamControl_Manager_Cntr::OpenSkillWindow);
+    c.method("CloseSkillWindow", &TeamControl_Manager_Cntr::CloseSkillWindow);
+    c.method("CheckPrincessPosition", &TeamControl_Manager_Cntr::CheckPrincessPosition);
+    c.method("MoveRight", &TeamControl_Manager_Cntr::MoveRight);
+    c.method("MoveLeft", &TeamControl_Manager_Cntr::MoveLeft);
+    c.method("gogoFront", &TeamControl_Manager_Cntr::gogoFront);
+    c.method("OpenPrincessActionMenu", &TeamControl_Manager_Cntr::OpenPrincessActionMenu);
+    c.method("SelectPrincessAction", &TeamControl_Manager_Cntr::SelectPrincessAction);
+    c.method("SelectSupportPrincessAction", &TeamControl_Manager_Cntr::SelectSupportPrincessAction);
+    c.method("CancelActionProcess", &TeamControl_Manager_Cntr::CancelActionProcess);
+    c.method("CloseAllPrincessActionMenu", &TeamControl_Manager_Cntr::CloseAllPrincessActionMenu);
+    c.method("ClosePrincessActionMenu", &TeamControl_Manager_Cntr::ClosePrincessActionMenu);
+    c.method("InitAction", &TeamControl_Manager_Cntr::InitAction);
+    c.method("PrincessSelectButtonOnOff", &TeamControl_Manager_Cntr::PrincessSelectButtonOnOff);
+    c.method("SetSelectedPrincessNo", &TeamControl_Manager_Cntr::SetSelectedPrincessNo);
+    c.method("SelectTargetEnemy", &TeamControl_Manager_Cntr::SelectTargetEnemy);
+    c.method("SelectTargetPrincess", &TeamControl_Manager_Cntr::SelectTargetPrincess);
+    c.method("SelectedByTeam", &TeamControl_Manager_Cntr::SelectedByTeam);
+    c.method("CancelTarget", &TeamControl_Manager_Cntr::CancelTarget);
+    c.method("CloseAllEnemyTargetMark", &TeamControl_Manager_Cntr::CloseAllEnemyTargetMark);
+    c.method("CloseAllPrincessTargetMark", &TeamControl_Manager_Cntr::CloseAllPrincessTargetMark);
+    c.method("CloseAllPrincessCancelTargetButton", &TeamControl_Manager_Cntr::CloseAllPrincessCancelTargetButton);
+    c.method("Attack", &TeamControl_Manager_Cntr::Attack);
+    c.routine("IE_Attack", &TeamControl_Manager_Cntr::IE_Attack);
+    c.field("EnemyTeamControl_Manager", &TeamControl_Manager_Cntr::EnemyTeamControl_Manager);
+    c.field("Ani_Manager", &TeamControl_Manager_Cntr::Ani_Manager);
+    c.field("Sound_Manager", &TeamControl_Manager_Cntr::Sound_Manager);
+    c.field("UI_Sound_Manager", &TeamControl_Manager_Cntr::UI_Sound_Manager);
+    c.field("Lang_Manager", &TeamControl_Manager_Cntr::Lang_Manager);
+    c.field("CanvasPad", &TeamControl_Manager_Cntr::CanvasPad);
+    c.field("targetEnemyNo", &TeamControl_Manager_Cntr::targetEnemyNo);
+    c.field("targetPrincessNo", &TeamControl_Manager_Cntr::targetPrincessNo);
+    c.field("Selected_Princess_Action", &TeamControl_Manager_Cntr::Selected_Princess_Action);
+    c.field("Selected_Princess_No", &TeamControl_Manager_Cntr::Selected_Princess_No);
+    c.field("Team", &TeamControl_Manager_Cntr::Team);
+    c.field("EnemyTeam", &TeamControl_Manager_Cntr::EnemyTeam);
+    c.field("FrontPrincess", &TeamControl_Manager_Cntr::FrontPrincess);
+    c.field("MiddlePrincess", &TeamControl_Manager_Cntr::MiddlePrincess);
+    c.field("BackPrincess", &TeamControl_Manager_Cntr::BackPrincess);
+    c.field("SupportPrincess", &TeamControl_Manager_Cntr::SupportPrincess);
+    c.field("TagPrincess", &TeamControl_Manager_Cntr::TagPrincess);
+    c.field("PositionPoint", &TeamControl_Manager_Cntr::PositionPoint);
+    c.field("TeamAttack_Status", &TeamControl_Manager_Cntr::TeamAttack_Status);
+    c.field("TeamAttack_No", &TeamControl_Manager_Cntr::TeamAttack_No);
+    c.field("OriginTagerPositionX", &TeamControl_Manager_Cntr::OriginTagerPositionX);
+    c.field("TagTime", &TeamControl_Manager_Cntr::TagTime);
+    c.field("TagEnd_YN", &TeamControl_Manager_Cntr::TagEnd_YN);
 }
 ENG_REGISTER_SCRIPT(TeamControl_Manager_Cntr)

@@ -135,66 +135,65 @@ const char* optName(Opt o) {
     return "";
 }
 
-using O = Opt;
-constexpr std::array<Opt, 20> kWeaponOptions{O::Physics_Damage,
-                                             O::Critical_Percent,
-                                             O::Critical_Damage,
-                                             O::Boss_Add_Damage,
-                                             O::ST_Regen,
-                                             O::Max_Behavior,
-                                             O::Start_Behavior,
-                                             O::Max_HP,
-                                             O::Physics_Defence,
-                                             O::Avoid_Percent,
-                                             O::HP_Regen,
-                                             O::Stun_Reg,
-                                             O::Blood_Percent,
-                                             O::Blood_Damage,
-                                             O::STR,
-                                             O::DEX,
-                                             O::CON,
-                                             O::Skill,
-                                             O::Bleeding_Percent,
-                                             O::Bleeding_Damage};
-constexpr std::array<Opt, 21> kScytheOptions{O::Physics_Damage,
-                                             O::Critical_Percent,
-                                             O::Critical_Damage,
-                                             O::Boss_Add_Damage,
-                                             O::ST_Regen,
-                                             O::Max_Behavior,
-                                             O::Start_Behavior,
-                                             O::Max_HP,
-                                             O::Physics_Defence,
-                                             O::Avoid_Percent,
-                                             O::HP_Regen,
-                                             O::Stun_Reg,
-                                             O::Blood_Percent,
-                                             O::Blood_Damage,
-                                             O::Direct_Die_Percent,
-                                             O::STR,
-                                             O::DEX,
-                                             O::CON,
-                                             O::Skill,
-                                             O::Bleeding_Percent,
-                                             O::Bleeding_Damage};
-constexpr std::array<Opt, 18> kArmourOptions{O::Critical_Damage,
-                                             O::Boss_Add_Damage,
-                                             O::ST_Regen,
-                                             O::Max_Behavior,
-                                             O::Start_Behavior,
-                                             O::Max_HP,
-                                             O::Physics_Defence,
-                                             O::Avoid_Percent,
-                                             O::HP_Regen,
-                                             O::Stun_Reg,
-                                             O::Blood_Percent,
-                                             O::Blood_Damage,
-                                             O::STR,
-                                             O::DEX,
-                                             O::CON,
-                                             O::Skill,
-                                             O::Bleeding_Percent,
-                                             O::Bleeding_Damage};
+constexpr std::array<Opt, 20> kWeaponOptions{Opt::Physics_Damage,
+                                             Opt::Critical_Percent,
+                                             Opt::Critical_Damage,
+                                             Opt::Boss_Add_Damage,
+                                             Opt::ST_Regen,
+                                             Opt::Max_Behavior,
+                                             Opt::Start_Behavior,
+                                             Opt::Max_HP,
+                                             Opt::Physics_Defence,
+                                             Opt::Avoid_Percent,
+                                             Opt::HP_Regen,
+                                             Opt::Stun_Reg,
+                                             Opt::Blood_Percent,
+                                             Opt::Blood_Damage,
+                                             Opt::STR,
+                                             Opt::DEX,
+                                             Opt::CON,
+                                             Opt::Skill,
+                                             Opt::Bleeding_Percent,
+                                             Opt::Bleeding_Damage};
+constexpr std::array<Opt, 21> kScytheOptions{Opt::Physics_Damage,
+                                             Opt::Critical_Percent,
+                                             Opt::Critical_Damage,
+                                             Opt::Boss_Add_Damage,
+                                             Opt::ST_Regen,
+                                             Opt::Max_Behavior,
+                                             Opt::Start_Behavior,
+                                             Opt::Max_HP,
+                                             Opt::Physics_Defence,
+                                             Opt::Avoid_Percent,
+                                             Opt::HP_Regen,
+                                             Opt::Stun_Reg,
+                                             Opt::Blood_Percent,
+                                             Opt::Blood_Damage,
+                                             Opt::Direct_Die_Percent,
+                                             Opt::STR,
+                                             Opt::DEX,
+                                             Opt::CON,
+                                             Opt::Skill,
+                                             Opt::Bleeding_Percent,
+                                             Opt::Bleeding_Damage};
+constexpr std::array<Opt, 18> kArmourOptions{Opt::Critical_Damage,
+                                             Opt::Boss_Add_Damage,
+                                             Opt::ST_Regen,
+                                             Opt::Max_Behavior,
+                                             Opt::Start_Behavior,
+                                             Opt::Max_HP,
+                                             Opt::Physics_Defence,
+                                             Opt::Avoid_Percent,
+                                             Opt::HP_Regen,
+                                             Opt::Stun_Reg,
+                                             Opt::Blood_Percent,
+                                             Opt::Blood_Damage,
+                                             Opt::STR,
+                                             Opt::DEX,
+                                             Opt::CON,
+                                             Opt::Skill,
+                                             Opt::Bleeding_Percent,
+                                             Opt::Bleeding_Damage};
 
 std::span<const Opt> optionsFor(std::string_view type1) {
     static constexpr std::array<std::string_view, 9> weapons{"SniperGun", "Spear",      "Sword",  "Axe", "Dagger",
@@ -377,14 +376,14 @@ bool Item_Manager_Cntr::GetItemBox(const std::string& BoxClass) {
 
 std::string_view Item_Manager_Cntr::RewardGrade(std::string_view D, int d) {
     if (d < 0 || d > 5) return "";
-    using G = std::array<std::string_view, 6>;
-    static constexpr G A{"Normal", "Normal", "Normal", "Magic", "Magic", "Magic"};
-    static constexpr G B{"Normal", "Normal", "Normal", "Magic", "Magic", "Rare"};
-    static constexpr G C{"Magic", "Magic", "Magic", "Rare", "Rare", "Rare"};
-    static constexpr G Dg{"Magic", "Magic", "Magic", "Rare", "Rare", "Epic"};
-    static constexpr G EF{"Rare", "Rare", "Rare", "Epic", "Epic", "Epic"};
-    static constexpr G Gg{"Epic", "Epic", "Epic", "Epic", "Epic", "Legend"};
-    static constexpr G H{"Epic", "Epic", "Epic", "Legend", "Legend", "Legend"};
+    using Grades = std::array<std::string_view, 6>;
+    static constexpr Grades A{"Normal", "Normal", "Normal", "Magic", "Magic", "Magic"};
+    static constexpr Grades B{"Normal", "Normal", "Normal", "Magic", "Magic", "Rare"};
+    static constexpr Grades C{"Magic", "Magic", "Magic", "Rare", "Rare", "Rare"};
+    static constexpr Grades Dg{"Magic", "Magic", "Magic", "Rare", "Rare", "Epic"};
+    static constexpr Grades EF{"Rare", "Rare", "Rare", "Epic", "Epic", "Epic"};
+    static constexpr Grades Gg{"Epic", "Epic", "Epic", "Epic", "Epic", "Legend"};
+    static constexpr Grades H{"Epic", "Epic", "Epic", "Legend", "Legend", "Legend"};
     const auto i = static_cast<size_t>(d);
     if (D == "A") return A[i];
     if (D == "B") return B[i];

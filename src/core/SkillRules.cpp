@@ -105,83 +105,82 @@ struct DescRow {
     Num v{}, w{};
 };
 
-using L = Layout;
 constexpr Num none{};
 
 // Rows A 0 .. L 4.
 constexpr std::array<std::array<DescRow, 5>, 12> kDesc{{
     // A
-    {{{L::P1_V_P2, real(1, 100)},
-      {L::P1P2_V_P3, integer(1, 20)},
-      {L::P1P2_V_P3, real(1, 120)},
-      {L::P1_V_P2_W_P3, real(1, 100), integer(1, 50)},
-      {L::P1P2_V_P3, integer(1, 20)}}},
+    {{{Layout::P1_V_P2, real(1, 100)},
+      {Layout::P1P2_V_P3, integer(1, 20)},
+      {Layout::P1P2_V_P3, real(1, 120)},
+      {Layout::P1_V_P2_W_P3, real(1, 100), integer(1, 50)},
+      {Layout::P1P2_V_P3, integer(1, 20)}}},
     // B
-    {{{L::P1_V_P2, real(1, 100)},
-      {L::P1P2_V_P3, integer(1, 50)},
-      {L::P1P2_V_P3, real(3, 150)},
-      {L::P1P2_V_P3, integer(1, 20)},
-      {L::P1P2_V_W_P3, real(5, 400), real(5, 200)}}},
+    {{{Layout::P1_V_P2, real(1, 100)},
+      {Layout::P1P2_V_P3, integer(1, 50)},
+      {Layout::P1P2_V_P3, real(3, 150)},
+      {Layout::P1P2_V_P3, integer(1, 20)},
+      {Layout::P1P2_V_W_P3, real(5, 400), real(5, 200)}}},
     // C
-    {{{L::P1_V_P2, real(1, 100)},
-      {L::P1P2_V_P3, integer(1, 20)},
-      {L::P1P2_V_P3, integer(1, 30)},
-      {L::P1_V_P2, real(3, 240)},
-      {L::P1P2_V_P3_V_P4, real(1, 100)}}},
+    {{{Layout::P1_V_P2, real(1, 100)},
+      {Layout::P1P2_V_P3, integer(1, 20)},
+      {Layout::P1P2_V_P3, integer(1, 30)},
+      {Layout::P1_V_P2, real(3, 240)},
+      {Layout::P1P2_V_P3_V_P4, real(1, 100)}}},
     // D
-    {{{L::P1_V_SpacePct_P2, real(1, 100)},
-      {L::P1P2_V_P3, integer(1, 20)},
-      {L::P1P2_V_P3, real(1, 100)},
-      {L::P1P2_V_P3, integer(1, 20)},
-      {L::P1_V_P2, real(5, 500)}}},
+    {{{Layout::P1_V_SpacePct_P2, real(1, 100)},
+      {Layout::P1P2_V_P3, integer(1, 20)},
+      {Layout::P1P2_V_P3, real(1, 100)},
+      {Layout::P1P2_V_P3, integer(1, 20)},
+      {Layout::P1_V_P2, real(5, 500)}}},
     // E
-    {{{L::P1_V_P2, real(1, 100)},
-      {L::P1_SpaceV_P2, integer(-1, 40)},
-      {L::P1P2_V_P3, real(1, 150)},
-      {L::P1P2_V_P3, integer(1, 50)},
-      {L::P1P2_V_P3, real(5, 300)}}},
+    {{{Layout::P1_V_P2, real(1, 100)},
+      {Layout::P1_SpaceV_P2, integer(-1, 40)},
+      {Layout::P1P2_V_P3, real(1, 150)},
+      {Layout::P1P2_V_P3, integer(1, 50)},
+      {Layout::P1P2_V_P3, real(5, 300)}}},
     // F
-    {{{L::P1_V_P2, real(1, 100)},
-      {L::P1_V_P2, real(1, 200)},
-      {L::P1P2_V_P3, integer(1, 30)},
-      {L::P1P2_V_SpacePct_P3_V_P4, integer(1, 20)},
-      {L::P1P2_V_W_P3, real(5, 250), real(5, 500)}}},
+    {{{Layout::P1_V_P2, real(1, 100)},
+      {Layout::P1_V_P2, real(1, 200)},
+      {Layout::P1P2_V_P3, integer(1, 30)},
+      {Layout::P1P2_V_SpacePct_P3_V_P4, integer(1, 20)},
+      {Layout::P1P2_V_W_P3, real(5, 250), real(5, 500)}}},
     // G (row 2 is D x n + D x n + 120, exactly D x n x 2 + 120 in binary floating point)
-    {{{L::P1_V_P2, real(1, 100)},
-      {L::P1P2_V_P3, integer(1, 30)},
-      {L::P1P2_V_P3, real(2, 120)},
-      {L::P1_SpaceV_NoPct_P2, integer(1, 2)},
-      {L::P1P2_V_P3, real(7, 420)}}},
+    {{{Layout::P1_V_P2, real(1, 100)},
+      {Layout::P1P2_V_P3, integer(1, 30)},
+      {Layout::P1P2_V_P3, real(2, 120)},
+      {Layout::P1_SpaceV_NoPct_P2, integer(1, 2)},
+      {Layout::P1P2_V_P3, real(7, 420)}}},
     // H
-    {{{L::P1_V_P2, real(1, 100)},
-      {L::P1_V_P2, real(1, 200)},
-      {L::P1_V_P2, real(5, 100)},
-      {L::P1P2_V_P3, real(5, 150)},
-      {L::P1P2_V_P3, integer(1, 30)}}},
+    {{{Layout::P1_V_P2, real(1, 100)},
+      {Layout::P1_V_P2, real(1, 200)},
+      {Layout::P1_V_P2, real(5, 100)},
+      {Layout::P1P2_V_P3, real(5, 150)},
+      {Layout::P1P2_V_P3, integer(1, 30)}}},
     // I
-    {{{L::P1_SpaceV_P2, integer(2, 10)},
-      {L::P1_SpaceV_P2, realN(0.5f, 5)},
-      {L::P1_SpaceV_P2, integer(1, 10)},
-      {L::P1_SpaceV_P2, integer(1, 10)},
-      {L::P1P2_V_P3, realN(0.5f, 5)}}},
+    {{{Layout::P1_SpaceV_P2, integer(2, 10)},
+      {Layout::P1_SpaceV_P2, realN(0.5f, 5)},
+      {Layout::P1_SpaceV_P2, integer(1, 10)},
+      {Layout::P1_SpaceV_P2, integer(1, 10)},
+      {Layout::P1P2_V_P3, realN(0.5f, 5)}}},
     // J
-    {{{L::P1_V_P2, real(1, 100)},
-      {L::P1_Only, none},
-      {L::P1P2_V_P3, real(10, 100)},
-      {L::P1_SpaceV_Space_P2, integer(2, 10)},
-      {L::P1_SpaceV_P2, realN(0.1f, 3)}}},
+    {{{Layout::P1_V_P2, real(1, 100)},
+      {Layout::P1_Only, none},
+      {Layout::P1P2_V_P3, real(10, 100)},
+      {Layout::P1_SpaceV_Space_P2, integer(2, 10)},
+      {Layout::P1_SpaceV_P2, realN(0.1f, 3)}}},
     // K
-    {{{L::P1_V_P2, real(4, 80)},
-      {L::P1P2_V_P3, real(12, 240)},
-      {L::P1P2_V_P3, real(1, 100)},
-      {L::P1_SpaceV_Space_P2, integer(1, 1)},
-      {L::P1P2_V_P3, realN(0.5f, 5)}}},
+    {{{Layout::P1_V_P2, real(4, 80)},
+      {Layout::P1P2_V_P3, real(12, 240)},
+      {Layout::P1P2_V_P3, real(1, 100)},
+      {Layout::P1_SpaceV_Space_P2, integer(1, 1)},
+      {Layout::P1P2_V_P3, realN(0.5f, 5)}}},
     // L
-    {{{L::P1_V_P2, real(1, 100)},
-      {L::P1P2_V_P3, integer(1, 30)},
-      {L::P1_V_P2, real(10, 100)},
-      {L::P1P2_V_P3, real(10, 100)},
-      {L::P1P2_V_P3, integer(1, 50)}}},
+    {{{Layout::P1_V_P2, real(1, 100)},
+      {Layout::P1P2_V_P3, integer(1, 30)},
+      {Layout::P1_V_P2, real(10, 100)},
+      {Layout::P1P2_V_P3, real(10, 100)},
+      {Layout::P1P2_V_P3, integer(1, 50)}}},
 }};
 
 std::string numberText(const Num& num, int32_t n) {
@@ -232,18 +231,18 @@ std::string Common::getSkillDesc(const std::string& PrincessType, int32_t SkillN
     const std::string v = numberText(r.v, n), w = numberText(r.w, n);
 
     switch (r.layout) {
-        case L::P1_V_P2: return piece(1) + v + "% " + piece(2);
-        case L::P1_V_SpacePct_P2: return piece(1) + v + " % " + piece(2);
-        case L::P1P2_V_P3: return piece(1) + piece(2) + " " + v + "% " + piece(3);
-        case L::P1_V_P2_W_P3: return piece(1) + v + "% " + piece(2) + " " + w + "% " + piece(3);
-        case L::P1P2_V_W_P3: return piece(1) + piece(2) + " " + v + "%," + w + "% " + piece(3);
-        case L::P1P2_V_P3_V_P4: return piece(1) + piece(2) + " " + v + "% " + piece(3) + " " + v + "% " + piece(4);
-        case L::P1P2_V_SpacePct_P3_V_P4:
+        case Layout::P1_V_P2: return piece(1) + v + "% " + piece(2);
+        case Layout::P1_V_SpacePct_P2: return piece(1) + v + " % " + piece(2);
+        case Layout::P1P2_V_P3: return piece(1) + piece(2) + " " + v + "% " + piece(3);
+        case Layout::P1_V_P2_W_P3: return piece(1) + v + "% " + piece(2) + " " + w + "% " + piece(3);
+        case Layout::P1P2_V_W_P3: return piece(1) + piece(2) + " " + v + "%," + w + "% " + piece(3);
+        case Layout::P1P2_V_P3_V_P4: return piece(1) + piece(2) + " " + v + "% " + piece(3) + " " + v + "% " + piece(4);
+        case Layout::P1P2_V_SpacePct_P3_V_P4:
             return piece(1) + piece(2) + " " + v + " % " + piece(3) + " " + v + "% " + piece(4);
-        case L::P1_SpaceV_P2: return piece(1) + " " + v + "% " + piece(2);
-        case L::P1_SpaceV_NoPct_P2: return piece(1) + " " + v + piece(2);
-        case L::P1_Only: return piece(1);
-        case L::P1_SpaceV_Space_P2: return piece(1) + " " + v + " " + piece(2);
+        case Layout::P1_SpaceV_P2: return piece(1) + " " + v + "% " + piece(2);
+        case Layout::P1_SpaceV_NoPct_P2: return piece(1) + " " + v + piece(2);
+        case Layout::P1_Only: return piece(1);
+        case Layout::P1_SpaceV_Space_P2: return piece(1) + " " + v + " " + piece(2);
     }
     return "";
 }

@@ -16,8 +16,6 @@ ENG_REGISTER_SCRIPT(Enemy_Manager_Cntr)
 
 namespace {
 
-using M = Enemy_Manager_Cntr;
-
 // A well-formed formation: one or more waves joined by "*", each one to four codes joined by
 // ":", codes made of letters, digits and "_".
 bool isFormation(std::string_view row) {
@@ -72,39 +70,39 @@ int32_t floorRow(int32_t clear, int32_t floors) {
 
 }  // namespace
 
-const std::array<M::TableInfo, 31>& Enemy_Manager_Cntr::Tables() {
+const std::array<Enemy_Manager_Cntr::TableInfo, 31>& Enemy_Manager_Cntr::Tables() {
     static const std::array<TableInfo, 31> kTables{{
-        {"A", 50, &M::FloorEnemyList_A},
-        {"B", 50, &M::FloorEnemyList_B},
-        {"C", 50, &M::FloorEnemyList_C},
-        {"D", 50, &M::FloorEnemyList_D},
-        {"E", 50, &M::FloorEnemyList_E},
-        {"F", 50, &M::FloorEnemyList_F},
-        {"G", 50, &M::FloorEnemyList_G},
-        {"H", 50, &M::FloorEnemyList_H},
-        {"I", 50, &M::FloorEnemyList_I},
-        {"Z", 50, &M::FloorEnemyList_Z},
-        {"UNLIMITED", 5, &M::FloorEnemyList_UNLIMITED},
-        {"J", 100, &M::FloorEnemyList_J},
-        {"J_B", 100, &M::FloorEnemyList_J_B},
-        {"K", 200, &M::FloorEnemyList_K},
-        {"K_B", 200, &M::FloorEnemyList_K_B},
-        {"L", 300, &M::FloorEnemyList_L},
-        {"L_B", 300, &M::FloorEnemyList_L_B},
-        {"M", 400, &M::FloorEnemyList_M},
-        {"M_B", 400, &M::FloorEnemyList_M_B},
-        {"N", 500, &M::FloorEnemyList_N},
-        {"N_B", 500, &M::FloorEnemyList_N_B},
-        {"O", 600, &M::FloorEnemyList_O},
-        {"O_B", 600, &M::FloorEnemyList_O_B},
-        {"P", 700, &M::FloorEnemyList_P},
-        {"P_B", 700, &M::FloorEnemyList_P_B},
-        {"Q", 800, &M::FloorEnemyList_Q},
-        {"Q_B", 800, &M::FloorEnemyList_Q_B},
-        {"R", 900, &M::FloorEnemyList_R},
-        {"R_B", 900, &M::FloorEnemyList_R_B},
-        {"S", 1001, &M::FloorEnemyList_S},
-        {"S_B", 1001, &M::FloorEnemyList_S_B},
+        {"A", 50, &Enemy_Manager_Cntr::FloorEnemyList_A},
+        {"B", 50, &Enemy_Manager_Cntr::FloorEnemyList_B},
+        {"C", 50, &Enemy_Manager_Cntr::FloorEnemyList_C},
+        {"D", 50, &Enemy_Manager_Cntr::FloorEnemyList_D},
+        {"E", 50, &Enemy_Manager_Cntr::FloorEnemyList_E},
+        {"F", 50, &Enemy_Manager_Cntr::FloorEnemyList_F},
+        {"G", 50, &Enemy_Manager_Cntr::FloorEnemyList_G},
+        {"H", 50, &Enemy_Manager_Cntr::FloorEnemyList_H},
+        {"I", 50, &Enemy_Manager_Cntr::FloorEnemyList_I},
+        {"Z", 50, &Enemy_Manager_Cntr::FloorEnemyList_Z},
+        {"UNLIMITED", 5, &Enemy_Manager_Cntr::FloorEnemyList_UNLIMITED},
+        {"J", 100, &Enemy_Manager_Cntr::FloorEnemyList_J},
+        {"J_B", 100, &Enemy_Manager_Cntr::FloorEnemyList_J_B},
+        {"K", 200, &Enemy_Manager_Cntr::FloorEnemyList_K},
+        {"K_B", 200, &Enemy_Manager_Cntr::FloorEnemyList_K_B},
+        {"L", 300, &Enemy_Manager_Cntr::FloorEnemyList_L},
+        {"L_B", 300, &Enemy_Manager_Cntr::FloorEnemyList_L_B},
+        {"M", 400, &Enemy_Manager_Cntr::FloorEnemyList_M},
+        {"M_B", 400, &Enemy_Manager_Cntr::FloorEnemyList_M_B},
+        {"N", 500, &Enemy_Manager_Cntr::FloorEnemyList_N},
+        {"N_B", 500, &Enemy_Manager_Cntr::FloorEnemyList_N_B},
+        {"O", 600, &Enemy_Manager_Cntr::FloorEnemyList_O},
+        {"O_B", 600, &Enemy_Manager_Cntr::FloorEnemyList_O_B},
+        {"P", 700, &Enemy_Manager_Cntr::FloorEnemyList_P},
+        {"P_B", 700, &Enemy_Manager_Cntr::FloorEnemyList_P_B},
+        {"Q", 800, &Enemy_Manager_Cntr::FloorEnemyList_Q},
+        {"Q_B", 800, &Enemy_Manager_Cntr::FloorEnemyList_Q_B},
+        {"R", 900, &Enemy_Manager_Cntr::FloorEnemyList_R},
+        {"R_B", 900, &Enemy_Manager_Cntr::FloorEnemyList_R_B},
+        {"S", 1001, &Enemy_Manager_Cntr::FloorEnemyList_S},
+        {"S_B", 1001, &Enemy_Manager_Cntr::FloorEnemyList_S_B},
     }};
     return kTables;
 }

@@ -21,8 +21,6 @@
 #include "platform/Widgets.h"
 #include "princess/Princess_Cntr.h"
 
-using E = Enemy_Cntr;
-
 namespace enemyaction {
 
 namespace {
@@ -194,7 +192,7 @@ bool dropped(const Enemy_Cntr& e, const std::string& dropWhile) {
 
 }  // namespace
 
-void E::Action() {
+void Enemy_Cntr::Action() {
     if (!ETCM || ETCM->EnemyTeamAttack_Status != "None" || Status == "Stun" || Status == "Die") return;
     if (BMC && BMC->BattleEnd_YN != "N") return;
     const int r = eng::Random::Range(0, 101);

@@ -8,13 +8,11 @@
 #include "platform/Engine.h"
 #include "platform/Widgets.h"
 
-using E = Enemy_Cntr;
-
 namespace {
 bool isBoss(const std::string& code) { return code.find("Boss") != std::string::npos; }
 }  // namespace
 
-void E::Heal(int32_t SkillLevel) {
+void Enemy_Cntr::Heal(int32_t SkillLevel) {
     sendClip(Sound_Manager, "Heal");
     const float size = isBoss(Enemy_Type) ? 3.0f : 1.5f;
     callAni("Ani_Treatment", pointOf("Body"), {size, size, 0}, {0, 0, 0}, gameObject());
@@ -26,7 +24,7 @@ void E::Heal(int32_t SkillLevel) {
 
 // The three stat buffs only fill the mark and set its level; the next tick shows it and
 // recomputes the stat.
-void E::buffMark(eng::Image* mark, int32_t& level, int32_t L, const char* clip, const char* effect) {
+void Enemy_Cntr::buffMark(eng::Image* mark, int32_t& level, int32_t L, const char* clip, const char* effect) {
     sendClip(Sound_Manager, clip);
     const float size = isBoss(Enemy_Type) ? 4.0f : 2.0f;
     callAni(effect, pointOf("Center") + eng::Vec3{0, 1, 0}, {size, size, 0}, {0, 0, 0}, EnemyPositionPoint.get());
@@ -34,17 +32,17 @@ void E::buffMark(eng::Image* mark, int32_t& level, int32_t L, const char* clip, 
     level = L;
 }
 
-void E::ATKUp(int32_t SkillLevel) {
+void Enemy_Cntr::ATKUp(int32_t SkillLevel) {
     buffMark(PhygicsDamageUp_Mark, PhygicsDamageUp_Mark_Level, SkillLevel, "ATKUp", "Ani_Attack_Up");
 }
-void E::DEFUp(int32_t SkillLevel) {
+void Enemy_Cntr::DEFUp(int32_t SkillLevel) {
     buffMark(PhygicsDefenceUp_Mark, PhygicsDefenceUp_Mark_Level, SkillLevel, "DEFUp", "Ani_Damage_Bounce");
 }
-void E::STRegenUp(int32_t SkillLevel) {
+void Enemy_Cntr::STRegenUp(int32_t SkillLevel) {
     buffMark(StaminaRegenUp_Mark, StaminaRegenUp_Mark_Level, SkillLevel, "STRegenUp", "Ani_Speed_Up");
 }
 
-void E::RemoveBuff(eng::Value) {
+void Enemy_Cntr::RemoveBuff(eng::Value) {
     // The point is the one found at load, which also serves "Boss_Z" (its point sits under "Body").
     callAni("Ani_RemoveBuff", pointOf("Body"), {-1, 1, 0}, {0, 0, 0}, EnemyPositionPoint.get());
     sendClip(Sound_Manager, "RemoveBuff");
@@ -56,13 +54,13 @@ void E::RemoveBuff(eng::Value) {
         if (m) m->fillAmount = 0;
 }
 
-void E::RemoveBehavior(int32_t SkillLevel) {
+void Enemy_Cntr::RemoveBehavior(int32_t SkillLevel) {
     callAni("Ani_RemoveBehavior", pointOf("Body"), {-1, 1, 0}, {0, 0, 0}, EnemyPositionPoint.get());
     sendClip(Sound_Manager, "RemoveBuff");
     Behavior = std::max(0.0f, Behavior - static_cast<float>(SkillLevel));
 }
 
-void E::Concentration(int32_t SkillLevel) {
+void Enemy_Cntr::Concentration(int32_t SkillLevel) {
     if (Status == "Die") return;
     sendClip(Sound_Manager, "Concentration");
     if (Concentration_Mark) {
@@ -73,7 +71,7 @@ void E::Concentration(int32_t SkillLevel) {
     callAni("Ani_Concentration", pointOf("Head"), {2, 2, 0}, {0, 0, 0}, gameObject());
 }
 
-void E::SuckBlood() {
+void Enemy_Cntr::SuckBlood() {
     callAni("Ani_Suck_Blood", pointOf("Foot"), {-2, 2, 0}, {0, 0, 0}, gameObject());
     HP = std::min(HP + Blood_Damage, HP_MAX);
     sendNumber("Heal", Blood_Damage, 3);

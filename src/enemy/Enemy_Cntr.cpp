@@ -15,8 +15,6 @@
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 
-using E = Enemy_Cntr;
-
 using namespace fighter::enemy_marks;
 using fighter::componentAt;
 using fighter::fillOf;
@@ -27,7 +25,7 @@ namespace {
 const fighter::MarkTable& kMarks = fighter::enemy_marks::table();
 }  // namespace
 
-const std::array<const char*, E::kMarkCount>& E::MarkNames() {
+const std::array<const char*, Enemy_Cntr::kMarkCount>& Enemy_Cntr::MarkNames() {
     static const std::array<const char*, kMarkCount> names = [] {
         std::array<const char*, kMarkCount> n{};
         for (int i = 0; i < kMarkCount; ++i) n[static_cast<size_t>(i)] = kMarks[i].name;
@@ -36,7 +34,7 @@ const std::array<const char*, E::kMarkCount>& E::MarkNames() {
     return names;
 }
 
-std::array<eng::Image*, E::kMarkCount> E::markImages() const {
+std::array<eng::Image*, Enemy_Cntr::kMarkCount> Enemy_Cntr::markImages() const {
     return {PhygicsDamageUp_Mark,  ATKUp_Mark,         ATKUp2_Mark,
             ATKUp3_Mark,           CriticalUp_Mark,    CriticalUp2_Mark,
             PhygicsDefenceUp_Mark, DEFUp_Mark,         Invincible_Mark,
@@ -46,7 +44,7 @@ std::array<eng::Image*, E::kMarkCount> E::markImages() const {
             ATKDown_Mark};
 }
 
-int32_t* E::markLevel(int slot) {
+int32_t* Enemy_Cntr::markLevel(int slot) {
     switch (slot) {
         case kPhygicsDamageUp: return &PhygicsDamageUp_Mark_Level;
         case kATKUp: return &ATKUp_Mark_Level;
@@ -72,7 +70,7 @@ int32_t* E::markLevel(int slot) {
 
 // ---- Load ---------------------------------------------------------------------------------------
 
-void E::Awake() {
+void Enemy_Cntr::Awake() {
     fighter::Partners::find().into(*this);
 
     eng::GameObject* self = gameObject();
@@ -110,12 +108,12 @@ void E::Awake() {
     Chat = CanvasUI->FindChild("Chat");
 }
 
-void E::resetDotTable(eng::ValueTable& t) {
+void Enemy_Cntr::resetDotTable(eng::ValueTable& t) {
     t.clear();
     for (const char* k : {"1", "2", "3", "4", "5"}) t.set(k, eng::Value(0.0f));
 }
 
-void E::Start() {
+void Enemy_Cntr::Start() {
     Status = "Idle";
     SliderSetting();
     resetDotTable(HT_Bleeding_Princess);
@@ -124,7 +122,7 @@ void E::Start() {
 
 // ---- Set-up ---------------------------------------------------------------------------------------
 
-void E::GetBattleStat() {
+void Enemy_Cntr::GetBattleStat() {
     if (!EnemyClass) {
         eng::Log::error("Enemy_Cntr.GetBattleStat: " + gameObject()->path() + " has no Enemy record");
         return;
@@ -140,7 +138,7 @@ void E::GetBattleStat() {
     SliderSetting();
 }
 
-void E::SliderSetting() {
+void Enemy_Cntr::SliderSetting() {
     if (Slider_HP) {
         Slider_HP->setMaxValue(HP_MAX);
         Slider_HP->setValue(HP);
@@ -153,7 +151,7 @@ void E::SliderSetting() {
     ResetStatusMark();
 }
 
-void E::ResetStatusMark() {
+void Enemy_Cntr::ResetStatusMark() {
     if (Status_Mark)
         for (eng::GameObject* child : Status_Mark->children()) child->SetActive(false);
     for (eng::Image* m : markImages())
@@ -162,7 +160,7 @@ void E::ResetStatusMark() {
 
 // ---- Tick -------------------------------------------------------------------------------------------
 
-void E::StaminaRegen() {
+void Enemy_Cntr::StaminaRegen() {
     if (Behavior < Max_Behavior && Status != "Stun") ST += ST_Regen;
     if (ST > 1000) {
         ST = 0;
@@ -170,7 +168,7 @@ void E::StaminaRegen() {
     }
 }
 
-float E::CheckBuff(const std::string& BuffType) const {
+float Enemy_Cntr::CheckBuff(const std::string& BuffType) const {
     const auto images = markImages();
     return kMarks.sum(
         fighter::shareOf(BuffType), [&images](int slot) { return shown(images[static_cast<size_t>(slot)]); },
@@ -180,7 +178,7 @@ float E::CheckBuff(const std::string& BuffType) const {
         });
 }
 
-void E::damageOverTime(bool poison) {
+void Enemy_Cntr::damageOverTime(bool poison) {
     eng::ValueTable& table = poison ? HT_Poison_Princess : HT_Bleeding_Princess;
     eng::Image* mark = poison ? Poison_Mark : Bleeding_Mark;
     if (fillOf(mark) <= 0) {
@@ -215,7 +213,7 @@ void E::damageOverTime(bool poison) {
     }
 }
 
-void E::SliderUpdate() {
+void Enemy_Cntr::SliderUpdate() {
     if (ETCM && ETCM->EnemyTeamAttack_Status == "Attacking" && ETCM->EnemyTeamAttack_No == Enemy_No && AnimatorEnemy &&
         AnimatorEnemy->currentStateName() == "Base Layer.idle_1" && ETCM->EnemyTeamEffect_Status != "Effecting") {
         ETCM->InitAction();
@@ -274,11 +272,11 @@ void E::SliderUpdate() {
     if (Enemy_Type == "K" || Behavior > 0) ChooseAction();
 }
 
-void E::ChooseAction() { Action(); }
+void Enemy_Cntr::ChooseAction() { Action(); }
 
 // ---- Messages ---------------------------------------------------------------------------------------
 
-void E::Angry() {
+void Enemy_Cntr::Angry() {
     if (Damage_Value_Manager) {
         eng::GameObject* at = EnemyPositionPoint ? EnemyPositionPoint->FindChild("DamageValue") : nullptr;
         arr.clear();
@@ -295,29 +293,29 @@ void E::Angry() {
     ChangeColorRed();
 }
 
-void E::SelectedByTeam() {
+void Enemy_Cntr::SelectedByTeam() {
     fighter::sendClip(UI_Sound_Manager, arr, "ButtonClick_1");
     if (!TCM) return;
     TCM->targetEnemyNo = Enemy_No;
     TCM->SelectTargetEnemy();
 }
 
-void E::MoveLeft() {
+void Enemy_Cntr::MoveLeft() {
     fighter::sendAsSelected(ETCM, &EnemyTeamControl_Manager_Cntr::Selected_Enemy_No, Enemy_No, "MoveLeft");
 }
 
-void E::MoveRight() {
+void Enemy_Cntr::MoveRight() {
     fighter::sendAsSelected(ETCM, &EnemyTeamControl_Manager_Cntr::Selected_Enemy_No, Enemy_No, "MoveRight");
 }
 
-void E::ChangeColorWhite() {
+void Enemy_Cntr::ChangeColorWhite() {
     if (Status_Angry == "Angry") return;
     fighter::tintSprites(gameObject(), eng::Color{1, 1, 1, 1}, true);
 }
-void E::ChangeColorBlack() { fighter::tintSprites(gameObject(), eng::Color{0, 0, 0, 1}, false); }
-void E::ChangeColorRed() { fighter::tintSprites(gameObject(), eng::Color{1, 0, 0, 1}, true); }
+void Enemy_Cntr::ChangeColorBlack() { fighter::tintSprites(gameObject(), eng::Color{0, 0, 0, 1}, false); }
+void Enemy_Cntr::ChangeColorRed() { fighter::tintSprites(gameObject(), eng::Color{1, 0, 0, 1}, true); }
 
-void E::FirstBuff() {
+void Enemy_Cntr::FirstBuff() {
     if (!Invincible_Mark) return;
     Invincible_Mark->fillAmount = 0.001f;
     Invincible_Mark_Level = 100;
@@ -326,38 +324,38 @@ void E::FirstBuff() {
     Invincible_Mark->gameObject()->SetActive(true);
 }
 
-void E::Reflect(eng::ClassBuilder<E>& c) {
+void Enemy_Cntr::Reflect(eng::ClassBuilder<Enemy_Cntr>& c) {
     ReflectCombat(c);
-    c.method("GetBattleStat", &E::GetBattleStat);
-    c.method("SliderSetting", &E::SliderSetting);
-    c.method("ResetStatusMark", &E::ResetStatusMark);
-    c.method("StaminaRegen", &E::StaminaRegen);
-    c.method("SliderUpdate", &E::SliderUpdate);
-    c.method("Angry", &E::Angry);
-    c.method("SelectedByTeam", &E::SelectedByTeam);
-    c.method("SetStatus", &E::SetStatus);
-    c.method("ChangeColorWhite", &E::ChangeColorWhite);
-    c.method("ChangeColorBlack", &E::ChangeColorBlack);
-    c.method("ChangeColorRed", &E::ChangeColorRed);
-    c.method("FirstBuff", &E::FirstBuff);
-    c.field("Status", &E::Status);
-    c.field("Status_Guard", &E::Status_Guard);
-    c.field("Status_Angry", &E::Status_Angry);
-    c.field("Enemy_Type", &E::Enemy_Type);
-    c.field("Enemy_No", &E::Enemy_No);
-    c.field("Enemy_Position", &E::Enemy_Position);
-    c.field("HP", &E::HP);
-    c.field("HP_MAX", &E::HP_MAX);
-    c.field("ST", &E::ST);
-    c.field("ST_Regen", &E::ST_Regen);
-    c.field("Behavior", &E::Behavior);
-    c.field("Max_Behavior", &E::Max_Behavior);
-    c.field("Physics_Damage", &E::Physics_Damage);
-    c.field("Critical_Percent", &E::Critical_Percent);
-    c.field("Physics_Defence", &E::Physics_Defence);
-    c.field("Bleeding_Amount", &E::Bleeding_Amount);
-    c.field("Poison_Amount", &E::Poison_Amount);
-    c.field("TicCount", &E::TicCount);
-    c.field("Gaurd_Count", &E::Gaurd_Count);
+    c.method("GetBattleStat", &Enemy_Cntr::GetBattleStat);
+    c.method("SliderSetting", &Enemy_Cntr::SliderSetting);
+    c.method("ResetStatusMark", &Enemy_Cntr::ResetStatusMark);
+    c.method("StaminaRegen", &Enemy_Cntr::StaminaRegen);
+    c.method("SliderUpdate", &Enemy_Cntr::SliderUpdate);
+    c.method("Angry", &Enemy_Cntr::Angry);
+    c.method("SelectedByTeam", &Enemy_Cntr::SelectedByTeam);
+    c.method("SetStatus", &Enemy_Cntr::SetStatus);
+    c.method("ChangeColorWhite", &Enemy_Cntr::ChangeColorWhite);
+    c.method("ChangeColorBlack", &Enemy_Cntr::ChangeColorBlack);
+    c.method("ChangeColorRed", &Enemy_Cntr::ChangeColorRed);
+    c.method("FirstBuff", &Enemy_Cntr::FirstBuff);
+    c.field("Status", &Enemy_Cntr::Status);
+    c.field("Status_Guard", &Enemy_Cntr::Status_Guard);
+    c.field("Status_Angry", &Enemy_Cntr::Status_Angry);
+    c.field("Enemy_Type", &Enemy_Cntr::Enemy_Type);
+    c.field("Enemy_No", &Enemy_Cntr::Enemy_No);
+    c.field("Enemy_Position", &Enemy_Cntr::Enemy_Position);
+    c.field("HP", &Enemy_Cntr::HP);
+    c.field("HP_MAX", &Enemy_Cntr::HP_MAX);
+    c.field("ST", &Enemy_Cntr::ST);
+    c.field("ST_Regen", &Enemy_Cntr::ST_Regen);
+    c.field("Behavior", &Enemy_Cntr::Behavior);
+    c.field("Max_Behavior", &Enemy_Cntr::Max_Behavior);
+    c.field("Physics_Damage", &Enemy_Cntr::Physics_Damage);
+    c.field("Critical_Percent", &Enemy_Cntr::Critical_Percent);
+    c.field("Physics_Defence", &Enemy_Cntr::Physics_Defence);
+    c.field("Bleeding_Amount", &Enemy_Cntr::Bleeding_Amount);
+    c.field("Poison_Amount", &Enemy_Cntr::Poison_Amount);
+    c.field("TicCount", &Enemy_Cntr::TicCount);
+    c.field("Gaurd_Count", &Enemy_Cntr::Gaurd_Count);
 }
 ENG_REGISTER_SCRIPT(Enemy_Cntr)

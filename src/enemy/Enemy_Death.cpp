@@ -12,14 +12,12 @@
 #include "platform/Tween.h"
 #include "platform/TweenShortcuts.h"
 
-using E = Enemy_Cntr;
-
 namespace {
 constexpr int kKillThresholds[] = {1, 5, 10, 20, 30, 40, 50, 60};
 constexpr double kFadeStep = 0.25;
 }  // namespace
 
-void E::Die() {
+void Enemy_Cntr::Die() {
     if (Status == "Die") return;
 
     // Its own HP is already spent, so the count sees only the others.
@@ -69,7 +67,7 @@ void E::Die() {
     }
 }
 
-void E::Callback_Die() {
+void Enemy_Cntr::Callback_Die() {
     // Every faded sprite reports; the first report does the work.
     if (dieCallbackDone_) return;
     dieCallbackDone_ = true;
@@ -85,13 +83,13 @@ void E::Callback_Die() {
     eng::Destroy(gameObject());
 }
 
-eng::Routine E::IE_SlowMotion() {
+eng::Routine Enemy_Cntr::IE_SlowMotion() {
     eng::Time::setTimeScale(0.1f);
     co_await eng::WaitForSeconds(0.4);
     eng::Time::setTimeScale(1.0f);
 }
 
-void E::ReLife() {
+void Enemy_Cntr::ReLife() {
     ResetStatusMark();
     if (AnimatorEnemy) AnimatorEnemy->SetTrigger("skill_3");
     HP = HP_MAX;

@@ -17,8 +17,6 @@
 #include "platform/Widgets.h"
 #include "princess/Princess_Cntr.h"
 
-using E = Enemy_Cntr;
-
 namespace {
 
 bool isBoss(const std::string& code) { return code.find("Boss") != std::string::npos; }
@@ -81,14 +79,16 @@ int rankMode() { return eng::Prefs().GetInt(Keys::Rank_Dungeon_Mode); }
 
 // ---- Presentation helpers ------------------------------------------------------------------------
 
-void E::sendClip(const eng::ObjectRef& receiver, const std::string& clip) { fighter::sendClip(receiver, arr, clip); }
+void Enemy_Cntr::sendClip(const eng::ObjectRef& receiver, const std::string& clip) {
+    fighter::sendClip(receiver, arr, clip);
+}
 
-eng::Vec3 E::pointOf(const char* child) const {
+eng::Vec3 Enemy_Cntr::pointOf(const char* child) const {
     eng::GameObject* p = EnemyPositionPoint ? EnemyPositionPoint->FindChild(child) : nullptr;
     return p ? p->position() : gameObject()->position();
 }
 
-void E::sendNumber(const char* kind, float value, float scale, const char* text) {
+void Enemy_Cntr::sendNumber(const char* kind, float value, float scale, const char* text) {
     if (!Damage_Value_Manager) return;
     arr.clear();
     arr.push_back(eng::Value(kind));
@@ -102,8 +102,8 @@ void E::sendNumber(const char* kind, float value, float scale, const char* text)
     eng::SendMessage(Damage_Value_Manager.get(), "CallDamageValue", eng::Value(arr));
 }
 
-void E::callAni(const char* name, const eng::Vec3& at, const eng::Vec3& scale, const eng::Vec3& angles,
-                eng::GameObject* follow) {
+void Enemy_Cntr::callAni(const char* name, const eng::Vec3& at, const eng::Vec3& scale, const eng::Vec3& angles,
+                         eng::GameObject* follow) {
     if (!Ani_Manager) return;
     arr.clear();
     arr.push_back(eng::Value(name));
@@ -114,11 +114,11 @@ void E::callAni(const char* name, const eng::Vec3& at, const eng::Vec3& scale, c
     eng::SendMessage(Ani_Manager.get(), "CallAni", eng::Value(arr));
 }
 
-void E::ChangeColorBlue() { fighter::tintSprites(gameObject(), eng::Color{0, 0, 1, 1}, true); }
+void Enemy_Cntr::ChangeColorBlue() { fighter::tintSprites(gameObject(), eng::Color{0, 0, 1, 1}, true); }
 
 // ---- The hit ------------------------------------------------------------------------------------
 
-void E::Hurt(eng::Value DamageArr) {
+void Enemy_Cntr::Hurt(eng::Value DamageArr) {
     if (Status == "Die") return;
     Hit h;
     std::string why;
@@ -241,7 +241,7 @@ void E::Hurt(eng::Value DamageArr) {
     SliderUpdate();
 }
 
-void E::applyDot(bool poison, int attacker, float amount) {
+void Enemy_Cntr::applyDot(bool poison, int attacker, float amount) {
     const char* effect = poison ? "Ani_Poison" : "Ani_Bleeding";
     eng::GameObject* holder = Enemy_Type == "Boss_Z" ? gameObject()->FindChild("Body") : gameObject();
     if (!holder) holder = gameObject();
@@ -268,14 +268,14 @@ void E::applyDot(bool poison, int attacker, float amount) {
 
 // ---- Stuns and displacement -----------------------------------------------------------------------
 
-void E::Stun() {
+void Enemy_Cntr::Stun() {
     if (Status == "Die") return;
     const int r = eng::Random::Range(1, 101);
     if (Stun_Reg <= static_cast<float>(r) && Status_Angry != "Angry") becomeStunned(0);
     else sendNumber("Stun_Resist", 0, 3, "Resist");
 }
 
-void E::StunSkill(int32_t SkillLevel) {
+void Enemy_Cntr::StunSkill(int32_t SkillLevel) {
     if (Status == "Die") return;
     int r = eng::Random::Range(1, 101);
     // The rage shrugs off plain stuns; a skill stun still gets a fair roll against at least 50.
@@ -291,7 +291,7 @@ void E::StunSkill(int32_t SkillLevel) {
     if (SkillLevel >= 0) Stun_Reg += static_cast<float>(std::max(40 - SkillLevel, 10));
 }
 
-void E::becomeStunned(float level) {
+void Enemy_Cntr::becomeStunned(float level) {
     CancelAttack();
     Status = "Stun";
     if (Stun_Mark) {
@@ -306,19 +306,19 @@ void E::becomeStunned(float level) {
     sendClip(Sound_Manager, "Stun");
 }
 
-void E::Push() {
+void Enemy_Cntr::Push() {
     if (isBoss(Enemy_Type)) return;
     CancelAttack();
     MoveRight();
     MoveRight();
 }
 
-void E::Pull() {
+void Enemy_Cntr::Pull() {
     MoveLeft();
     MoveLeft();
 }
 
-void E::CancelAttack() {
+void Enemy_Cntr::CancelAttack() {
     if (ETCM && ETCM->EnemyTeamAttack_No == Enemy_No) ETCM->InitAction();
     if (AnimatorEnemy) AnimatorEnemy->SetTrigger("hit_1");
     Status_Guard = "Idle";
@@ -326,11 +326,11 @@ void E::CancelAttack() {
 
 // ---- Hit-stop ---------------------------------------------------------------------------------------
 
-eng::Routine E::IE_StopSecond() {
+eng::Routine Enemy_Cntr::IE_StopSecond() {
     eng::Time::setTimeScale(0.01f);
     co_await eng::WaitForSeconds(0.0003);
     // A pause that began meanwhile keeps the game still.
     if (eng::Time::timeScale() != 0.0f) eng::Time::setTimeScale(1.0f);
 }
 
-void E::DeleteStopSecond() { StopCoroutine("IE_StopSecond"); }
+void Enemy_Cntr::DeleteStopSecond() { StopCoroutine("IE_StopSecond"); }

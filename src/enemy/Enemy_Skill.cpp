@@ -17,8 +17,6 @@
 #include "platform/Widgets.h"
 #include "princess/Princess_Cntr.h"
 
-using E = Enemy_Cntr;
-
 namespace {
 
 bool isBoss(const std::string& code) { return code.find("Boss") != std::string::npos; }
@@ -55,7 +53,7 @@ bool fighting(const Princess_Cntr* p) {
 
 }  // namespace
 
-bool E::StepsForward(const std::string& type, const std::string& No) {
+bool Enemy_Cntr::StepsForward(const std::string& type, const std::string& No) {
     const auto& t = stepTable();
     auto it = t.find(type);
     return it != t.end() && it->second.count(No) > 0;
@@ -63,7 +61,7 @@ bool E::StepsForward(const std::string& type, const std::string& No) {
 
 // ---- Skill ------------------------------------------------------------------------------------------
 
-void E::Skill(const std::string& No) {
+void Enemy_Cntr::Skill(const std::string& No) {
     if (ETCM) {
         ETCM->Selected_Enemy_No = Enemy_No;
         if (No != "defensive_start") {
@@ -87,9 +85,9 @@ void E::Skill(const std::string& No) {
 
 // ---- Events -------------------------------------------------------------------------------------------
 
-void E::AniEvent(const std::string& type) { AniEventPower(type, 1); }
+void Enemy_Cntr::AniEvent(const std::string& type) { AniEventPower(type, 1); }
 
-void E::AniEvent_Param(eng::Value aniParam) {
+void Enemy_Cntr::AniEvent_Param(eng::Value aniParam) {
     if (aniParam.isString()) {
         AniEventPower(aniParam.asString(), 1);
         return;
@@ -103,13 +101,13 @@ void E::AniEvent_Param(eng::Value aniParam) {
     AniEventPower(aniParam[0].asString(), aniParam[1].asFloat());
 }
 
-void E::hitPrincess(eng::GameObject* target, const std::string& attackType, float power) {
+void Enemy_Cntr::hitPrincess(eng::GameObject* target, const std::string& attackType, float power) {
     if (!target) return;
     eng::ValueList hit = getAttackArr(attackType, target, power);
     eng::SendMessage(target, "Hurt", eng::Value(hit));
 }
 
-void E::sendToPrincesses(const std::string& event, const std::string& attackType, float power) {
+void Enemy_Cntr::sendToPrincesses(const std::string& event, const std::string& attackType, float power) {
     // Taken before the first hit: a hit may end a princess and her neighbours close up.
     const auto all = eng::FindGameObjectsWithTag("Princess");
     std::vector<eng::ObjectRef> targets(all.begin(), all.end());
@@ -121,7 +119,7 @@ void E::sendToPrincesses(const std::string& event, const std::string& attackType
     }
 }
 
-void E::AniEventPower(const std::string& type, float power) {
+void Enemy_Cntr::AniEventPower(const std::string& type, float power) {
     eng::GameObject* front = TCM ? TCM->FrontPrincess.get() : nullptr;
     eng::GameObject* middle = TCM ? TCM->MiddlePrincess.get() : nullptr;
     eng::GameObject* back = TCM ? TCM->BackPrincess.get() : nullptr;
@@ -229,7 +227,7 @@ void E::AniEventPower(const std::string& type, float power) {
     }
 }
 
-eng::ValueList E::getAttackArr(const std::string& AttackType, eng::GameObject* Target, float Power) {
+eng::ValueList Enemy_Cntr::getAttackArr(const std::string& AttackType, eng::GameObject* Target, float Power) {
     auto roll = [] { return eng::Random::Range(0.0f, 100.0f); };
     const bool death = roll() < Direct_Die_Percent;
     const bool blood = roll() < Blood_Percent && Blood_Damage >= 1;
@@ -256,11 +254,11 @@ eng::ValueList E::getAttackArr(const std::string& AttackType, eng::GameObject* T
                           eng::Value(extra)};
 }
 
-void E::AniSound(const std::string& type) {
+void Enemy_Cntr::AniSound(const std::string& type) {
     if (!type.empty()) sendClip(Sound_Manager, type);
 }
 
-void E::AniCamera(const std::string& type) {
+void Enemy_Cntr::AniCamera(const std::string& type) {
     const float strength = type == "ShakeShort" ? 0.1f : type == "ShakeMiddle" ? 0.3f : type == "ShakeLong" ? 0.5f : 0;
     if (strength == 0 || !MainCamera) return;
     // A running zoom owns the camera.
@@ -270,7 +268,7 @@ void E::AniCamera(const std::string& type) {
 
 // ---- Speech bubble --------------------------------------------------------------------------------
 
-void E::Talk(const std::string& str) {
+void Enemy_Cntr::Talk(const std::string& str) {
     CancelInvoke("TalkClose");
     if (!Chat) return;
     if (eng::GameObject* t = Chat->FindChild("ChatText"))
@@ -279,6 +277,6 @@ void E::Talk(const std::string& str) {
     Invoke("TalkClose", 3.0);
 }
 
-void E::TalkClose() {
+void Enemy_Cntr::TalkClose() {
     if (Chat) Chat->SetActive(false);
 }

@@ -15,8 +15,6 @@
 #include "platform/Resources.h"
 #include "platform/Text.h"
 
-using E = Enemy_Cntr;
-
 namespace {
 
 // One action of a step.
@@ -111,12 +109,12 @@ const Sequences& sequences() { return enemydata::cached<Sequences>("Data/EnemySe
 
 }  // namespace
 
-void E::AniEffect(const std::string& type) {
+void Enemy_Cntr::AniEffect(const std::string& type) {
     if (ETCM) ETCM->EnemyTeamEffect_Status = "Effecting";
     StartCoroutine("IE_AniEffect", eng::Value(type));
 }
 
-eng::Routine E::IE_AniEffect(std::string type) {
+eng::Routine Enemy_Cntr::IE_AniEffect(std::string type) {
     const Sequences& all = sequences();
     auto it = all.find(type);
     // A copy: the table may be read again (another engine, a cleared cache) while this one waits.

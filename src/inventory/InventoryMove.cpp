@@ -13,7 +13,6 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 
-using IM = Inventory_Manager_Cntr;
 using ItemIcon::live;
 
 namespace {
@@ -57,12 +56,12 @@ bool online(const std::string& letter) { return eng::Prefs().GetString(Keys::Pri
 
 }  // namespace
 
-void IM::sendBack() {
+void Inventory_Manager_Cntr::sendBack() {
     Selected_Slot = Item_Current_Slot;
     Bottom_Item = eng::ObjectRef();
 }
 
-eng::GameObject* IM::iconLyingOn(eng::GameObject* slot, eng::GameObject* except) const {
+eng::GameObject* Inventory_Manager_Cntr::iconLyingOn(eng::GameObject* slot, eng::GameObject* except) const {
     for (eng::GameObject* o : eng::FindGameObjectsWithTag("Item")) {
         if (o == except) continue;
         if (Item_Cntr* ic = o->GetComponent<Item_Cntr>(); ic && ic->Slot == slot) return o;
@@ -72,7 +71,7 @@ eng::GameObject* IM::iconLyingOn(eng::GameObject* slot, eng::GameObject* except)
 
 // The drop table: true when the moved item goes onto its own equipment slot instead; otherwise
 // the shown princess says why it cannot go here (or nothing is said) and the move goes back.
-bool IM::equipOrRefuse(const std::string& t, bool exchangeBack) {
+bool Inventory_Manager_Cntr::equipOrRefuse(const std::string& t, bool exchangeBack) {
     if (!InvPrincessClass || InvPrincessType.empty())
         throw std::runtime_error("no princess is shown in the equipment panel");
     if (t == "Princess") {
@@ -90,7 +89,7 @@ bool IM::equipOrRefuse(const std::string& t, bool exchangeBack) {
     return false;
 }
 
-std::string IM::SlotCheck() {
+std::string Inventory_Manager_Cntr::SlotCheck() {
     const Item moved = itemOfObject(Draging_Item).value_or(Item{});
     auto lying = [this]() { return live(Bottom_Item) ? itemOfObject(Bottom_Item).value_or(Item{}) : Item{}; };
     auto need = [](Slot_Cntr* s) -> Slot_Cntr& {
@@ -170,8 +169,8 @@ std::string IM::SlotCheck() {
     return "N";
 }
 
-void IM::moveSound(const Item& moved, const Item& targetThing, const std::string& srcKey, const std::string& dstKey,
-                   bool exchange) {
+void Inventory_Manager_Cntr::moveSound(const Item& moved, const Item& targetThing, const std::string& srcKey,
+                                       const std::string& dstKey, bool exchange) {
     if (contains(dstKey, "InvBatchPrincess_Battle")) {
         clip(Sound_Manager, "Princess_Click_" + moved.Type2);
     } else if (exchange && contains(dstKey, "InvBatchPrincess")) {
@@ -184,7 +183,7 @@ void IM::moveSound(const Item& moved, const Item& targetThing, const std::string
     }
 }
 
-void IM::ItemToSlot() {
+void Inventory_Manager_Cntr::ItemToSlot() {
     eng::GameObject* dragged = live(Draging_Item);
     Item_Cntr* draggedIcon = iconOf(Draging_Item);
     eng::GameObject* source = live(Item_Current_Slot);
@@ -251,7 +250,7 @@ void IM::ItemToSlot() {
     if (!info || !info->activeSelf()) UnShowEquipSlot();
 }
 
-void IM::QuickEquip(const std::string& EquipButton_YN) {
+void Inventory_Manager_Cntr::QuickEquip(const std::string& EquipButton_YN) {
     const bool byButton = EquipButton_YN == "Y";
     if (byButton) {
         Draging_Item = ItemInfoItem;
@@ -305,7 +304,7 @@ void IM::QuickEquip(const std::string& EquipButton_YN) {
     }
 }
 
-void IM::unEquipInto(eng::ObjectRef item, eng::ObjectRef slot, bool comparison) {
+void Inventory_Manager_Cntr::unEquipInto(eng::ObjectRef item, eng::ObjectRef slot, bool comparison) {
     Draging_Item = item;
     Item_Current_Slot = slot;
     int free = 0;
@@ -330,6 +329,8 @@ void IM::unEquipInto(eng::ObjectRef item, eng::ObjectRef slot, bool comparison) 
     else CloseItemInfoWindow();
 }
 
-void IM::QuickUnEquip() { unEquipInto(ItemInfoItem, ItemInfoSlot, false); }
+void Inventory_Manager_Cntr::QuickUnEquip() { unEquipInto(ItemInfoItem, ItemInfoSlot, false); }
 
-void IM::QuickUnEquip_Princess() { unEquipInto(ItemInfoItem_Princess, ItemInfoSlot_Princess, true); }
+void Inventory_Manager_Cntr::QuickUnEquip_Princess() {
+    unEquipInto(ItemInfoItem_Princess, ItemInfoSlot_Princess, true);
+}

@@ -15,11 +15,10 @@
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 
-using IM = Inventory_Manager_Cntr;
 using ItemIcon::live;
 
-IM::Inventory_Manager_Cntr() = default;
-IM::~Inventory_Manager_Cntr() = default;
+Inventory_Manager_Cntr::Inventory_Manager_Cntr() = default;
+Inventory_Manager_Cntr::~Inventory_Manager_Cntr() = default;
 
 namespace {
 
@@ -56,7 +55,7 @@ std::optional<Item> itemOfObject(const eng::ObjectRef& obj) {
 
 // ---- Loading ------------------------------------------------------------------------------------
 
-void IM::Awake() {
+void Inventory_Manager_Cntr::Awake() {
     const std::string& scene = eng::SceneName();
     SkillWindow = childOf(gameObject()->ref(), "SkillWindow");
     if (scene == "Main") {
@@ -85,7 +84,7 @@ void IM::Awake() {
     }
 }
 
-void IM::Start() {
+void Inventory_Manager_Cntr::Start() {
     if (eng::SceneName() != "Battle") return;
     UI_Sound_Manager = found("UI_Sound_Manager");
     CanvasItemInfo = found("CanvasItemInfo");
@@ -93,7 +92,7 @@ void IM::Start() {
 
 // ---- Skill window -------------------------------------------------------------------------------
 
-void IM::OpenSkillWindow(const std::string& Princess_Type) {
+void Inventory_Manager_Cntr::OpenSkillWindow(const std::string& Princess_Type) {
     SkillWindowPrincessType = Princess_Type;
     if (eng::GameObject* w = live(SkillWindow)) w->SetActive(true);
     else
@@ -102,7 +101,7 @@ void IM::OpenSkillWindow(const std::string& Princess_Type) {
     if (eng::SceneName() == "Battle") eng::Time::setTimeScale(0.0f);
 }
 
-void IM::CloseSkillWindow() {
+void Inventory_Manager_Cntr::CloseSkillWindow() {
     if (eng::SceneName() == "Battle") eng::Time::setTimeScale(1.0f);
     if (eng::GameObject* w = live(SkillWindow)) w->SetActive(false);
     SkillWindowPrincessType.clear();
@@ -110,9 +109,11 @@ void IM::CloseSkillWindow() {
 
 // ---- Messages out -------------------------------------------------------------------------------
 
-std::string IM::text(const std::string& wordId) const { return LC ? LC->GetText(wordId) : std::string(); }
+std::string Inventory_Manager_Cntr::text(const std::string& wordId) const {
+    return LC ? LC->GetText(wordId) : std::string();
+}
 
-void IM::clip(eng::ObjectRef& manager, const std::string& name) {
+void Inventory_Manager_Cntr::clip(eng::ObjectRef& manager, const std::string& name) {
     // A missing sound manager costs the sound, never the move that asked for it.
     eng::GameObject* m = live(manager);
     if (!m) {
@@ -125,7 +126,7 @@ void IM::clip(eng::ObjectRef& manager, const std::string& name) {
     eng::SendMessage(m, "CallClip", eng::Value(arr));
 }
 
-void IM::say(const std::string& speaker, const std::string& line) {
+void Inventory_Manager_Cntr::say(const std::string& speaker, const std::string& line) {
     eng::GameObject* chat = live(Chat_Manager);
     if (!chat) {
         eng::Log::warn("Inventory_Manager: no \"Chat_Manager\" to say: " + line);
@@ -138,10 +139,12 @@ void IM::say(const std::string& speaker, const std::string& line) {
 
 // ---- The bag ------------------------------------------------------------------------------------
 
-void IM::Init() { Draging_Item = Bottom_Item = Item_Current_Slot = Selected_Slot = eng::ObjectRef(); }
-void IM::clearDrag() { Init(); }
+void Inventory_Manager_Cntr::Init() {
+    Draging_Item = Bottom_Item = Item_Current_Slot = Selected_Slot = eng::ObjectRef();
+}
+void Inventory_Manager_Cntr::clearDrag() { Init(); }
 
-void IM::LoadInvItem() {
+void Inventory_Manager_Cntr::LoadInvItem() {
     eng::GameObject* content = live(InvCommon) ? InvCommon->Find("Scroll_View/Viewport/Content") : nullptr;
     if (!content) {
         eng::Log::error("Inventory_Manager: the bag has no \"Scroll_View/Viewport/Content\"");
@@ -153,7 +156,7 @@ void IM::LoadInvItem() {
     }
 }
 
-void IM::OpenInventory() {
+void Inventory_Manager_Cntr::OpenInventory() {
     eng::GameObject* bag = live(InvCommon);
     if (!bag) {
         eng::Log::error("Inventory_Manager: no bag panel \"CanvasInv/InvCommon\"");
@@ -170,12 +173,12 @@ void IM::OpenInventory() {
     LoadInvItem();
 }
 
-void IM::ButtonClick_OpenInventory() {
+void Inventory_Manager_Cntr::ButtonClick_OpenInventory() {
     if (shown(InvCommon)) CloseInventory("Y");
     else OpenInventory();
 }
 
-void IM::CloseInventory(const std::string& SoundYN) {
+void Inventory_Manager_Cntr::CloseInventory(const std::string& SoundYN) {
     if (SoundYN == "Y") clip(Sound_Manager, "InventoryClose");
     // Asked before the icons go: the window may show one of them.
     Item_Cntr* shownIcon = iconOf(ItemInfoItem);
@@ -188,14 +191,14 @@ void IM::CloseInventory(const std::string& SoundYN) {
     if (bagItemShown) CloseItemInfoWindow();
 }
 
-void IM::CheckBlur() {
+void Inventory_Manager_Cntr::CheckBlur() {
     eng::GameObject* cam = live(MainCamera);
     auto* camera = cam ? cam->GetComponent<eng::Camera>() : nullptr;
     if (!camera) return;
     camera->blur = shown(InvPrincess) || shown(InvCommon) || shown(InvBatch);
 }
 
-void IM::CloseItemInfoWindow() {
+void Inventory_Manager_Cntr::CloseItemInfoWindow() {
     if (eng::GameObject* w = live(childOf(CanvasItemInfo, "ItemInfoWindow"))) w->SetActive(false);
     UnShowEquipSlot();
     CloseItemInfoWindow_Princess();
@@ -203,16 +206,16 @@ void IM::CloseItemInfoWindow() {
         skin->SetActive(false);
 }
 
-void IM::CloseItemInfoWindow_Princess() {
+void Inventory_Manager_Cntr::CloseItemInfoWindow_Princess() {
     if (eng::GameObject* w = live(childOf(CanvasItemInfo, "ItemInfoWindow_Princess"))) w->SetActive(false);
 }
 
-void IM::InvCommoDragOn() {
+void Inventory_Manager_Cntr::InvCommoDragOn() {
     eng::GameObject* sv = live(InvCommon) ? InvCommon->Find("Scroll_View") : nullptr;
     if (auto* s = sv ? sv->GetComponent<eng::ScrollView>() : nullptr) s->setEnabled(false);
 }
 
-void IM::InvCommoDragOff() {
+void Inventory_Manager_Cntr::InvCommoDragOff() {
     eng::GameObject* sv = live(InvCommon) ? InvCommon->Find("Scroll_View") : nullptr;
     if (auto* s = sv ? sv->GetComponent<eng::ScrollView>() : nullptr) s->setEnabled(true);
 }
@@ -239,7 +242,7 @@ void setSlotSymbol(eng::GameObject* slot, const std::string& type) {
 
 }  // namespace
 
-void IM::LoadPrincessStatus(const std::string& T) {
+void Inventory_Manager_Cntr::LoadPrincessStatus(const std::string& T) {
     InvPrincessType = T;
     auto p = std::make_unique<Princess>();
     p->Type = T;
@@ -273,7 +276,7 @@ void IM::LoadPrincessStatus(const std::string& T) {
     }
 }
 
-void IM::OpenPrincessStatus(const std::string& T) {
+void Inventory_Manager_Cntr::OpenPrincessStatus(const std::string& T) {
     if (eng::Prefs().GetString(Keys::Princess_Online_YN(T)) != "Y") {
         say("A", text("ONLINE_ONLY_CHECK"));
         return;
@@ -286,7 +289,7 @@ void IM::OpenPrincessStatus(const std::string& T) {
     CheckBlur();
 }
 
-void IM::ClosePrincessStatus() {
+void Inventory_Manager_Cntr::ClosePrincessStatus() {
     InvPrincessType.clear();
     if (eng::GameObject* panel = live(InvPrincess)) panel->SetActive(false);
     CheckBlur();
@@ -299,7 +302,7 @@ void IM::ClosePrincessStatus() {
     UnShowSameTypeItem();
 }
 
-void IM::SetPrincessInv(const std::string& T) {
+void Inventory_Manager_Cntr::SetPrincessInv(const std::string& T) {
     eng::GameObject* panel = live(InvPrincess);
     if (!panel) return;
     for (std::string_view slotName : Data_Manager_Cntr::ItemSlotType)
@@ -316,7 +319,7 @@ void IM::SetPrincessInv(const std::string& T) {
     }
 }
 
-void IM::ShowEquipSlot() {
+void Inventory_Manager_Cntr::ShowEquipSlot() {
     eng::GameObject* panel = live(InvPrincess);
     if (!panel) return;
     std::string type;
@@ -333,7 +336,7 @@ void IM::ShowEquipSlot() {
     }
 }
 
-void IM::UnShowEquipSlot() {
+void Inventory_Manager_Cntr::UnShowEquipSlot() {
     if (eng::SceneName() != "Main") return;
     eng::GameObject* panel = live(InvPrincess);
     if (!panel) return;
@@ -341,7 +344,7 @@ void IM::UnShowEquipSlot() {
         if (c->compareTag("Slot")) ItemIcon::enableHereImage(c, false);
 }
 
-void IM::ShowSameTypeItem() {
+void Inventory_Manager_Cntr::ShowSameTypeItem() {
     for (eng::GameObject* o : eng::FindGameObjectsWithTag("Item")) {
         Item_Cntr* ic = o->GetComponent<Item_Cntr>();
         if (!ic) continue;
@@ -355,7 +358,7 @@ void IM::ShowSameTypeItem() {
     }
 }
 
-void IM::UnShowSameTypeItem() {
+void Inventory_Manager_Cntr::UnShowSameTypeItem() {
     for (eng::GameObject* o : eng::FindGameObjectsWithTag("Item")) {
         Item_Cntr* ic = o->GetComponent<Item_Cntr>();
         if (!ic) continue;
@@ -365,46 +368,46 @@ void IM::UnShowSameTypeItem() {
     }
 }
 
-void IM::Reflect(eng::ClassBuilder<IM>& c) {
-    c.method("OpenSkillWindow", &IM::OpenSkillWindow);
-    c.method("CloseSkillWindow", &IM::CloseSkillWindow);
-    c.method("Init", &IM::Init);
-    c.method("LoadInvItem", &IM::LoadInvItem);
-    c.method("OpenInventory", &IM::OpenInventory);
-    c.method("ButtonClick_OpenInventory", &IM::ButtonClick_OpenInventory);
-    c.method("CloseInventory", &IM::CloseInventory);
-    c.method("CheckBlur", &IM::CheckBlur);
-    c.method("CloseItemInfoWindow", &IM::CloseItemInfoWindow);
-    c.method("CloseItemInfoWindow_Princess", &IM::CloseItemInfoWindow_Princess);
-    c.method("InvCommoDragOn", &IM::InvCommoDragOn);
-    c.method("InvCommoDragOff", &IM::InvCommoDragOff);
-    c.method("LoadPrincessStatus", &IM::LoadPrincessStatus);
-    c.method("SetPrincessInv", &IM::SetPrincessInv);
-    c.method("OpenPrincessStatus", &IM::OpenPrincessStatus);
-    c.method("ClosePrincessStatus", &IM::ClosePrincessStatus);
-    c.method("ButtonClick_ClosePrincessStatus", &IM::ClosePrincessStatus);
-    c.method("ShowEquipSlot", &IM::ShowEquipSlot);
-    c.method("UnShowEquipSlot", &IM::UnShowEquipSlot);
-    c.method("ShowSameTypeItem", &IM::ShowSameTypeItem);
-    c.method("UnShowSameTypeItem", &IM::UnShowSameTypeItem);
-    c.method("ItemToSlot", &IM::ItemToSlot);
-    c.method("SlotCheck", &IM::SlotCheck);
-    c.method("QuickEquip", &IM::QuickEquip);
-    c.method("QuickUnEquip", &IM::QuickUnEquip);
-    c.method("QuickUnEquip_Princess", &IM::QuickUnEquip_Princess);
-    c.field("SkillWindow", &IM::SkillWindow);
-    c.field("SkillWindowPrincessType", &IM::SkillWindowPrincessType);
-    c.field("InvPrincessType", &IM::InvPrincessType);
-    c.field("Draging_Item", &IM::Draging_Item);
-    c.field("Bottom_Item", &IM::Bottom_Item);
-    c.field("Item_Current_Slot", &IM::Item_Current_Slot);
-    c.field("Selected_Slot", &IM::Selected_Slot);
-    c.field("ItemInfoSlot", &IM::ItemInfoSlot);
-    c.field("ItemInfoSlot_Princess", &IM::ItemInfoSlot_Princess);
-    c.field("ItemInfoItem", &IM::ItemInfoItem);
-    c.field("ItemInfoItem_Princess", &IM::ItemInfoItem_Princess);
-    c.field("ClickedSlotType", &IM::ClickedSlotType);
-    c.field("SelectedMaterialNo", &IM::SelectedMaterialNo);
-    c.field("UpgradeType", &IM::UpgradeType);
+void Inventory_Manager_Cntr::Reflect(eng::ClassBuilder<Inventory_Manager_Cntr>& c) {
+    c.method("OpenSkillWindow", &Inventory_Manager_Cntr::OpenSkillWindow);
+    c.method("CloseSkillWindow", &Inventory_Manager_Cntr::CloseSkillWindow);
+    c.method("Init", &Inventory_Manager_Cntr::Init);
+    c.method("LoadInvItem", &Inventory_Manager_Cntr::LoadInvItem);
+    c.method("OpenInventory", &Inventory_Manager_Cntr::OpenInventory);
+    c.method("ButtonClick_OpenInventory", &Inventory_Manager_Cntr::ButtonClick_OpenInventory);
+    c.method("CloseInventory", &Inventory_Manager_Cntr::CloseInventory);
+    c.method("CheckBlur", &Inventory_Manager_Cntr::CheckBlur);
+    c.method("CloseItemInfoWindow", &Inventory_Manager_Cntr::CloseItemInfoWindow);
+    c.method("CloseItemInfoWindow_Princess", &Inventory_Manager_Cntr::CloseItemInfoWindow_Princess);
+    c.method("InvCommoDragOn", &Inventory_Manager_Cntr::InvCommoDragOn);
+    c.method("InvCommoDragOff", &Inventory_Manager_Cntr::InvCommoDragOff);
+    c.method("LoadPrincessStatus", &Inventory_Manager_Cntr::LoadPrincessStatus);
+    c.method("SetPrincessInv", &Inventory_Manager_Cntr::SetPrincessInv);
+    c.method("OpenPrincessStatus", &Inventory_Manager_Cntr::OpenPrincessStatus);
+    c.method("ClosePrincessStatus", &Inventory_Manager_Cntr::ClosePrincessStatus);
+    c.method("ButtonClick_ClosePrincessStatus", &Inventory_Manager_Cntr::ClosePrincessStatus);
+    c.method("ShowEquipSlot", &Inventory_Manager_Cntr::ShowEquipSlot);
+    c.method("UnShowEquipSlot", &Inventory_Manager_Cntr::UnShowEquipSlot);
+    c.method("ShowSameTypeItem", &Inventory_Manager_Cntr::ShowSameTypeItem);
+    c.method("UnShowSameTypeItem", &Inventory_Manager_Cntr::UnShowSameTypeItem);
+    c.method("ItemToSlot", &Inventory_Manager_Cntr::ItemToSlot);
+    c.method("SlotCheck", &Inventory_Manager_Cntr::SlotCheck);
+    c.method("QuickEquip", &Inventory_Manager_Cntr::QuickEquip);
+    c.method("QuickUnEquip", &Inventory_Manager_Cntr::QuickUnEquip);
+    c.method("QuickUnEquip_Princess", &Inventory_Manager_Cntr::QuickUnEquip_Princess);
+    c.field("SkillWindow", &Inventory_Manager_Cntr::SkillWindow);
+    c.field("SkillWindowPrincessType", &Inventory_Manager_Cntr::SkillWindowPrincessType);
+    c.field("InvPrincessType", &Inventory_Manager_Cntr::InvPrincessType);
+    c.field("Draging_Item", &Inventory_Manager_Cntr::Draging_Item);
+    c.field("Bottom_Item", &Inventory_Manager_Cntr::Bottom_Item);
+    c.field("Item_Current_Slot", &Inventory_Manager_Cntr::Item_Current_Slot);
+    c.field("Selected_Slot", &Inventory_Manager_Cntr::Selected_Slot);
+    c.field("ItemInfoSlot", &Inventory_Manager_Cntr::ItemInfoSlot);
+    c.field("ItemInfoSlot_Princess", &Inventory_Manager_Cntr::ItemInfoSlot_Princess);
+    c.field("ItemInfoItem", &Inventory_Manager_Cntr::ItemInfoItem);
+    c.field("ItemInfoItem_Princess", &Inventory_Manager_Cntr::ItemInfoItem_Princess);
+    c.field("ClickedSlotType", &Inventory_Manager_Cntr::ClickedSlotType);
+    c.field("SelectedMaterialNo", &Inventory_Manager_Cntr::SelectedMaterialNo);
+    c.field("UpgradeType", &Inventory_Manager_Cntr::UpgradeType);
 }
 ENG_REGISTER_SCRIPT(Inventory_Manager_Cntr)

@@ -10,29 +10,28 @@
 #include "platform/Text.h"
 #include "platform/Widgets.h"
 
-using IC = Item_Cntr;
 using ItemIcon::live;
 
-void IC::findManager() {
+void Item_Cntr::findManager() {
     if (eng::GameObject* o = eng::Find("Inventory_Manager")) {
         Inventory_Manager = o->ref();
         ITMC = o->GetComponent<Inventory_Manager_Cntr>();
     }
 }
 
-void IC::Awake() {
+void Item_Cntr::Awake() {
     if (eng::SceneName() == "Main") findManager();
 }
 
-void IC::Start() {
+void Item_Cntr::Start() {
     if (eng::SceneName() == "Battle") findManager();
 }
 
-Item IC::GetItemInfo() const { return ItemRecord::Read(eng::Prefs().GetString(SlotName)); }
+Item Item_Cntr::GetItemInfo() const { return ItemRecord::Read(eng::Prefs().GetString(SlotName)); }
 
-void IC::showChild(const char* name, bool on) const { ItemIcon::showChild(gameObject(), name, on); }
+void Item_Cntr::showChild(const char* name, bool on) const { ItemIcon::showChild(gameObject(), name, on); }
 
-void IC::StartDrag() {
+void Item_Cntr::StartDrag() {
     if (gameObject()->name() == "Item")
         for (const char* label : {"Txt_Value", "Txt_UpgradeLevel", "Img_Type", "Img_Lock"}) showChild(label, false);
     CloseItemInfoWindow();
@@ -43,7 +42,7 @@ void IC::StartDrag() {
     showChild("Img_Here", false);
 }
 
-void IC::SetDragingItem() {
+void Item_Cntr::SetDragingItem() {
     if (!ITMC || !live(Inventory_Manager)) return;
     // A move whose icon was destroyed on the way (its window closed) is over.
     if (ITMC->Draging_Item && !live(ITMC->Draging_Item)) ITMC->Init();
@@ -57,11 +56,11 @@ void IC::SetDragingItem() {
     RayCastOnOff(false);
 }
 
-void IC::RayCastOnOff(bool OnOff) {
+void Item_Cntr::RayCastOnOff(bool OnOff) {
     if (auto* img = gameObject()->GetComponent<eng::Image>()) img->raycastTarget = OnOff;
 }
 
-void IC::SetSelectedSlot() {
+void Item_Cntr::SetSelectedSlot() {
     if (!ITMC || !live(Slot)) return;
     // The dragged icon itself is no target (it lies under the finger only while it is lifted).
     if (ITMC->Draging_Item == gameObject()) return;
@@ -69,7 +68,7 @@ void IC::SetSelectedSlot() {
     ITMC->Bottom_Item = gameObject()->ref();
 }
 
-void IC::ItemToSlot() {
+void Item_Cntr::ItemToSlot() {
     const bool mine = ITMC && live(Inventory_Manager) && ITMC->Draging_Item == gameObject() && ITMC->Item_Current_Slot;
     if (mine) eng::SendMessage(Inventory_Manager.get(), "ItemToSlot");
     // Whatever became of the drop, the icon can be touched and dragged again.
@@ -90,7 +89,7 @@ void IC::ItemToSlot() {
     if (item.New_YN == "Y") showChild("Txt_New", true);
 }
 
-void IC::EndDrag(eng::Value touch) {
+void Item_Cntr::EndDrag(eng::Value touch) {
     // A release over nothing that takes the icon (beside every slot) leaves no target, whatever
     // slot the finger passed on its way: the item goes back.
     if (touch.isTable() && ITMC && ITMC->Draging_Item == gameObject()) {
@@ -105,11 +104,11 @@ void IC::EndDrag(eng::Value touch) {
     ItemToSlot();
 }
 
-void IC::CloseItemInfoWindow() {
+void Item_Cntr::CloseItemInfoWindow() {
     if (eng::GameObject* s = live(Slot)) eng::SendMessage(s, "CloseItemInfoWindow");
 }
 
-void IC::UpdateInfo() {
+void Item_Cntr::UpdateInfo() {
     const Item item = GetItemInfo();
     eng::GameObject* self = gameObject();
     if (eng::GameObject* o = self->FindChild("Txt_UpgradeLevel"))
@@ -123,16 +122,16 @@ void IC::UpdateInfo() {
     showChild("Txt_New", item.New_YN == "Y");
 }
 
-void IC::Reflect(eng::ClassBuilder<IC>& c) {
-    c.method("StartDrag", &IC::StartDrag);
-    c.method("SetDragingItem", &IC::SetDragingItem);
-    c.method("RayCastOnOff", &IC::RayCastOnOff);
-    c.method("SetSelectedSlot", &IC::SetSelectedSlot);
-    c.method("ItemToSlot", &IC::EndDrag);
-    c.method("CloseItemInfoWindow", &IC::CloseItemInfoWindow);
-    c.method("UpdateInfo", &IC::UpdateInfo);
-    c.method("ItemInfoWindowReset", &IC::ItemInfoWindowReset);
-    c.field("Slot", &IC::Slot);
-    c.field("SlotName", &IC::SlotName);
+void Item_Cntr::Reflect(eng::ClassBuilder<Item_Cntr>& c) {
+    c.method("StartDrag", &Item_Cntr::StartDrag);
+    c.method("SetDragingItem", &Item_Cntr::SetDragingItem);
+    c.method("RayCastOnOff", &Item_Cntr::RayCastOnOff);
+    c.method("SetSelectedSlot", &Item_Cntr::SetSelectedSlot);
+    c.method("ItemToSlot", &Item_Cntr::EndDrag);
+    c.method("CloseItemInfoWindow", &Item_Cntr::CloseItemInfoWindow);
+    c.method("UpdateInfo", &Item_Cntr::UpdateInfo);
+    c.method("ItemInfoWindowReset", &Item_Cntr::ItemInfoWindowReset);
+    c.field("Slot", &Item_Cntr::Slot);
+    c.field("SlotName", &Item_Cntr::SlotName);
 }
 ENG_REGISTER_SCRIPT(Item_Cntr)

@@ -7,7 +7,6 @@
 #include "platform/SettingsStore.h"
 #include "platform/Log.h"
 
-using SC = Slot_Cntr;
 using ItemIcon::live;
 
 namespace {
@@ -17,12 +16,12 @@ eng::ObjectRef found(const char* name) {
 }
 }  // namespace
 
-void SC::findManager() {
+void Slot_Cntr::findManager() {
     Inventory_Manager = found("Inventory_Manager");
     ITMC = live(Inventory_Manager) ? Inventory_Manager->GetComponent<Inventory_Manager_Cntr>() : nullptr;
 }
 
-void SC::Awake() {
+void Slot_Cntr::Awake() {
     const std::string& scene = eng::SceneName();
     if (scene == "Main") {
         findManager();
@@ -43,7 +42,7 @@ void SC::Awake() {
     }
 }
 
-void SC::Start() {
+void Slot_Cntr::Start() {
     if (eng::SceneName() != "Battle") return;
     findManager();
     UI_Sound_Manager = found("UI_Sound_Manager");
@@ -52,22 +51,22 @@ void SC::Start() {
         if (eng::GameObject* w = c->Find("ItemInfoWindow")) ItemInfoWindow = w->ref();
 }
 
-Item SC::GetItemInfo() const { return ItemRecord::Read(eng::Prefs().GetString(SlotName)); }
+Item Slot_Cntr::GetItemInfo() const { return ItemRecord::Read(eng::Prefs().GetString(SlotName)); }
 
-void SC::SetSelectedSlot() {
+void Slot_Cntr::SetSelectedSlot() {
     if (!ITMC || !live(Inventory_Manager)) return;
     ITMC->Bottom_Item = eng::ObjectRef();
     ITMC->Selected_Slot = gameObject()->ref();
 }
 
-void SC::ClickPrincessSlot() {
+void Slot_Cntr::ClickPrincessSlot() {
     if (!ITMC || !live(Inventory_Manager)) return;
     ITMC->ClickedSlotType = SlotType;
     ITMC->OpenInventory();
     ITMC->ShowSameTypeItem();
 }
 
-void SC::OpenItemBox(const std::string& ItemClass) {
+void Slot_Cntr::OpenItemBox(const std::string& ItemClass) {
     arr.clear();
     arr.emplace_back("ItemBoxOpen");
     if (eng::GameObject* s = live(Sound_Manager)) eng::SendMessage(s, "CallClip", eng::Value(arr));
@@ -83,22 +82,22 @@ void SC::OpenItemBox(const std::string& ItemClass) {
     if (eng::GameObject* inv = live(Inventory_Manager)) eng::SendMessage(inv, "OpenInventory");
 }
 
-void SC::CloseItemInfoWindow() {
+void Slot_Cntr::CloseItemInfoWindow() {
     if (eng::GameObject* w = live(ItemInfoWindow)) w->SetActive(false);
     if (ITMC && live(Inventory_Manager)) ITMC->SelectedMaterialNo = 0;
 }
 
-void SC::CloseItemInfoWindow_Princess() {
+void Slot_Cntr::CloseItemInfoWindow_Princess() {
     if (eng::GameObject* w = live(ItemInfoWindow_Princess)) w->SetActive(false);
 }
 
-void SC::Reflect(eng::ClassBuilder<SC>& c) {
-    c.method("SetSelectedSlot", &SC::SetSelectedSlot);
-    c.method("ClickPrincessSlot", &SC::ClickPrincessSlot);
-    c.method("OpenItemBox", &SC::OpenItemBox);
-    c.method("CloseItemInfoWindow", &SC::CloseItemInfoWindow);
-    c.method("CloseItemInfoWindow_Princess", &SC::CloseItemInfoWindow_Princess);
-    c.field("SlotName", &SC::SlotName);
-    c.field("SlotType", &SC::SlotType);
+void Slot_Cntr::Reflect(eng::ClassBuilder<Slot_Cntr>& c) {
+    c.method("SetSelectedSlot", &Slot_Cntr::SetSelectedSlot);
+    c.method("ClickPrincessSlot", &Slot_Cntr::ClickPrincessSlot);
+    c.method("OpenItemBox", &Slot_Cntr::OpenItemBox);
+    c.method("CloseItemInfoWindow", &Slot_Cntr::CloseItemInfoWindow);
+    c.method("CloseItemInfoWindow_Princess", &Slot_Cntr::CloseItemInfoWindow_Princess);
+    c.field("SlotName", &Slot_Cntr::SlotName);
+    c.field("SlotType", &Slot_Cntr::SlotType);
 }
 ENG_REGISTER_SCRIPT(Slot_Cntr)

@@ -167,19 +167,19 @@ public:
 
     template <class R, class A>
     ClassBuilder& method(const std::string& n, R (T::*fn)(A)) {
-        using P = std::remove_cvref_t<A>;
+        using Param = std::remove_cvref_t<A>;
         MethodEntry e;
         e.arity = 1;
-        e.param = kindOf<P>();
+        e.param = kindOf<Param>();
         e.call = [fn, n](Component& self, const Value& arg) -> Value {
             T& t = static_cast<T&>(self);
-            if (arg.isNone() && !std::is_same_v<P, Value> && !std::is_same_v<P, ObjectRef>)
+            if (arg.isNone() && !std::is_same_v<Param, Value> && !std::is_same_v<Param, ObjectRef>)
                 throw BindingError("method " + n + " needs an argument");
             if constexpr (std::is_void_v<R>) {
-                (t.*fn)(FromValue<P>::get(arg));
+                (t.*fn)(FromValue<Param>::get(arg));
                 return Value();
             } else {
-                return Value((t.*fn)(FromValue<P>::get(arg)));
+                return Value((t.*fn)(FromValue<Param>::get(arg)));
             }
         };
         c_.methods[n] = std::move(e);
@@ -196,12 +196,12 @@ public:
 
     template <class A>
     ClassBuilder& routine(const std::string& n, Routine (T::*fn)(A)) {
-        using P = std::remove_cvref_t<A>;
+        using Param = std::remove_cvref_t<A>;
         static_assert(!std::is_reference_v<A>, "routine parameters are taken by value");
         RoutineEntry e;
         e.arity = 1;
         e.make = [fn](Component& self, const Value& arg) {
-            return (static_cast<T&>(self).*fn)(FromValue<P>::get(arg));
+            return (static_cast<T&>(self).*fn)(FromValue<Param>::get(arg));
         };
         c_.routines[n] = std::move(e);
         return *this;

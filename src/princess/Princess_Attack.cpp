@@ -18,8 +18,6 @@
 #include "platform/Ui.h"
 #include "princess/Princess_Cntr.h"
 
-using P = Princess_Cntr;
-
 namespace {
 
 constexpr std::array<std::string_view, 8> kAttackTypes{"Normal",   "Push",   "Pull",    "Stun",
@@ -82,7 +80,7 @@ bool roll(float percent) { return eng::Random::Range(0.0f, 100.0f) < percent; }
 
 }  // namespace
 
-int32_t P::skillLevel(int slot) const {
+int32_t Princess_Cntr::skillLevel(int slot) const {
     if (!PrincessClass) return 0;
     switch (slot) {
         case 0: return PrincessClass->Skill_0_Level;
@@ -94,8 +92,8 @@ int32_t P::skillLevel(int slot) const {
     }
 }
 
-eng::ValueList P::getAttackArr(const std::string& AttackType, eng::GameObject* TargetEnemy, int32_t SkillLevel,
-                               float Power) {
+eng::ValueList Princess_Cntr::getAttackArr(const std::string& AttackType, eng::GameObject* TargetEnemy,
+                                           int32_t SkillLevel, float Power) {
     if (std::find(kAttackTypes.begin(), kAttackTypes.end(), AttackType) == kAttackTypes.end()) return {};
     const Enemy_Cntr* enemy = TargetEnemy ? TargetEnemy->GetComponent<Enemy_Cntr>() : nullptr;
     const bool fighting = fightingPlace(Princess_Position);
@@ -159,7 +157,7 @@ eng::ValueList P::getAttackArr(const std::string& AttackType, eng::GameObject* T
     return list;
 }
 
-std::vector<eng::GameObject*> P::hitTargets(int aimIndex) {
+std::vector<eng::GameObject*> Princess_Cntr::hitTargets(int aimIndex) {
     const Aim aim = static_cast<Aim>(aimIndex);
     std::vector<eng::GameObject*> out;
     auto place = [this](int which) -> eng::GameObject* {
@@ -197,7 +195,7 @@ std::vector<eng::GameObject*> P::hitTargets(int aimIndex) {
     return out;
 }
 
-void P::sendHits(int aimIndex, const std::string& AttackType, int32_t SkillLevel, float Power) {
+void Princess_Cntr::sendHits(int aimIndex, const std::string& AttackType, int32_t SkillLevel, float Power) {
     // Every target is known before the first hit: a hit can kill, and the dying enemy stays
     // tagged until its fade ends, so the set does not change under the sends.
     std::vector<eng::ObjectRef> targets;
@@ -210,9 +208,9 @@ void P::sendHits(int aimIndex, const std::string& AttackType, int32_t SkillLevel
     }
 }
 
-void P::AniEvent(const std::string& type) { AniEventPower(type, 1.0f); }
+void Princess_Cntr::AniEvent(const std::string& type) { AniEventPower(type, 1.0f); }
 
-void P::AniEvent_Param(eng::Value aniParam) {
+void Princess_Cntr::AniEvent_Param(eng::Value aniParam) {
     std::string type;
     float power = 1;
     if (aniParam.kind() == eng::Value::Kind::String) {
@@ -230,7 +228,7 @@ void P::AniEvent_Param(eng::Value aniParam) {
     AniEventPower(type, power);
 }
 
-void P::AniEventPower(const std::string& type, float power) {
+void Princess_Cntr::AniEventPower(const std::string& type, float power) {
     for (const MotionHit& h : kMotionHits) {
         if (h.name != type) continue;
         sendHits(static_cast<int>(h.aim), std::string(h.type), h.levelSlot < 0 ? 1 : skillLevel(h.levelSlot), power);
@@ -245,7 +243,7 @@ void P::AniEventPower(const std::string& type, float power) {
     }
 }
 
-void P::SkillEvent(eng::Value HT_Skill) {
+void Princess_Cntr::SkillEvent(eng::Value HT_Skill) {
     if (HT_Skill.kind() != eng::Value::Kind::Table) {
         eng::Log::warn("Princess_Cntr.SkillEvent: the request is not a table: " + HT_Skill.toString());
         return;
@@ -272,7 +270,7 @@ void P::SkillEvent(eng::Value HT_Skill) {
     if (name == "AttackEnd" && TCM) TCM->InitAction();
 }
 
-void P::skillHit(const char* type, int32_t level, float power, bool withPower) {
+void Princess_Cntr::skillHit(const char* type, int32_t level, float power, bool withPower) {
     ht.clear();
     ht.set("SkillType", eng::Value(type));
     ht.set("SkillLevel", eng::Value(static_cast<int>(level)));
@@ -280,12 +278,12 @@ void P::skillHit(const char* type, int32_t level, float power, bool withPower) {
     SkillEvent(eng::Value(ht));
 }
 
-void P::AniSound(const std::string& type) {
+void Princess_Cntr::AniSound(const std::string& type) {
     if (type.empty()) return;
     sendClip(Sound_Manager, type);
 }
 
-void P::AniCamera(const std::string& type) {
+void Princess_Cntr::AniCamera(const std::string& type) {
     float strength = 0;
     if (type == "ShakeShort") strength = 0.1f;
     else if (type == "ShakeMiddle") strength = 0.3f;
@@ -294,14 +292,14 @@ void P::AniCamera(const std::string& type) {
     if (MainCamera) eng::Tweens::shakePosition(MainCamera.get(), 0.1, strength, 1, 0.1f, true);
 }
 
-void P::AniEffect(const std::string& type) { StartCoroutine(IE_AniEffect(type), "IE_AniEffect"); }
+void Princess_Cntr::AniEffect(const std::string& type) { StartCoroutine(IE_AniEffect(type), "IE_AniEffect"); }
 
-void P::ReflectAttack(eng::ClassBuilder<P>& c) {
-    c.method("AniEvent", &P::AniEvent);
-    c.method("AniEvent_Param", &P::AniEvent_Param);
-    c.method("SkillEvent", &P::SkillEvent);
-    c.method("AniSound", &P::AniSound);
-    c.method("AniCamera", &P::AniCamera);
-    c.method("AniEffect", &P::AniEffect);
-    c.routine("IE_AniEffect", &P::IE_AniEffect);
+void Princess_Cntr::ReflectAttack(eng::ClassBuilder<Princess_Cntr>& c) {
+    c.method("AniEvent", &Princess_Cntr::AniEvent);
+    c.method("AniEvent_Param", &Princess_Cntr::AniEvent_Param);
+    c.method("SkillEvent", &Princess_Cntr::SkillEvent);
+    c.method("AniSound", &Princess_Cntr::AniSound);
+    c.method("AniCamera", &Princess_Cntr::AniCamera);
+    c.method("AniEffect", &Princess_Cntr::AniEffect);
+    c.routine("IE_AniEffect", &Princess_Cntr::IE_AniEffect);
 }

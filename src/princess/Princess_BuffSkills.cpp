@@ -16,11 +16,7 @@
 #include "platform/Widgets.h"
 #include "princess/Princess_Cntr.h"
 
-using P = Princess_Cntr;
-
 namespace {
-
-using V = eng::Vec3;
 
 // The cry after her letter ("" = her plain cry, null = none at all).
 struct CastRow {
@@ -72,7 +68,7 @@ struct TeamBuff {
     const char* name;
     const char* effect;
     const char* anchor;  // child of each princess's "PrincessPositionPoint"
-    V scale;
+    eng::Vec3 scale;
     const char* mark;
     int levelSlot;
     const char* closing;
@@ -92,7 +88,7 @@ constexpr std::array<TeamBuff, 7> kTeamBuffs{{
 struct FloorRow {
     const char* name;
     const char* effect;
-    V at, scale, angles;
+    eng::Vec3 at, scale, angles;
 };
 constexpr std::array<FloorRow, 9> kFloors{{
     {"BloodFloor", "Ani_BloodFloor", {0, -3.8f, -500}, {1, 1, 1}, {-82.6f, 0, 0}},
@@ -137,9 +133,9 @@ bool listed(const std::array<const char*, N>& names, std::string_view name) {
 
 }  // namespace
 
-bool P::IsFloorBuff(const std::string& BuffType) { return rowOf(kFloors, BuffType) != nullptr; }
+bool Princess_Cntr::IsFloorBuff(const std::string& BuffType) { return rowOf(kFloors, BuffType) != nullptr; }
 
-void P::payHPPrice() {
+void Princess_Cntr::payHPPrice() {
     const float cost = 0.25f * HP_MAX;
     sendNumber("Bleeding", std::ceil(cost), damageValuePoint(), 2, nullptr);
     HP -= cost;
@@ -147,11 +143,11 @@ void P::payHPPrice() {
     if (HP <= 1) HP = 1;
 }
 
-void P::castTeamBuff(const std::string& BuffType) {
+void Princess_Cntr::castTeamBuff(const std::string& BuffType) {
     if (BuffType == "Invincible") {
         const int32_t level = skillLevel(3);
-        callEffect("Ani_Invincible", pointPosition("PositionPoint_Princess_Center_Down") + V{0, -3, 0}, {5, 5, 1},
-                   {0, 0, 0});
+        callEffect("Ani_Invincible", pointPosition("PositionPoint_Princess_Center_Down") + eng::Vec3{0, -3, 0},
+                   {5, 5, 1}, {0, 0, 0});
         sendClip(Sound_Manager, "Invinsible");
         const int slot = fighter::princess_marks::table().slotOf("Invincible");
         for (eng::GameObject* obj : eng::FindGameObjectsWithTag("Princess")) {
@@ -181,7 +177,7 @@ void P::castTeamBuff(const std::string& BuffType) {
     sendClip(Sound_Manager, row->closing);
 }
 
-void P::layFloor(const std::string& BuffType) {
+void Princess_Cntr::layFloor(const std::string& BuffType) {
     const FloorRow* row = rowOf(kFloors, BuffType);
     if (!row || !Ani_Manager) return;
     arr.clear();
@@ -193,14 +189,14 @@ void P::layFloor(const std::string& BuffType) {
     eng::SendMessage(Ani_Manager.get(), "CallAni", eng::Value(arr));
 }
 
-void P::restoreAfterBuff(int sortingOrder) {
+void Princess_Cntr::restoreAfterBuff(int sortingOrder) {
     if (AnimatorPrincess) AnimatorPrincess->setEnabled(true);
     if (auto* group = gameObject()->GetComponent<eng::SortingGroup>()) group->sortingOrder = sortingOrder;
     castingBuff_ = false;
     InitAction();
 }
 
-eng::Routine P::IE_Buff(std::string BuffType) {
+eng::Routine Princess_Cntr::IE_Buff(std::string BuffType) {
     castingBuff_ = true;
     // ---- The cast -------------------------------------------------------------------------------
     fighter::show(own_.menu, false);
@@ -225,7 +221,7 @@ eng::Routine P::IE_Buff(std::string BuffType) {
     const bool support = Princess_No == 4;
     if (MainCamera) {
         ht2.clear();
-        ht2.set("Position", eng::Value(V{gameObject()->position().x + 2.8f, -0.95f, -1000}));
+        ht2.set("Position", eng::Value(eng::Vec3{gameObject()->position().x + 2.8f, -0.95f, -1000}));
         ht2.set("InSize", eng::Value(3.0f));
         ht2.set("InTime", eng::Value(0.1f));
         ht2.set("OutTime", eng::Value(support ? 0.1f : 0.05f));
@@ -270,7 +266,7 @@ eng::Routine P::IE_Buff(std::string BuffType) {
     };
     if (BuffType == "ShockWave") {
         payHPPrice();
-        const V p = pointPosition("PositionPoint_Enemy_Effect_2");
+        const eng::Vec3 p = pointPosition("PositionPoint_Enemy_Effect_2");
         callEffect("Ani_ShockWave", {p.x, p.y, -1}, {3, 0.1f, 3}, {-90, 0, 0});
         sendClip(Sound_Manager, "Electronic");
         AniCamera("ShakeLong");
@@ -289,7 +285,7 @@ eng::Routine P::IE_Buff(std::string BuffType) {
     } else if (BuffType == "RedFlame" || BuffType == "FlameBall") {
         const bool red = BuffType == "RedFlame";
         if (red) {
-            const V magic = ownPointPosition("Magic");
+            const eng::Vec3 magic = ownPointPosition("Magic");
             callEffect("Ani_RedFlame", {magic.x + 1.5f, magic.y, -100}, {3, 3, 3}, {0, 20, 0});
         } else {
             callEffect("Ani_FlameBall", pointPosition("PositionPoint_Enemy_Center"), {4, 4, 4}, {0, 0, 0});
@@ -314,9 +310,10 @@ eng::Routine P::IE_Buff(std::string BuffType) {
             co_await eng::WaitForSeconds(0.1);
         }
     } else {  // "IceSpear": a new spear at a new height before every volley
-        const V centre = pointPosition("PositionPoint_Princess_Center");
+        const eng::Vec3 centre = pointPosition("PositionPoint_Princess_Center");
         for (int i = 0; i < 10; ++i) {
-            callEffect("Ani_IceSpear", centre + V{-10, eng::Random::Range(-4.0f, -1.0f), 0}, {3, 3, 1}, {0, 0, 0});
+            callEffect("Ani_IceSpear", centre + eng::Vec3{-10, eng::Random::Range(-4.0f, -1.0f), 0}, {3, 3, 1},
+                       {0, 0, 0});
             sendClip(Sound_Manager, "Ice");
             co_await eng::WaitForSeconds(0.02);
             for (const char* t : {"AttackFront", "AttackMiddle", "AttackBack"}) {

@@ -10,8 +10,6 @@
 #include "platform/Widgets.h"
 #include "princess/Princess_Cntr.h"
 
-using P = Princess_Cntr;
-
 namespace {
 
 void fillMark(eng::Image* mark, float fill) {
@@ -20,7 +18,7 @@ void fillMark(eng::Image* mark, float fill) {
 
 }  // namespace
 
-void P::BuffApply(eng::Value HT_Buff) {
+void Princess_Cntr::BuffApply(eng::Value HT_Buff) {
     if (HT_Buff.kind() != eng::Value::Kind::Table) {
         eng::Log::warn("Princess_Cntr.BuffApply: the request is not a table: " + HT_Buff.toString());
         return;
@@ -67,16 +65,16 @@ void P::BuffApply(eng::Value HT_Buff) {
     }
 }
 
-void P::HealRequest(int32_t HealAmountPercent) { Heal(HealAmountPercent, "Y"); }
+void Princess_Cntr::HealRequest(int32_t HealAmountPercent) { Heal(HealAmountPercent, "Y"); }
 
-void P::Recovery() {
+void Princess_Cntr::Recovery() {
     sendClip(Sound_Manager, "Recovery");
     for (eng::Image* m : {Stun_Mark, Bleeding_Mark, Poison_Mark, STRegenDown_Mark, DEFDown_Mark, DEFDown2_Mark,
                           Concentration_Mark, Concentration2_Mark, ATKDown_Mark})
         fillMark(m, 0);
 }
 
-void P::RemoveBuff() {
+void Princess_Cntr::RemoveBuff() {
     callEffect("Ani_RemoveBuff", ownPointPosition("Body"), {1, 1, 0}, {0, 0, 0},
                gameObject()->FindChild("PrincessPositionPoint"));
     sendClip(Sound_Manager, "RemoveBuff");
@@ -86,20 +84,20 @@ void P::RemoveBuff() {
         fillMark(m, 0);
 }
 
-void P::RemoveBehavior() {
+void Princess_Cntr::RemoveBehavior() {
     callEffect("Ani_RemoveBehavior", ownPointPosition("Body"), {1, 1, 0}, {0, 0, 0},
                gameObject()->FindChild("PrincessPositionPoint"));
     sendClip(Sound_Manager, "RemoveBuff");
     Behavior = std::floor(Behavior * 0.5f);
 }
 
-void P::SuckBlood() {
+void Princess_Cntr::SuckBlood() {
     callEffect("Ani_Suck_Blood", ownPointPosition("Foot"), {2, 2, 0}, {0, 0, 0}, gameObject());
     HP = std::min(HP + Blood_Damage, HP_MAX);
     sendNumber("Heal", Blood_Damage, damageValuePoint(), 3, nullptr);
 }
 
-void P::ATKDown(int32_t SkillLevel) {
+void Princess_Cntr::ATKDown(int32_t SkillLevel) {
     sendClip(Sound_Manager, "ATKDown");
     callEffect("Ani_Attack_Down", ownPointPosition("Attack_Up") + eng::Vec3{0, 1.3f, 0}, {2, 2, 0}, {0, 0, 0},
                gameObject()->FindChild("PrincessPositionPoint"));
@@ -107,12 +105,12 @@ void P::ATKDown(int32_t SkillLevel) {
     ATKDown_Mark_Level = SkillLevel;
 }
 
-void P::ReflectBuffs(eng::ClassBuilder<P>& c) {
-    c.method("BuffApply", &P::BuffApply);
-    c.method("Heal", &P::HealRequest);
-    c.method("Recovery", &P::Recovery);
-    c.method("RemoveBuff", &P::RemoveBuff);
-    c.method("RemoveBehavior", &P::RemoveBehavior);
-    c.method("SuckBlood", &P::SuckBlood);
-    c.method("ATKDown", &P::ATKDown);
+void Princess_Cntr::ReflectBuffs(eng::ClassBuilder<Princess_Cntr>& c) {
+    c.method("BuffApply", &Princess_Cntr::BuffApply);
+    c.method("Heal", &Princess_Cntr::HealRequest);
+    c.method("Recovery", &Princess_Cntr::Recovery);
+    c.method("RemoveBuff", &Princess_Cntr::RemoveBuff);
+    c.method("RemoveBehavior", &Princess_Cntr::RemoveBehavior);
+    c.method("SuckBlood", &Princess_Cntr::SuckBlood);
+    c.method("ATKDown", &Princess_Cntr::ATKDown);
 }

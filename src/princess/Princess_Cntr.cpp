@@ -21,8 +21,6 @@
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 
-using P = Princess_Cntr;
-
 using namespace fighter::princess_marks;
 using fighter::componentAt;
 using fighter::fillOf;
@@ -34,7 +32,7 @@ namespace {
 const fighter::MarkTable& kMarks = fighter::princess_marks::table();
 
 // The order in which the marks on a pad panel are packed.
-constexpr std::array<int, P::kMarkCount> kPanelOrder{
+constexpr std::array<int, Princess_Cntr::kMarkCount> kPanelOrder{
     kPhygicsDamageUp,  kATKUp,       kATKUp2,  kATKUp3,   kCriticalUp, kCriticalUp2,
     kPhygicsDefenceUp, kDEFUp,       kDEFDown, kDEFDown2, kInvincible, kStaminaRegenUp,
     kStaminaRegenUp2,  kSTRegenDown, kStun,    kBleeding, kPoison,     kConcentration,
@@ -113,7 +111,7 @@ void blink(eng::GameObject* obj, bool on) {
 
 // ---- Load ---------------------------------------------------------------------------------------
 
-const std::array<const char*, P::kMarkCount>& P::MarkNames() {
+const std::array<const char*, Princess_Cntr::kMarkCount>& Princess_Cntr::MarkNames() {
     static const std::array<const char*, kMarkCount> names = [] {
         std::array<const char*, kMarkCount> n{};
         for (int i = 0; i < kMarkCount; ++i) n[static_cast<size_t>(i)] = kMarks[i].name;
@@ -122,15 +120,17 @@ const std::array<const char*, P::kMarkCount>& P::MarkNames() {
     return names;
 }
 
-int P::BuffCostSlot(const std::string& BuffType) {
+int Princess_Cntr::BuffCostSlot(const std::string& BuffType) {
     for (const auto& b : kBuffCosts)
         if (BuffType == b.name) return b.slot;
     return -1;
 }
 
-eng::Image* P::markImage(int slot) const { return slot >= 0 && slot < kMarkCount ? own_.marks[slot] : nullptr; }
+eng::Image* Princess_Cntr::markImage(int slot) const {
+    return slot >= 0 && slot < kMarkCount ? own_.marks[slot] : nullptr;
+}
 
-int32_t* P::markLevel(int slot) {
+int32_t* Princess_Cntr::markLevel(int slot) {
     switch (slot) {
         case kPhygicsDamageUp: return &PhygicsDamageUp_Mark_Level;
         case kATKUp: return &ATKUp_Mark_Level;
@@ -156,7 +156,7 @@ int32_t* P::markLevel(int slot) {
     }
 }
 
-void P::findPanel(Panel& panel, eng::GameObject* root, bool own) {
+void Princess_Cntr::findPanel(Panel& panel, eng::GameObject* root, bool own) {
     panel.root = root;
     if (!root) return;
     panel.hp = componentAt<eng::Slider>(root, "Slider_HP");
@@ -181,7 +181,7 @@ void P::findPanel(Panel& panel, eng::GameObject* root, bool own) {
         eng::Log::warn("Princess_Cntr: " + root->path() + " lacks a gauge, the behaviour text or the menu");
 }
 
-void P::Awake() {
+void Princess_Cntr::Awake() {
     auto find = [](const char* name) { return eng::ObjectRef(eng::Find(name)); };
     fighter::Partners::find().into(*this);
     Lang_Manager = find("Lang_Manager");
@@ -235,7 +235,7 @@ void P::Awake() {
     arrTagerMarkPosition = fighter::markSlots(tager_.marks);
 }
 
-void P::Start() {
+void Princess_Cntr::Start() {
     Status = "Idle";
     if (!AnimatorPrincess) return;
     AnimatorPrincess->setController(MotionPath(Princess_Type));
@@ -243,22 +243,29 @@ void P::Start() {
 
 // ---- Helpers ------------------------------------------------------------------------------------
 
-int P::priceOf(int slot) const { return static_cast<int>(Common::getSkillBehaviorCount(Princess_Type, slot, "int")); }
+int Princess_Cntr::priceOf(int slot) const {
+    return static_cast<int>(Common::getSkillBehaviorCount(Princess_Type, slot, "int"));
+}
 
-void P::sendClip(const eng::ObjectRef& receiver, const std::string& clip) { fighter::sendClip(receiver, arr, clip); }
+void Princess_Cntr::sendClip(const eng::ObjectRef& receiver, const std::string& clip) {
+    fighter::sendClip(receiver, arr, clip);
+}
 
-void P::sendNumber(const char* kind, float value, const eng::Vec3& at, float scale, eng::GameObject* parent) {
+void Princess_Cntr::sendNumber(const char* kind, float value, const eng::Vec3& at, float scale,
+                               eng::GameObject* parent) {
     fighter::sendDamageNumber(Damage_Value_Manager, arr, kind, value, at, scale, parent);
 }
 
-eng::Vec3 P::damageValuePoint() const { return damageValue_ ? damageValue_->position() : gameObject()->position(); }
+eng::Vec3 Princess_Cntr::damageValuePoint() const {
+    return damageValue_ ? damageValue_->position() : gameObject()->position();
+}
 
-void P::ChangeColorWhite() { fighter::tintSprites(gameObject(), eng::Color{1, 1, 1, 1}, true); }
-void P::ChangeColorBlack() { fighter::tintSprites(gameObject(), eng::Color{0, 0, 0, 1}, true); }
+void Princess_Cntr::ChangeColorWhite() { fighter::tintSprites(gameObject(), eng::Color{1, 1, 1, 1}, true); }
+void Princess_Cntr::ChangeColorBlack() { fighter::tintSprites(gameObject(), eng::Color{0, 0, 0, 1}, true); }
 
 // ---- Set-up ---------------------------------------------------------------------------------------
 
-void P::GetBattleStat() {
+void Princess_Cntr::GetBattleStat() {
     if (!PrincessClass) {
         eng::Log::error("Princess_Cntr.GetBattleStat: " + gameObject()->path() + " has no Princess record");
         return;
@@ -274,7 +281,7 @@ void P::GetBattleStat() {
     SliderSetting();
 }
 
-void P::dressPanelStart(Panel& panel, bool withMenu) {
+void Princess_Cntr::dressPanelStart(Panel& panel, bool withMenu) {
     const int lv = PrincessClass ? PrincessClass->LV : 0;
     setGauge(panel.hp, HP_MAX, HP_MAX);
     setGauge(panel.exp, static_cast<float>(Common::getExpMaxValue(lv)), EXP);
@@ -291,7 +298,7 @@ void P::dressPanelStart(Panel& panel, bool withMenu) {
     }
 }
 
-void P::SliderSetting() {
+void Princess_Cntr::SliderSetting() {
     const int lv = PrincessClass ? PrincessClass->LV : 0;
     setGauge(own_.hp, HP_MAX, HP_MAX);
     setGauge(own_.exp, static_cast<float>(Common::getExpMaxValue(lv)), EXP);
@@ -314,7 +321,7 @@ void P::SliderSetting() {
     if (Princess_No == 5) dressPanelStart(tager_, false);
 }
 
-void P::ResetStatusMark() {
+void Princess_Cntr::ResetStatusMark() {
     auto reset = [](Panel& panel, bool everyChild) {
         if (everyChild && panel.statusMark)
             for (eng::GameObject* child : panel.statusMark->children()) child->SetActive(false);
@@ -331,7 +338,7 @@ void P::ResetStatusMark() {
 
 // ---- Tick -------------------------------------------------------------------------------------------
 
-void P::setBehaviorLook(bool full) {
+void Princess_Cntr::setBehaviorLook(bool full) {
     auto apply = [full](eng::Image* icon) {
         if (!icon) return;
         icon->sprite = full ? kIconFull : kIconFill;
@@ -343,7 +350,7 @@ void P::setBehaviorLook(bool full) {
     else if (Princess_Position == "Tag") apply(tager_.behaviorIcon);
 }
 
-void P::StaminaRegen() {
+void Princess_Cntr::StaminaRegen() {
     if (Behavior < Max_Behavior) {
         if (Status != "Stun") ST += Status_Guard == "Guard" ? 0.7f * ST_Regen : ST_Regen;
         if (ST > 1000) {
@@ -360,13 +367,13 @@ void P::StaminaRegen() {
     }
 }
 
-void P::setDangerBlink(bool on) {
+void Princess_Cntr::setDangerBlink(bool on) {
     blink(own_.hpFill, on);
     if (Princess_Position == "Support") blink(support_.hpFill, on);
     else if (Princess_Position == "Tag") blink(tager_.hpFill, on);
 }
 
-void P::fillButtons(Panel& panel) {
+void Princess_Cntr::fillButtons(Panel& panel) {
     const float st = panel.st ? panel.st->value() : 0.0f;
     for (int slot = 0; slot < 5; ++slot) {
         if (eng::Image* b = panel.buttons[slot]) {
@@ -382,15 +389,15 @@ void P::fillButtons(Panel& panel) {
     }
 }
 
-float P::CheckBuff(const std::string& BuffType) const {
+float Princess_Cntr::CheckBuff(const std::string& BuffType) const {
     return kMarks.sum(
         fighter::shareOf(BuffType), [this](int slot) { return shown(own_.marks[static_cast<size_t>(slot)]); },
         [this](int slot) { return *markLevel(slot); });
 }
 
-void P::handBack(const char* effect) { fighter::handBackEffects(gameObject(), effect, Ani_Manager); }
+void Princess_Cntr::handBack(const char* effect) { fighter::handBackEffects(gameObject(), effect, Ani_Manager); }
 
-void P::damageOverTime(bool poison) {
+void Princess_Cntr::damageOverTime(bool poison) {
     // A fallen princess bleeds no more: the step would lift her HP back to 1 during her fade.
     if (Status == "Die") return;
     float& amount = poison ? Poison_Amount : Bleeding_Amount;
@@ -405,7 +412,7 @@ void P::damageOverTime(bool poison) {
     }
 }
 
-void P::panelTick(Panel& panel, bool withButtons, std::vector<eng::Vec3>& slots, int32_t& slotNo) {
+void Princess_Cntr::panelTick(Panel& panel, bool withButtons, std::vector<eng::Vec3>& slots, int32_t& slotNo) {
     slotNo = 0;
     const int lv = PrincessClass ? PrincessClass->LV : 0;
     setGauge(panel.hp, HP_MAX, HP);
@@ -433,7 +440,7 @@ void P::panelTick(Panel& panel, bool withButtons, std::vector<eng::Vec3>& slots,
     }
 }
 
-void P::SliderUpdate() {
+void Princess_Cntr::SliderUpdate() {
     MarkPositionNo = 0;
     GoodMarkCount = 0;
     TicCount += 1;
@@ -518,7 +525,7 @@ void P::SliderUpdate() {
     if (Princess_Position == "Tag") panelTick(tager_, false, arrTagerMarkPosition, TagerMarkPositionNo);
 }
 
-void P::Heal(int32_t HealAmountPercent, const std::string& SoundYN) {
+void Princess_Cntr::Heal(int32_t HealAmountPercent, const std::string& SoundYN) {
     if (SoundYN == "Y") sendClip(Sound_Manager, "Heal");
     if (Status == "Die" || HP <= 0) return;
     const float amount = static_cast<float>(HealAmountPercent) * 0.01f * HP_MAX;
@@ -533,7 +540,7 @@ void P::Heal(int32_t HealAmountPercent, const std::string& SoundYN) {
 
 // ---- Speech bubble ------------------------------------------------------------------------------------
 
-void P::Talk(const std::string& str) {
+void Princess_Cntr::Talk(const std::string& str) {
     CancelInvoke("TalkClose");
     auto say = [&str](eng::GameObject* chat) {
         if (!chat) return;
@@ -546,7 +553,7 @@ void P::Talk(const std::string& str) {
     Invoke("TalkClose", 1.0);
 }
 
-void P::TalkClose() {
+void Princess_Cntr::TalkClose() {
     show(own_.chat, false);
     if (Princess_Position == "Support") show(support_.chat, false);
     else if (Princess_Position == "Tag") show(tager_.chat, false);
@@ -554,17 +561,17 @@ void P::TalkClose() {
 
 // ---- Commands -----------------------------------------------------------------------------------------
 
-void P::Update() {
+void Princess_Cntr::Update() {
     if (!TCM || TCM->TeamAttack_Status != "Attacking" || TCM->TeamAttack_No != Princess_No) return;
     if (!AnimatorPrincess || AnimatorPrincess->currentStateName() != "Base Layer.Standing") return;
     if (TCM->Selected_Princess_Action == "Attack" || TCM->Selected_Princess_Action.empty()) TCM->InitAction();
 }
 
-void P::InitAction() {
+void Princess_Cntr::InitAction() {
     if (TCM) TCM->InitAction();
 }
 
-void P::Attack() {
+void Princess_Cntr::Attack() {
     if (Princess_No != 4) {
         if (Princess_Type != "K" && TCM) {
             eng::SendMessage(TCM->gameObject(), "MoveRight");
@@ -601,7 +608,7 @@ void P::Attack() {
     Invoke("InitAction", release);
 }
 
-void P::DefensiveEnd() {
+void Princess_Cntr::DefensiveEnd() {
     if ((Princess_Type != "G" && Princess_Type != "L") || Status_Guard != "Guard") return;
     Status_Guard = "Idle";
     if (Image_Button_Skill_1) {
@@ -613,7 +620,7 @@ void P::DefensiveEnd() {
         AnimatorPrincess->SetTrigger("defensive_end");
 }
 
-void P::Buff(const std::string& BuffType) {
+void Princess_Cntr::Buff(const std::string& BuffType) {
     sendClip(UI_Sound_Manager, "ButtonClick_1");
     const int slot = BuffCostSlot(BuffType);
     if (slot >= 0) {
@@ -631,11 +638,11 @@ void P::Buff(const std::string& BuffType) {
     StartCoroutine(IE_Buff(BuffType), "IE_Buff");
 }
 
-void P::MoveRight() {
+void Princess_Cntr::MoveRight() {
     fighter::sendAsSelected(TCM, &TeamControl_Manager_Cntr::Selected_Princess_No, Princess_No, "MoveRight");
 }
 
-void P::CancelTarget() {
+void Princess_Cntr::CancelTarget() {
     sendClip(UI_Sound_Manager, "ButtonClick_2");
     if (!TCM) return;
     eng::SendMessage(TCM->gameObject(), "CloseAllEnemyTargetMark");
@@ -643,7 +650,7 @@ void P::CancelTarget() {
     TCM->InitAction();
 }
 
-void P::OpenPrincessActionMenu() {
+void Princess_Cntr::OpenPrincessActionMenu() {
     eng::GameObject* menu = own_.menu;
     if (TCM && !TCM->TagPrincess && menu) {
         show(menu->FindChild("Button_Tag"), false);
@@ -671,7 +678,7 @@ void P::OpenPrincessActionMenu() {
         show(canvasUI_->FindChild("Txt_Click"), false);
 }
 
-void P::SelectPrincessAction(const std::string& Action) {
+void Princess_Cntr::SelectPrincessAction(const std::string& Action) {
     sendClip(UI_Sound_Manager, "ButtonClick_1");
     if (Status == "Die" || !TCM) return;
     eng::SendMessage(TCM->gameObject(), "SelectPrincessAction", eng::Value(Action));
@@ -685,14 +692,14 @@ void P::SelectPrincessAction(const std::string& Action) {
     }
 }
 
-void P::SelectedByTeam() {
+void Princess_Cntr::SelectedByTeam() {
     sendClip(UI_Sound_Manager, "ButtonClick_1");
     if (!TCM) return;
     TCM->targetPrincessNo = Princess_No;
     TCM->SelectTargetPrincess();
 }
 
-void P::ClosePrincessActionMenu() {
+void Princess_Cntr::ClosePrincessActionMenu() {
     show(own_.menu, false);
     if (TCM) eng::SendMessage(TCM->gameObject(), "InitAction");
 }
@@ -719,7 +726,7 @@ void dressTagerPortrait(eng::GameObject* tager, const std::string& T) {
 }
 }  // namespace
 
-void P::CallTagPrincess() {
+void Princess_Cntr::CallTagPrincess() {
     if (!TCM) {
         sendClip(UI_Sound_Manager, "ButtonClick_2");
         return;
@@ -736,7 +743,7 @@ void P::CallTagPrincess() {
     StartCoroutine(IE_CallTagPrincess(), "IE_CallTagPrincess");
 }
 
-eng::Routine P::IE_CallTagPrincess() {
+eng::Routine Princess_Cntr::IE_CallTagPrincess() {
     if (!TCM) co_return;
     const int32_t previous = TCM->Selected_Princess_No;
     TCM->Selected_Princess_No = Princess_No;
@@ -758,7 +765,7 @@ eng::Routine P::IE_CallTagPrincess() {
 
 // ---- Death -------------------------------------------------------------------------------------------
 
-void P::Die() {
+void Princess_Cntr::Die() {
     // She falls once: a second call would fade her again and bring the reserve in twice.
     if (Status == "Die") return;
     if (TCM) {
@@ -803,7 +810,7 @@ void P::Die() {
     }
 }
 
-void P::Callback_Die() {
+void Princess_Cntr::Callback_Die() {
     if (TCM) TCM->gogoFront();
     const bool fighter = Princess_Position != "Support" && Princess_Position != "Tag";
     if (fighter && TCM && TCM->TagPrincess) {
@@ -824,60 +831,60 @@ void P::Callback_Die() {
     eng::Destroy(gameObject());
 }
 
-void P::Reflect(eng::ClassBuilder<P>& c) {
+void Princess_Cntr::Reflect(eng::ClassBuilder<Princess_Cntr>& c) {
     ReflectCommands(c);
     ReflectAttack(c);
     ReflectExp(c);
     ReflectHurt(c);
     ReflectBuffs(c);
-    c.method("CallTagPrincess", &P::CallTagPrincess);
-    c.routine("IE_CallTagPrincess", &P::IE_CallTagPrincess);
-    c.method("Die", &P::Die);
-    c.method("Callback_Die", &P::Callback_Die);
-    c.method("GetBattleStat", &P::GetBattleStat);
-    c.method("SliderSetting", &P::SliderSetting);
-    c.method("ResetStatusMark", &P::ResetStatusMark);
-    c.method("StaminaRegen", &P::StaminaRegen);
-    c.method("SliderUpdate", &P::SliderUpdate);
-    c.method("Talk", &P::Talk);
-    c.method("TalkClose", &P::TalkClose);
-    c.method("Attack", &P::Attack);
-    c.method("Buff", &P::Buff);
-    c.method("MoveRight", &P::MoveRight);
-    c.method("CancelTarget", &P::CancelTarget);
-    c.method("OpenCancelTargetButton", &P::OpenCancelTargetButton);
-    c.method("CloseCancelTargetButton", &P::CloseCancelTargetButton);
-    c.method("InitAction", &P::InitAction);
-    c.method("DefensiveEnd", &P::DefensiveEnd);
-    c.routine("IE_Buff", &P::IE_Buff);
-    c.method("OpenPrincessActionMenu", &P::OpenPrincessActionMenu);
-    c.method("SelectPrincessAction", &P::SelectPrincessAction);
-    c.method("SelectedByTeam", &P::SelectedByTeam);
-    c.method("ClosePrincessActionMenu", &P::ClosePrincessActionMenu);
-    c.method("ChangeColorWhite", &P::ChangeColorWhite);
-    c.method("ChangeColorBlack", &P::ChangeColorBlack);
-    c.field("Status", &P::Status);
-    c.field("Status_Guard", &P::Status_Guard);
-    c.field("Princess_Type", &P::Princess_Type);
-    c.field("Princess_No", &P::Princess_No);
-    c.field("Princess_Position", &P::Princess_Position);
-    c.field("BehaviorMax_YN", &P::BehaviorMax_YN);
-    c.field("Danger_YN", &P::Danger_YN);
-    c.field("HP", &P::HP);
-    c.field("HP_MAX", &P::HP_MAX);
-    c.field("EXP", &P::EXP);
-    c.field("EXP_MAX", &P::EXP_MAX);
-    c.field("ST", &P::ST);
-    c.field("ST_Regen", &P::ST_Regen);
-    c.field("Behavior", &P::Behavior);
-    c.field("Max_Behavior", &P::Max_Behavior);
-    c.field("Physics_Damage", &P::Physics_Damage);
-    c.field("Critical_Percent", &P::Critical_Percent);
-    c.field("Physics_Defence", &P::Physics_Defence);
-    c.field("Bleeding_Amount", &P::Bleeding_Amount);
-    c.field("Poison_Amount", &P::Poison_Amount);
-    c.field("GoodMarkCount", &P::GoodMarkCount);
-    c.field("TicCount", &P::TicCount);
-    c.field("Gaurd_Count", &P::Gaurd_Count);
+    c.method("CallTagPrincess", &Princess_Cntr::CallTagPrincess);
+    c.routine("IE_CallTagPrincess", &Princess_Cntr::IE_CallTagPrincess);
+    c.method("Die", &Princess_Cntr::Die);
+    c.method("Callback_Die", &Princess_Cntr::Callback_Die);
+    c.method("GetBattleStat", &Princess_Cntr::GetBattleStat);
+    c.method("SliderSetting", &Princess_Cntr::SliderSetting);
+    c.method("ResetStatusMark", &Princess_Cntr::ResetStatusMark);
+    c.method("StaminaRegen", &Princess_Cntr::StaminaRegen);
+    c.method("SliderUpdate", &Princess_Cntr::SliderUpdate);
+    c.method("Talk", &Princess_Cntr::Talk);
+    c.method("TalkClose", &Princess_Cntr::TalkClose);
+    c.method("Attack", &Princess_Cntr::Attack);
+    c.method("Buff", &Princess_Cntr::Buff);
+    c.method("MoveRight", &Princess_Cntr::MoveRight);
+    c.method("CancelTarget", &Princess_Cntr::CancelTarget);
+    c.method("OpenCancelTargetButton", &Princess_Cntr::OpenCancelTargetButton);
+    c.method("CloseCancelTargetButton", &Princess_Cntr::CloseCancelTargetButton);
+    c.method("InitAction", &Princess_Cntr::InitAction);
+    c.method("DefensiveEnd", &Princess_Cntr::DefensiveEnd);
+    c.routine("IE_Buff", &Princess_Cntr::IE_Buff);
+    c.method("OpenPrincessActionMenu", &Princess_Cntr::OpenPrincessActionMenu);
+    c.method("SelectPrincessAction", &Princess_Cntr::SelectPrincessAction);
+    c.method("SelectedByTeam", &Princess_Cntr::SelectedByTeam);
+    c.method("ClosePrincessActionMenu", &Princess_Cntr::ClosePrincessActionMenu);
+    c.method("ChangeColorWhite", &Princess_Cntr::ChangeColorWhite);
+    c.method("ChangeColorBlack", &Princess_Cntr::ChangeColorBlack);
+    c.field("Status", &Princess_Cntr::Status);
+    c.field("Status_Guard", &Princess_Cntr::Status_Guard);
+    c.field("Princess_Type", &Princess_Cntr::Princess_Type);
+    c.field("Princess_No", &Princess_Cntr::Princess_No);
+    c.field("Princess_Position", &Princess_Cntr::Princess_Position);
+    c.field("BehaviorMax_YN", &Princess_Cntr::BehaviorMax_YN);
+    c.field("Danger_YN", &Princess_Cntr::Danger_YN);
+    c.field("HP", &Princess_Cntr::HP);
+    c.field("HP_MAX", &Princess_Cntr::HP_MAX);
+    c.field("EXP", &Princess_Cntr::EXP);
+    c.field("EXP_MAX", &Princess_Cntr::EXP_MAX);
+    c.field("ST", &Princess_Cntr::ST);
+    c.field("ST_Regen", &Princess_Cntr::ST_Regen);
+    c.field("Behavior", &Princess_Cntr::Behavior);
+    c.field("Max_Behavior", &Princess_Cntr::Max_Behavior);
+    c.field("Physics_Damage", &Princess_Cntr::Physics_Damage);
+    c.field("Critical_Percent", &Princess_Cntr::Critical_Percent);
+    c.field("Physics_Defence", &Princess_Cntr::Physics_Defence);
+    c.field("Bleeding_Amount", &Princess_Cntr::Bleeding_Amount);
+    c.field("Poison_Amount", &Princess_Cntr::Poison_Amount);
+    c.field("GoodMarkCount", &Princess_Cntr::GoodMarkCount);
+    c.field("TicCount", &Princess_Cntr::TicCount);
+    c.field("Gaurd_Count", &Princess_Cntr::Gaurd_Count);
 }
 ENG_REGISTER_SCRIPT(Princess_Cntr)

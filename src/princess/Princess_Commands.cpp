@@ -17,8 +17,6 @@
 #include "platform/Widgets.h"
 #include "princess/Princess_Cntr.h"
 
-using P = Princess_Cntr;
-
 namespace {
 
 // A skill of her menu that she pays herself: her letter and the skill number name the cost slot,
@@ -66,12 +64,12 @@ std::string controllerPath(const std::string& letter, int skin) {
 
 }  // namespace
 
-int P::SkillCostSlot(const std::string& letter, const std::string& No) {
+int Princess_Cntr::SkillCostSlot(const std::string& letter, const std::string& No) {
     const SkillRow* row = skillRow(letter, No);
     return row ? row->slot : -1;
 }
 
-int P::WornSkin(const std::string& letter) {
+int Princess_Cntr::WornSkin(const std::string& letter) {
     const int stored = eng::Prefs().GetInt(Keys::Princess_Skin(letter));
     if (stored == 0) return 0;
     // A restored save can name a skin her letter never had; without its motion she could never
@@ -82,22 +80,22 @@ int P::WornSkin(const std::string& letter) {
     return 0;
 }
 
-std::string P::MotionPath(const std::string& letter) { return controllerPath(letter, WornSkin(letter)); }
+std::string Princess_Cntr::MotionPath(const std::string& letter) { return controllerPath(letter, WornSkin(letter)); }
 
-void P::setSkillButtonPicture(const char* sprite) {
+void Princess_Cntr::setSkillButtonPicture(const char* sprite) {
     if (!Image_Button_Skill_1) return;
     Image_Button_Skill_1->sprite = sprite;
     if (eng::GameObject* inner = Image_Button_Skill_1->gameObject()->FindChild("Image"))
         if (auto* img = inner->GetComponent<eng::Image>()) img->sprite = sprite;
 }
 
-void P::stepToFront() {
+void Princess_Cntr::stepToFront() {
     if (!TCM) return;
     eng::SendMessage(TCM->gameObject(), "MoveRight");
     eng::SendMessage(TCM->gameObject(), "MoveRight");
 }
 
-void P::strikeMotion() {
+void Princess_Cntr::strikeMotion() {
     // Until real motion frames exist, her figure lunges at the enemy line and comes back, so a
     // strike is visible in the window.
     eng::GameObject* body = gameObject()->FindChild("Body");
@@ -110,7 +108,7 @@ void P::strikeMotion() {
         .append(eng::Tweens::moveLocalX(body, restX, 0.25).setEase(eng::Ease::InQuad));
 }
 
-void P::Skill(const std::string& No) {
+void Princess_Cntr::Skill(const std::string& No) {
     sendClip(UI_Sound_Manager, "ButtonClick_1");
     const bool guard = No == "defensive_start";
     if (guard && isGuarder(Princess_Type) && Status_Guard == "Guard") {
@@ -151,9 +149,9 @@ void P::Skill(const std::string& No) {
     if (!guard) strikeMotion();
 }
 
-void P::SkillPortrait(float DoTime) { StartCoroutine(IE_SkillPortrait(DoTime), "IE_SkillPortrait"); }
+void Princess_Cntr::SkillPortrait(float DoTime) { StartCoroutine(IE_SkillPortrait(DoTime), "IE_SkillPortrait"); }
 
-eng::Routine P::IE_SkillPortrait(float DoTime) {
+eng::Routine Princess_Cntr::IE_SkillPortrait(float DoTime) {
     eng::GameObject* cutIn = CanvasSkillPortrait ? CanvasSkillPortrait->FindChild("SkillPortrait") : nullptr;
     if (!cutIn) {
         eng::Log::warn("Princess_Cntr.SkillPortrait: no \"CanvasSkillPortrait\"/\"SkillPortrait\"");
@@ -189,7 +187,7 @@ eng::Routine P::IE_SkillPortrait(float DoTime) {
     cutIn->SetActive(false);
 }
 
-void P::OpenSkillWindow() {
+void Princess_Cntr::OpenSkillWindow() {
     sendClip(UI_Sound_Manager, "ButtonClick_1");
     eng::GameObject* inventory = eng::Find("Inventory_Manager");
     if (!inventory) {
@@ -199,15 +197,15 @@ void P::OpenSkillWindow() {
     eng::SendMessage(inventory, "OpenSkillWindow", eng::Value(Princess_Type));
 }
 
-void P::MoveLeft() {
+void Princess_Cntr::MoveLeft() {
     // Nothing sends it today; it keeps the same selection guard as the step forward.
     MoveRight();
 }
 
-void P::ReflectCommands(eng::ClassBuilder<P>& c) {
-    c.method("Skill", &P::Skill);
-    c.method("SkillPortrait", &P::SkillPortrait);
-    c.routine("IE_SkillPortrait", &P::IE_SkillPortrait);
-    c.method("OpenSkillWindow", &P::OpenSkillWindow);
-    c.method("MoveLeft", &P::MoveLeft);
+void Princess_Cntr::ReflectCommands(eng::ClassBuilder<Princess_Cntr>& c) {
+    c.method("Skill", &Princess_Cntr::Skill);
+    c.method("SkillPortrait", &Princess_Cntr::SkillPortrait);
+    c.routine("IE_SkillPortrait", &Princess_Cntr::IE_SkillPortrait);
+    c.method("OpenSkillWindow", &Princess_Cntr::OpenSkillWindow);
+    c.method("MoveLeft", &Princess_Cntr::MoveLeft);
 }

@@ -5,9 +5,7 @@
 #include "platform/Log.h"
 #include "princess/Princess_Cntr.h"
 
-using P = Princess_Cntr;
-
-eng::Vec3 P::pointPosition(const char* name) const {
+eng::Vec3 Princess_Cntr::pointPosition(const char* name) const {
     eng::GameObject* o = PositionPoint ? PositionPoint->FindChild(name) : nullptr;
     if (!o) {
         eng::Log::warn(std::string("Princess_Cntr: no position point \"") + name + "\"");
@@ -16,13 +14,13 @@ eng::Vec3 P::pointPosition(const char* name) const {
     return o->position();
 }
 
-eng::Vec3 P::ownPointPosition(const char* name) const {
+eng::Vec3 Princess_Cntr::ownPointPosition(const char* name) const {
     eng::GameObject* o = gameObject()->Find(std::string("PrincessPositionPoint/") + name);
     return o ? o->position() : gameObject()->position();
 }
 
-void P::callEffect(const char* name, const eng::Vec3& at, const eng::Vec3& scale, const eng::Vec3& angles,
-                   eng::GameObject* follow) {
+void Princess_Cntr::callEffect(const char* name, const eng::Vec3& at, const eng::Vec3& scale, const eng::Vec3& angles,
+                               eng::GameObject* follow) {
     if (!Ani_Manager) return;
     arr.clear();
     arr.push_back(eng::Value(name));
@@ -33,9 +31,8 @@ void P::callEffect(const char* name, const eng::Vec3& at, const eng::Vec3& scale
     eng::SendMessage(Ani_Manager.get(), "CallAni", eng::Value(arr));
 }
 
-eng::Routine P::IE_AniEffect(std::string type) {
-    using V = eng::Vec3;
-    const V none{0, 0, 0};
+eng::Routine Princess_Cntr::IE_AniEffect(std::string type) {
+    const eng::Vec3 none{0, 0, 0};
     auto clip = [this](const char* c) { sendClip(Sound_Manager, c); };
     // A hit with power; `skillHit(..., false)` sends no power, which the receiver reads as 1.
     auto hitAt = [this](const char* t, int slot, float power) { skillHit(t, skillLevel(slot), power, true); };
@@ -45,7 +42,7 @@ eng::Routine P::IE_AniEffect(std::string type) {
         for (int step = 0; step < 5; ++step) {
             if (step > 0) co_await eng::WaitForSeconds(0.1);
             if (step == 0) {
-                callEffect("Ani_Cyclone", pointPosition("PositionPoint_Enemy_1") + V{2, 0, 0}, {2, 2, 1}, none);
+                callEffect("Ani_Cyclone", pointPosition("PositionPoint_Enemy_1") + eng::Vec3{2, 0, 0}, {2, 2, 1}, none);
                 clip("WindBig");
                 AniCamera("ShakeLong");
             }
@@ -63,19 +60,20 @@ eng::Routine P::IE_AniEffect(std::string type) {
         const float angles[3] = {0, 15, -15};
         for (int step = 0; step < 3; ++step) {
             if (step > 0) co_await eng::WaitForSeconds(0.1);
-            callEffect("Ani_Slash", ownPointPosition("Body") + V{10, 0, 0}, {3, 3, 0}, {0, 0, angles[step]});
+            callEffect("Ani_Slash", ownPointPosition("Body") + eng::Vec3{10, 0, 0}, {3, 3, 0}, {0, 0, angles[step]});
             clip("Weapon_Rotate_1");
             hitAt("BleedingAll", 2, 0.5f);
         }
     } else if (type == "Slash_2") {
-        const V at{pointPosition("PositionPoint_Princess_Effect_1").x, ownPointPosition("Body").y, 0};
+        const eng::Vec3 at{pointPosition("PositionPoint_Princess_Effect_1").x, ownPointPosition("Body").y, 0};
         callEffect("Ani_Slash_2", at, {3, -6, 0}, {0, 0, 100});
         clip("Weapon_Rotate_2");
         hitPlain("BleedingAll", 2);
     } else if (type == "ColdWind" || type == "WindBlade") {
         const bool cold = type == "ColdWind";
         if (cold) {
-            callEffect("Ani_ColdWind", ownPointPosition("Magic") + V{1, -1, 0}, {2, 2, 1}, {0, 0, 90}, gameObject());
+            callEffect("Ani_ColdWind", ownPointPosition("Magic") + eng::Vec3{1, -1, 0}, {2, 2, 1}, {0, 0, 90},
+                       gameObject());
             clip("WindBig");
         } else {
             callEffect("Ani_WindBlade", {5, 0, -500}, {1, 1, 1}, {180, 0, 0});
@@ -98,7 +96,7 @@ eng::Routine P::IE_AniEffect(std::string type) {
         callEffect("Ani_BloodShot", {5, 0, -500}, {1, 1, 1}, {44.5f, 0, 0});
         hitPlain("BleedingAll", 2);
     } else if (type == "PowerShot") {
-        callEffect("Ani_PowerShot", ownPointPosition("Body") + V{3.5f, -0.5f, 0}, {1, 1, 0}, none);
+        callEffect("Ani_PowerShot", ownPointPosition("Body") + eng::Vec3{3.5f, -0.5f, 0}, {1, 1, 0}, none);
         AniCamera("ShakeMiddle");
         hitPlain("StunTarget", 4);
         hitPlain("AttackAll", 4);
@@ -117,7 +115,7 @@ eng::Routine P::IE_AniEffect(std::string type) {
         static constexpr const char* kHits[3] = {"AttackFront", "AttackMiddle", "AttackBack"};
         for (int step = 0; step < 3; ++step) {
             if (step > 0) co_await eng::WaitForSeconds(0.1);
-            const V at = pointPosition(kPlaces[step]);
+            const eng::Vec3 at = pointPosition(kPlaces[step]);
             callEffect("Ani_Laser", at, {2, 2, 0}, none);
             callEffect("Ani_Mine", at, {2, 2, 0}, none);
             if (step == 0) clip("Thunder");

@@ -15,8 +15,6 @@
 #include "princess/Princess_Cntr.h"
 #include "services/GPGS.h"
 
-using P = Princess_Cntr;
-
 namespace {
 
 // A gain as the numbers show it: plain decimals without trailing zeros ("22.5", "15").
@@ -31,8 +29,8 @@ std::string plainNumber(float v) {
 
 }  // namespace
 
-void P::sendTextNumber(const char* kind, const std::string& text, const eng::Vec3& at, float scale,
-                       eng::GameObject* parent) {
+void Princess_Cntr::sendTextNumber(const char* kind, const std::string& text, const eng::Vec3& at, float scale,
+                                   eng::GameObject* parent) {
     if (!Damage_Value_Manager) return;
     arr.clear();
     arr.push_back(eng::Value(kind));
@@ -44,14 +42,14 @@ void P::sendTextNumber(const char* kind, const std::string& text, const eng::Vec
     eng::SendMessage(Damage_Value_Manager.get(), "CallDamageValue", eng::Value(arr));
 }
 
-eng::GameObject* P::panelPortrait() const {
+eng::GameObject* Princess_Cntr::panelPortrait() const {
     const eng::ObjectRef& panel = Princess_Position == "Support" ? Support
                                   : Princess_Position == "Tag"   ? Tager
                                                                  : eng::ObjectRef();
     return panel ? panel->FindChild("Img_Princess_Portrait") : nullptr;
 }
 
-void P::GetExp(float ExpAmount) {
+void Princess_Cntr::GetExp(float ExpAmount) {
     if (!PrincessClass) {
         eng::Log::error("Princess_Cntr.GetExp: " + gameObject()->path() + " has no Princess record");
         return;
@@ -86,7 +84,7 @@ void P::GetExp(float ExpAmount) {
     record.SavePrincessLevelAndExp();
 }
 
-void P::reportLevel(int32_t level) {
+void Princess_Cntr::reportLevel(int32_t level) {
     if (!GPGS) return;
     ht.clear();
     ht.set("Score", eng::Value(static_cast<int>(level)));
@@ -105,7 +103,7 @@ void P::reportLevel(int32_t level) {
     }
 }
 
-void P::StoryLevelUp() {
+void Princess_Cntr::StoryLevelUp() {
     if (!PrincessClass) {
         eng::Log::error("Princess_Cntr.StoryLevelUp: " + gameObject()->path() + " has no Princess record");
         return;
@@ -119,7 +117,7 @@ void P::StoryLevelUp() {
     prefs.SetInt(Keys::DayPractice, day);
 }
 
-eng::Routine P::IE_LevelUp() {
+eng::Routine Princess_Cntr::IE_LevelUp() {
     callEffect("Ani_Level_Up", ownPointPosition("Foot") + eng::Vec3{0, -0.5f, 0}, {1.2f, 1.2f, 0}, {0, 0, 0},
                gameObject()->FindChild("PrincessPositionPoint"));
     sendClip(Sound_Manager, "LevelEffect");
@@ -129,8 +127,8 @@ eng::Routine P::IE_LevelUp() {
     co_await eng::NextFrame();
 }
 
-void P::ReflectExp(eng::ClassBuilder<P>& c) {
-    c.method("GetExp", &P::GetExp);
-    c.method("StoryLevelUp", &P::StoryLevelUp);
-    c.routine("IE_LevelUp", &P::IE_LevelUp);
+void Princess_Cntr::ReflectExp(eng::ClassBuilder<Princess_Cntr>& c) {
+    c.method("GetExp", &Princess_Cntr::GetExp);
+    c.method("StoryLevelUp", &Princess_Cntr::StoryLevelUp);
+    c.routine("IE_LevelUp", &Princess_Cntr::IE_LevelUp);
 }

@@ -18,7 +18,6 @@
 #include "fighter/FighterParts.h"
 #include "princess/Princess_Cntr.h"
 
-using P = Princess_Cntr;
 using fighter::shown;
 
 namespace {
@@ -32,7 +31,7 @@ bool isText(const eng::Value& v) { return v.kind() == eng::Value::Kind::String; 
 
 }  // namespace
 
-bool P::ReadAttackList(const eng::Value& v, AttackHit& out, std::string& why) {
+bool Princess_Cntr::ReadAttackList(const eng::Value& v, AttackHit& out, std::string& why) {
     if (v.kind() != eng::Value::Kind::List) {
         why = "not a list";
         return false;
@@ -69,7 +68,7 @@ bool P::ReadAttackList(const eng::Value& v, AttackHit& out, std::string& why) {
     return true;
 }
 
-void P::panelNumber(const char* kind, float value, float raise, float scale, const char* text) {
+void Princess_Cntr::panelNumber(const char* kind, float value, float raise, float scale, const char* text) {
     eng::GameObject* portrait = panelPortrait();
     if (!portrait) return;
     const eng::Vec3 at = portrait->position() + eng::Vec3{0, raise, 0};
@@ -77,7 +76,7 @@ void P::panelNumber(const char* kind, float value, float raise, float scale, con
     else sendNumber(kind, value, at, scale, CanvasPad.get());
 }
 
-void P::Hurt(eng::Value DamageArr) {
+void Princess_Cntr::Hurt(eng::Value DamageArr) {
     if (Status == "Die") return;
     AttackHit hit;
     std::string why;
@@ -176,7 +175,7 @@ void P::Hurt(eng::Value DamageArr) {
     SliderUpdate();
 }
 
-void P::Bleeding(float bleedingAmount) {
+void Princess_Cntr::Bleeding(float bleedingAmount) {
     if (bleedingAmount < 1) return;
     showHeldEffect("Ani_Bleeding", {2, 2, 0});
     Bleeding_Amount += bleedingAmount;
@@ -186,7 +185,7 @@ void P::Bleeding(float bleedingAmount) {
     }
 }
 
-void P::Poison(float poisonAmount) {
+void Princess_Cntr::Poison(float poisonAmount) {
     showHeldEffect("Ani_Poison", {1, 1, 0});
     Poison_Amount += poisonAmount;
     if (Poison_Mark) {
@@ -195,7 +194,7 @@ void P::Poison(float poisonAmount) {
     }
 }
 
-void P::showHeldEffect(const char* name, const eng::Vec3& scale) {
+void Princess_Cntr::showHeldEffect(const char* name, const eng::Vec3& scale) {
     // A bleeding or poison effect stays on her, hidden, after its mark ran out; it is shown again
     // rather than asking the pool for another.
     if (eng::GameObject* held = gameObject()->FindChild(name)) {
@@ -205,7 +204,7 @@ void P::showHeldEffect(const char* name, const eng::Vec3& scale) {
     callEffect(name, ownPointPosition("Body"), scale, {0, 0, 0}, gameObject());
 }
 
-void P::Stun() {
+void Princess_Cntr::Stun() {
     if (Status == "Die") return;
     const int r = eng::Random::Range(1, 101);
     if (Stun_Reg > static_cast<float>(r)) {
@@ -230,7 +229,7 @@ void P::Stun() {
     sendClip(Sound_Manager, "Stun");
 }
 
-void P::stepByHit(const char* message) {
+void Princess_Cntr::stepByHit(const char* message) {
     DefensiveEnd();
     if (!TCM) return;
     const int32_t previous = TCM->Selected_Princess_No;
@@ -240,24 +239,24 @@ void P::stepByHit(const char* message) {
     TCM->Selected_Princess_No = previous;
 }
 
-void P::Push() { stepByHit("MoveLeft"); }
-void P::Pull() { stepByHit("MoveRight"); }
-void P::DEFDown() {}
+void Princess_Cntr::Push() { stepByHit("MoveLeft"); }
+void Princess_Cntr::Pull() { stepByHit("MoveRight"); }
+void Princess_Cntr::DEFDown() {}
 
-void P::ChangeColorRed() { fighter::tintSprites(gameObject(), eng::Color{1, 0, 0, 1}, true); }
+void Princess_Cntr::ChangeColorRed() { fighter::tintSprites(gameObject(), eng::Color{1, 0, 0, 1}, true); }
 
-eng::Routine P::IE_StopSecond() {
+eng::Routine Princess_Cntr::IE_StopSecond() {
     eng::Time::setTimeScale(0.01f);
     co_await eng::WaitForSeconds(0.0003);
     // A pause opened meanwhile keeps the game stopped.
     if (eng::Time::timeScale() != 0) eng::Time::setTimeScale(1);
 }
 
-void P::DeleteStopSecond() { StopCoroutine("IE_StopSecond"); }
+void Princess_Cntr::DeleteStopSecond() { StopCoroutine("IE_StopSecond"); }
 
-void P::ReflectHurt(eng::ClassBuilder<P>& c) {
-    c.method("Hurt", &P::Hurt);
-    c.method("ChangeColorRed", &P::ChangeColorRed);
-    c.routine("IE_StopSecond", &P::IE_StopSecond);
-    c.method("DeleteStopSecond", &P::DeleteStopSecond);
+void Princess_Cntr::ReflectHurt(eng::ClassBuilder<Princess_Cntr>& c) {
+    c.method("Hurt", &Princess_Cntr::Hurt);
+    c.method("ChangeColorRed", &Princess_Cntr::ChangeColorRed);
+    c.routine("IE_StopSecond", &Princess_Cntr::IE_StopSecond);
+    c.method("DeleteStopSecond", &Princess_Cntr::DeleteStopSecond);
 }

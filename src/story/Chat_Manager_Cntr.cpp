@@ -520,16 +520,15 @@ void Chat_Manager_Cntr::StoryCall(eng::ValueList DayAndType) {
 }
 
 void Chat_Manager_Cntr::Reflect(eng::ClassBuilder<Chat_Manager_Cntr>& c) {
-    using C = Chat_Manager_Cntr;
-    c.method("Say", &C::Say);
-    c.routine("IE_Say", &C::IE_Say);
-    c.method("ChatTextEnd", &C::ChatTextEnd);
-    c.method("ChatEnd", &C::ChatEnd);
-    c.method("Answer", &C::Answer);
-    c.method("Skip", &C::Skip);
-    c.method("SpeedChange", &C::SpeedChange);
-    c.method("Story", &C::StoryCall);
-    c.field("StoryType", &C::StoryType);
-    c.field("StorePageUrl", &C::StorePageUrl);
-    c.field("Chat_Time", &C::Chat_Time);
+    c.method("Say", &Chat_Manager_Cntr::Say);
+    c.routine("IE_Say", &Chat_Manager_Cntr::IE_Say);
+    c.method("ChatTextEnd", &Chat_Manager_Cntr::ChatTextEnd);
+    c.method("ChatEnd", &Chat_Manager_Cntr::ChatEnd);
+    c.method("Answer", &Chat_Manager_Cntr::Answer);
+    c.method("Skip", &Chat_Manager_Cntr::Skip);
+    c.method("SpeedChange", &Chat_Manager_Cntr::SpeedChange);
+    c.method("Story", &Chat_Manager_Cntr::StoryCall);
+    c.field("StoryType", &Chat_Manager_Cntr::StoryType);
+    c.field("StorePageUrl", &Chat_Manager_Cntr::StorePageUrl);
+    c.field("Chat_Time", &Chat_Manager_Cntr::Chat_Time);
 }

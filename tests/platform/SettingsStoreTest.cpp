@@ -132,77 +132,76 @@ void expectValue(const SettingsStore& st, const ValueCase& c, const char* where)
 }
 
 const std::vector<ValueCase>& valueCases() {
-    using S = SettingsStore;
     const float inf = std::numeric_limits<float>::infinity();
     static const std::vector<ValueCase> cases = {
-        {"int", [](S& s) { s.SetInt("a", 42); }, "a", StoreType::Int, 42},
-        {"int min", [](S& s) { s.SetInt("a", INT32_MIN); }, "a", StoreType::Int, INT32_MIN},
-        {"int max", [](S& s) { s.SetInt("a", INT32_MAX); }, "a", StoreType::Int, INT32_MAX},
-        {"int past float precision", [](S& s) { s.SetInt("a", 16777217); }, "a", StoreType::Int, 16777217},
-        {"float 0.1", [](S& s) { s.SetFloat("f", 0.1f); }, "f", StoreType::Float, 0, 0.1f},
-        {"float subnormal 1e-38", [](S& s) { s.SetFloat("f", 1e-38f); }, "f", StoreType::Float, 0, 1e-38f},
-        {"float denorm min", [](S& s) { s.SetFloat("f", std::numeric_limits<float>::denorm_min()); }, "f",
+        {"int", [](SettingsStore& s) { s.SetInt("a", 42); }, "a", StoreType::Int, 42},
+        {"int min", [](SettingsStore& s) { s.SetInt("a", INT32_MIN); }, "a", StoreType::Int, INT32_MIN},
+        {"int max", [](SettingsStore& s) { s.SetInt("a", INT32_MAX); }, "a", StoreType::Int, INT32_MAX},
+        {"int past float precision", [](SettingsStore& s) { s.SetInt("a", 16777217); }, "a", StoreType::Int, 16777217},
+        {"float 0.1", [](SettingsStore& s) { s.SetFloat("f", 0.1f); }, "f", StoreType::Float, 0, 0.1f},
+        {"float subnormal 1e-38", [](SettingsStore& s) { s.SetFloat("f", 1e-38f); }, "f", StoreType::Float, 0, 1e-38f},
+        {"float denorm min", [](SettingsStore& s) { s.SetFloat("f", std::numeric_limits<float>::denorm_min()); }, "f",
          StoreType::Float, 0, std::numeric_limits<float>::denorm_min()},
-        {"float -0", [](S& s) { s.SetFloat("f", -0.0f); }, "f", StoreType::Float, 0, -0.0f},
-        {"float max", [](S& s) { s.SetFloat("f", std::numeric_limits<float>::max()); }, "f", StoreType::Float, 0,
-         std::numeric_limits<float>::max()},
-        {"float 16777217 rounds like a float", [](S& s) { s.SetFloat("f", 16777217.0f); }, "f", StoreType::Float, 0,
-         16777216.0f},
-        {"float +inf", [inf](S& s) { s.SetFloat("f", inf); }, "f", StoreType::Float, 0, inf},
-        {"float -inf", [inf](S& s) { s.SetFloat("f", -inf); }, "f", StoreType::Float, 0, -inf},
+        {"float -0", [](SettingsStore& s) { s.SetFloat("f", -0.0f); }, "f", StoreType::Float, 0, -0.0f},
+        {"float max", [](SettingsStore& s) { s.SetFloat("f", std::numeric_limits<float>::max()); }, "f",
+         StoreType::Float, 0, std::numeric_limits<float>::max()},
+        {"float 16777217 rounds like a float", [](SettingsStore& s) { s.SetFloat("f", 16777217.0f); }, "f",
+         StoreType::Float, 0, 16777216.0f},
+        {"float +inf", [inf](SettingsStore& s) { s.SetFloat("f", inf); }, "f", StoreType::Float, 0, inf},
+        {"float -inf", [inf](SettingsStore& s) { s.SetFloat("f", -inf); }, "f", StoreType::Float, 0, -inf},
         {"NaN refused, old value kept",
-         [](S& s) {
+         [](SettingsStore& s) {
              s.SetFloat("f", 2.5f);
              s.SetFloat("f", std::nanf(""));
          },
          "f", StoreType::Float, 0, 2.5f},
-        {"NaN on absent key stays absent", [](S& s) { s.SetFloat("f", std::nanf("")); }, "f", std::nullopt},
-        {"string", [](S& s) { s.SetString("s", "hello"); }, "s", StoreType::String, 0, 0, "hello"},
-        {"empty string is present", [](S& s) { s.SetString("s", ""); }, "s", StoreType::String, 0, 0, ""},
-        {"string with NUL and newline", [](S& s) { s.SetString("s", std::string("a\0b\nc", 5)); }, "s",
+        {"NaN on absent key stays absent", [](SettingsStore& s) { s.SetFloat("f", std::nanf("")); }, "f", std::nullopt},
+        {"string", [](SettingsStore& s) { s.SetString("s", "hello"); }, "s", StoreType::String, 0, 0, "hello"},
+        {"empty string is present", [](SettingsStore& s) { s.SetString("s", ""); }, "s", StoreType::String, 0, 0, ""},
+        {"string with NUL and newline", [](SettingsStore& s) { s.SetString("s", std::string("a\0b\nc", 5)); }, "s",
          StoreType::String, 0, 0, std::string("a\0b\nc", 5)},
-        {"absent key", [](S&) {}, "nothing", std::nullopt},
-        {"keys are case-sensitive", [](S& s) { s.SetInt("Volume", 3); }, "volume", std::nullopt},
+        {"absent key", [](SettingsStore&) {}, "nothing", std::nullopt},
+        {"keys are case-sensitive", [](SettingsStore& s) { s.SetInt("Volume", 3); }, "volume", std::nullopt},
         {"int replaced by string",
-         [](S& s) {
+         [](SettingsStore& s) {
              s.SetInt("k", 5);
              s.SetString("k", "five");
          },
          "k", StoreType::String, 0, 0, "five"},
         {"string replaced by float",
-         [](S& s) {
+         [](SettingsStore& s) {
              s.SetString("k", "x");
              s.SetFloat("k", 1.5f);
          },
          "k", StoreType::Float, 0, 1.5f},
         {"float replaced by int",
-         [](S& s) {
+         [](SettingsStore& s) {
              s.SetFloat("k", 1.5f);
              s.SetInt("k", 0);
          },
          "k", StoreType::Int, 0},
         {"deleted key",
-         [](S& s) {
+         [](SettingsStore& s) {
              s.SetString("k", "x");
              s.DeleteKey("k");
          },
          "k", std::nullopt},
         {"delete leaves other keys",
-         [](S& s) {
+         [](SettingsStore& s) {
              s.SetInt("k", 9);
              s.SetInt("other", 1);
              s.DeleteKey("other");
          },
          "k", StoreType::Int, 9},
         {"delete all",
-         [](S& s) {
+         [](SettingsStore& s) {
              s.SetInt("k", 1);
              s.SetString("j", "x");
              s.DeleteAll();
          },
          "k", std::nullopt},
         {"set after delete all",
-         [](S& s) {
+         [](SettingsStore& s) {
              s.SetInt("k", 1);
              s.DeleteAll();
              s.SetInt("k", 2);

@@ -13,7 +13,6 @@ namespace {
 
 using eng::Log;
 using eng::SystemInfo;
-using L = eng::SystemLanguage;
 
 const char* const kVars[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
 
@@ -43,32 +42,32 @@ protected:
 };
 
 TEST_F(SystemInfoTest, LocaleNamesMapToLanguages) {
-    const std::pair<const char*, L> cases[] = {
-        {"ko_KR.UTF-8", L::Korean},
-        {"ko", L::Korean},
-        {"ja", L::Japanese},
-        {"ja_JP.eucJP", L::Japanese},
-        {"zh_CN.UTF-8", L::ChineseSimplified},
-        {"zh_SG", L::ChineseSimplified},
-        {"zh_Hans", L::ChineseSimplified},
-        {"zh-Hans-HK", L::ChineseSimplified},  // the script outranks the region
-        {"zh_TW", L::ChineseTraditional},
-        {"zh_HK.Big5", L::ChineseTraditional},
-        {"zh_MO", L::ChineseTraditional},
-        {"zh_Hant", L::ChineseTraditional},
-        {"zh_TW@radical", L::ChineseTraditional},
-        {"zh", L::Chinese},
-        {"zh.UTF-8", L::Chinese},
-        {"en_US.UTF-8", L::English},
-        {"EN-gb", L::English},
-        {"C", L::English},
-        {"C.UTF-8", L::English},
-        {"POSIX", L::English},
-        {"", L::English},
-        {"fr_FR.UTF-8", L::Other},
-        {"de", L::Other},
-        {"kor", L::Other},
-        {"sr_RS@latin", L::Other},
+    const std::pair<const char*, eng::SystemLanguage> cases[] = {
+        {"ko_KR.UTF-8", eng::SystemLanguage::Korean},
+        {"ko", eng::SystemLanguage::Korean},
+        {"ja", eng::SystemLanguage::Japanese},
+        {"ja_JP.eucJP", eng::SystemLanguage::Japanese},
+        {"zh_CN.UTF-8", eng::SystemLanguage::ChineseSimplified},
+        {"zh_SG", eng::SystemLanguage::ChineseSimplified},
+        {"zh_Hans", eng::SystemLanguage::ChineseSimplified},
+        {"zh-Hans-HK", eng::SystemLanguage::ChineseSimplified},  // the script outranks the region
+        {"zh_TW", eng::SystemLanguage::ChineseTraditional},
+        {"zh_HK.Big5", eng::SystemLanguage::ChineseTraditional},
+        {"zh_MO", eng::SystemLanguage::ChineseTraditional},
+        {"zh_Hant", eng::SystemLanguage::ChineseTraditional},
+        {"zh_TW@radical", eng::SystemLanguage::ChineseTraditional},
+        {"zh", eng::SystemLanguage::Chinese},
+        {"zh.UTF-8", eng::SystemLanguage::Chinese},
+        {"en_US.UTF-8", eng::SystemLanguage::English},
+        {"EN-gb", eng::SystemLanguage::English},
+        {"C", eng::SystemLanguage::English},
+        {"C.UTF-8", eng::SystemLanguage::English},
+        {"POSIX", eng::SystemLanguage::English},
+        {"", eng::SystemLanguage::English},
+        {"fr_FR.UTF-8", eng::SystemLanguage::Other},
+        {"de", eng::SystemLanguage::Other},
+        {"kor", eng::SystemLanguage::Other},
+        {"sr_RS@latin", eng::SystemLanguage::Other},
     };
     for (auto [locale, lang] : cases)
         EXPECT_EQ(SystemInfo::fromLocale(locale), lang)
@@ -76,35 +75,35 @@ TEST_F(SystemInfoTest, LocaleNamesMapToLanguages) {
 }
 
 TEST_F(SystemInfoTest, EnvironmentIsReadInPrecedenceOrder) {
-    EXPECT_EQ(SystemInfo::language(), L::English);  // nothing set
+    EXPECT_EQ(SystemInfo::language(), eng::SystemLanguage::English);  // nothing set
 
     ::setenv("LANGUAGE", "ko:en", 1);
-    EXPECT_EQ(SystemInfo::language(), L::Korean);
+    EXPECT_EQ(SystemInfo::language(), eng::SystemLanguage::Korean);
     ::setenv("LANG", "C", 1);  // LANG comes before LANGUAGE
-    EXPECT_EQ(SystemInfo::language(), L::English);
+    EXPECT_EQ(SystemInfo::language(), eng::SystemLanguage::English);
     ::setenv("LANG", "ko_KR.UTF-8", 1);
     ::setenv("LC_MESSAGES", "ja_JP.UTF-8", 1);
-    EXPECT_EQ(SystemInfo::language(), L::Japanese);
+    EXPECT_EQ(SystemInfo::language(), eng::SystemLanguage::Japanese);
     ::setenv("LC_ALL", "zh_TW.UTF-8", 1);
-    EXPECT_EQ(SystemInfo::language(), L::ChineseTraditional);
+    EXPECT_EQ(SystemInfo::language(), eng::SystemLanguage::ChineseTraditional);
     ::setenv("LC_ALL", "", 1);  // set but empty counts as unset
-    EXPECT_EQ(SystemInfo::language(), L::Japanese);
+    EXPECT_EQ(SystemInfo::language(), eng::SystemLanguage::Japanese);
 }
 
 TEST_F(SystemInfoTest, OverrideAcceptsGameAndLocaleCodes) {
-    const std::pair<const char*, L> cases[] = {
-        {"KO", L::Korean},
-        {"EN", L::English},
-        {"JP", L::Japanese},
-        {"CH1", L::ChineseSimplified},
-        {"CH2", L::ChineseTraditional},
-        {"ch2", L::ChineseTraditional},
-        {"ko", L::Korean},
-        {"en-US", L::English},
-        {"ja", L::Japanese},
-        {"zh-TW", L::ChineseTraditional},
-        {"zh_Hans", L::ChineseSimplified},
-        {"zh", L::Chinese},
+    const std::pair<const char*, eng::SystemLanguage> cases[] = {
+        {"KO", eng::SystemLanguage::Korean},
+        {"EN", eng::SystemLanguage::English},
+        {"JP", eng::SystemLanguage::Japanese},
+        {"CH1", eng::SystemLanguage::ChineseSimplified},
+        {"CH2", eng::SystemLanguage::ChineseTraditional},
+        {"ch2", eng::SystemLanguage::ChineseTraditional},
+        {"ko", eng::SystemLanguage::Korean},
+        {"en-US", eng::SystemLanguage::English},
+        {"ja", eng::SystemLanguage::Japanese},
+        {"zh-TW", eng::SystemLanguage::ChineseTraditional},
+        {"zh_Hans", eng::SystemLanguage::ChineseSimplified},
+        {"zh", eng::SystemLanguage::Chinese},
     };
     for (auto [code, lang] : cases) {
         SystemInfo::overrideLanguage(code);
@@ -115,7 +114,7 @@ TEST_F(SystemInfoTest, OverrideAcceptsGameAndLocaleCodes) {
     for (const char* code : {"fr", "", "12", "CH3"}) {
         Log::clear();
         SystemInfo::overrideLanguage(code);
-        EXPECT_EQ(SystemInfo::language(), L::Other) << code;
+        EXPECT_EQ(SystemInfo::language(), eng::SystemLanguage::Other) << code;
         EXPECT_TRUE(Log::contains(std::string("language \"") + code + "\"")) << code;
     }
 }
@@ -123,11 +122,11 @@ TEST_F(SystemInfoTest, OverrideAcceptsGameAndLocaleCodes) {
 TEST_F(SystemInfoTest, OverrideWinsOverTheEnvironmentUntilCleared) {
     ::setenv("LANG", "ko_KR.UTF-8", 1);
     SystemInfo::overrideLanguage("EN");
-    EXPECT_EQ(SystemInfo::languageOverride(), L::English);
-    EXPECT_EQ(SystemInfo::language(), L::English);
+    EXPECT_EQ(SystemInfo::languageOverride(), eng::SystemLanguage::English);
+    EXPECT_EQ(SystemInfo::language(), eng::SystemLanguage::English);
     SystemInfo::clearOverride();
     EXPECT_EQ(SystemInfo::languageOverride(), std::nullopt);
-    EXPECT_EQ(SystemInfo::language(), L::Korean);
+    EXPECT_EQ(SystemInfo::language(), eng::SystemLanguage::Korean);
 }
 
 }  // namespace

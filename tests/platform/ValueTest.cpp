@@ -18,7 +18,6 @@ using eng::ValueError;
 using eng::ValueList;
 using eng::ValueTable;
 using eng::Vec3;
-using K = eng::Value::Kind;
 
 namespace {
 
@@ -28,36 +27,36 @@ TEST(Value, KindsOfEachConstructor) {
     struct Case {
         const char* what;
         Value v;
-        K kind;
+        eng::Value::Kind kind;
     };
     const Case cases[] = {
-        {"default", Value(), K::None},
-        {"nullptr", Value(nullptr), K::None},
-        {"bool", Value(false), K::Bool},
-        {"int", Value(5), K::Int},
-        {"long", Value(5L), K::Int},
-        {"long long", Value(5LL), K::Int},
-        {"unsigned", Value(5u), K::Int},
-        {"float", Value(2.5f), K::Float},
-        {"double", Value(2.5), K::Float},
-        {"whole float", Value(2.0f), K::Float},
-        {"C string", Value("x"), K::String},
-        {"null C string", Value(static_cast<const char*>(nullptr)), K::String},
-        {"string", Value(std::string("x")), K::String},
-        {"string view", Value(std::string_view("x")), K::String},
-        {"vector", Value(Vec3{1, 2, 3}), K::Vec3},
-        {"object", Value(ObjectRef()), K::Object},
-        {"list", Value(ValueList{}), K::List},
-        {"table", Value(ValueTable{}), K::Table},
+        {"default", Value(), eng::Value::Kind::None},
+        {"nullptr", Value(nullptr), eng::Value::Kind::None},
+        {"bool", Value(false), eng::Value::Kind::Bool},
+        {"int", Value(5), eng::Value::Kind::Int},
+        {"long", Value(5L), eng::Value::Kind::Int},
+        {"long long", Value(5LL), eng::Value::Kind::Int},
+        {"unsigned", Value(5u), eng::Value::Kind::Int},
+        {"float", Value(2.5f), eng::Value::Kind::Float},
+        {"double", Value(2.5), eng::Value::Kind::Float},
+        {"whole float", Value(2.0f), eng::Value::Kind::Float},
+        {"C string", Value("x"), eng::Value::Kind::String},
+        {"null C string", Value(static_cast<const char*>(nullptr)), eng::Value::Kind::String},
+        {"string", Value(std::string("x")), eng::Value::Kind::String},
+        {"string view", Value(std::string_view("x")), eng::Value::Kind::String},
+        {"vector", Value(Vec3{1, 2, 3}), eng::Value::Kind::Vec3},
+        {"object", Value(ObjectRef()), eng::Value::Kind::Object},
+        {"list", Value(ValueList{}), eng::Value::Kind::List},
+        {"table", Value(ValueTable{}), eng::Value::Kind::Table},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.v.kind(), c.kind);
-        EXPECT_EQ(c.v.isNumber(), c.kind == K::Int || c.kind == K::Float);
+        EXPECT_EQ(c.v.isNumber(), c.kind == eng::Value::Kind::Int || c.kind == eng::Value::Kind::Float);
         EXPECT_EQ(c.v.size(), 0u);
     }
     EXPECT_EQ(Value(static_cast<const char*>(nullptr)).asString(), "");
-    EXPECT_STREQ(Value::kindName(K::Vec3), "vector");
+    EXPECT_STREQ(Value::kindName(eng::Value::Kind::Vec3), "vector");
 }
 
 TEST(Value, StrictReaders) {
@@ -139,7 +138,8 @@ TEST(Value, StrictReaders) {
 
 TEST(Value, IntAndFloatStayApartInALists) {
     Value list = ValueList{1, 1.0f, 2.5, int64_t{1} << 40, -0.0f, 0};
-    const K kinds[] = {K::Int, K::Float, K::Float, K::Int, K::Float, K::Int};
+    const eng::Value::Kind kinds[] = {eng::Value::Kind::Int, eng::Value::Kind::Float, eng::Value::Kind::Float,
+                                      eng::Value::Kind::Int, eng::Value::Kind::Float, eng::Value::Kind::Int};
     ASSERT_EQ(list.size(), 6u);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(list[i].kind(), kinds[i]) << i;
     EXPECT_NE(Value(1), Value(1.0f));

@@ -366,12 +366,12 @@ TEST(PlaceholderTest, SamePathSamePictureAndKindsByPath) {
     EXPECT_EQ(pixel(a.get(), 60, 40).a, 255);
     EXPECT_FALSE(pixel(c.get(), 20, 70).near(inner.r, inner.g, inner.b, 2)) << "another path, another colour";
 
-    using K = eng::sdl::PlaceholderKind;
-    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Princess/Motion/Princess_A/Skin_0/Face"), K::Figure);
-    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/UI/princess_icon"), K::Figure);
-    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Enemy/Slime_0"), K::Creature);
-    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Monster/Bat"), K::Creature);
-    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/UI/Frame"), K::Panel);
+    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Princess/Motion/Princess_A/Skin_0/Face"),
+              eng::sdl::PlaceholderKind::Figure);
+    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/UI/princess_icon"), eng::sdl::PlaceholderKind::Figure);
+    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Enemy/Slime_0"), eng::sdl::PlaceholderKind::Creature);
+    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/Monster/Bat"), eng::sdl::PlaceholderKind::Creature);
+    EXPECT_EQ(eng::sdl::placeholderKind("Sprite/UI/Frame"), eng::sdl::PlaceholderKind::Panel);
     EXPECT_EQ(eng::sdl::placeholderLabel("Sprite/UI/Frame"), "Frame");
     EXPECT_EQ(eng::sdl::placeholderLabel("Sprite/UI/Button_Dungeon_Select"), "Button_Dung\xE2\x80\xA6");
     EXPECT_EQ(eng::sdl::placeholderLabel("Sprite/UI/\xEA\xB2\x80\xEA\xB2\x80\xEA\xB2\x80"),
@@ -393,12 +393,11 @@ TEST(PlaceholderTest, SamePathSamePictureAndKindsByPath) {
 // Shape frames: recognised only in their exact form, white so the renderer tints them, and each
 // frame a step of the animation.
 TEST(PlaceholderTest, ShapeFramesAreWhiteAnimatedShapes) {
-    using K = eng::sdl::PlaceholderKind;
     for (const char* path : {"Sprite/Effect/shape_burst_0", "Sprite/Effect/shape_ring_3", "X/shape_drop_2"})
-        EXPECT_EQ(eng::sdl::placeholderKind(path), K::Shape) << path;
+        EXPECT_EQ(eng::sdl::placeholderKind(path), eng::sdl::PlaceholderKind::Shape) << path;
     for (const char* path :
          {"Sprite/Effect/shape_burst_4", "Sprite/Effect/shape_star_0", "Sprite/Effect/shape_ring", "shape_ring_10"})
-        EXPECT_EQ(eng::sdl::placeholderKind(path), K::Panel) << path;
+        EXPECT_EQ(eng::sdl::placeholderKind(path), eng::sdl::PlaceholderKind::Panel) << path;
     for (const char* kind : {"burst", "slash", "ring", "sparks", "beam", "cloud", "drop"}) {
         const std::string base = std::string("Sprite/Effect/shape_") + kind + "_";
         Surface first(eng::sdl::makePlaceholder(base + "0", 64, 64, nullptr));
@@ -446,15 +445,16 @@ TEST(TextRendererTest, PicksTheFontByScriptAndNeverDrawsAMissingGlyphBlank) {
     eng::Log::clear();
     eng::sdl::TextRenderer text;
     ASSERT_TRUE(text.ready()) << "DejaVu Sans and Noto Sans CJK are needed (fonts-dejavu-core, fonts-noto-cjk)";
-    using F = eng::sdl::Face;
     struct Case {
         uint32_t cp;
-        F expected;
+        eng::sdl::Face expected;
     };
     // Latin letters in DejaVu, CJK characters in the CJK face chosen for the text.
-    for (const Case& c : {Case{'A', F::Latin}, Case{0xE9, F::Latin}, Case{0x2014, F::Latin}, Case{0xD55C, F::Korean},
-                          Case{0x65E5, F::Korean}, Case{0x3042, F::Korean}, Case{0xFF01, F::Korean}})
-        EXPECT_EQ(text.faceFor(c.cp, F::Korean), c.expected) << std::hex << c.cp;
+    for (const Case& c :
+         {Case{'A', eng::sdl::Face::Latin}, Case{0xE9, eng::sdl::Face::Latin}, Case{0x2014, eng::sdl::Face::Latin},
+          Case{0xD55C, eng::sdl::Face::Korean}, Case{0x65E5, eng::sdl::Face::Korean},
+          Case{0x3042, eng::sdl::Face::Korean}, Case{0xFF01, eng::sdl::Face::Korean}})
+        EXPECT_EQ(text.faceFor(c.cp, eng::sdl::Face::Korean), c.expected) << std::hex << c.cp;
     EXPECT_TRUE(text.missingGlyphs().empty());
 
     // Every language of the game sets without a missing glyph.
