@@ -26,11 +26,7 @@ const fighter::MarkTable& kMarks = fighter::enemy_marks::table();
 }  // namespace
 
 const std::array<const char*, Enemy_Cntr::kMarkCount>& Enemy_Cntr::MarkNames() {
-    static const std::array<const char*, kMarkCount> names = [] {
-        std::array<const char*, kMarkCount> n{};
-        for (int i = 0; i < kMarkCount; ++i) n[static_cast<size_t>(i)] = kMarks[i].name;
-        return n;
-    }();
+    static const auto names = kMarks.names<kMarkCount>();
     return names;
 }
 

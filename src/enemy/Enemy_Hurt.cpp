@@ -104,14 +104,7 @@ void Enemy_Cntr::sendNumber(const char* kind, float value, float scale, const ch
 
 void Enemy_Cntr::callAni(const char* name, const eng::Vec3& at, const eng::Vec3& scale, const eng::Vec3& angles,
                          eng::GameObject* follow) {
-    if (!Ani_Manager) return;
-    arr.clear();
-    arr.push_back(eng::Value(name));
-    arr.push_back(eng::Value(at));
-    arr.push_back(eng::Value(scale));
-    arr.push_back(eng::Value(angles));
-    if (follow) arr.push_back(eng::Value(eng::ObjectRef(follow)));
-    eng::SendMessage(Ani_Manager.get(), "CallAni", eng::Value(arr));
+    fighter::sendEffect(Ani_Manager, arr, name, at, scale, angles, follow);
 }
 
 void Enemy_Cntr::ChangeColorBlue() { fighter::tintSprites(gameObject(), eng::Color{0, 0, 1, 1}, true); }

@@ -90,23 +90,33 @@ bool MarkPacker::offOnlyAndLay(eng::Image* m) const {
     return lay(m);
 }
 
-void sendClip(const eng::ObjectRef& receiver, eng::ValueList& scratch, const std::string& clip) {
+namespace {
+// Sends `message` with the values as one list built in the fighter's scratch list; `follow`, when
+// given, goes last (the object the number or effect rides on).
+void sendList(const eng::ObjectRef& receiver, eng::ValueList& scratch, const char* message,
+              std::initializer_list<eng::Value> values, eng::GameObject* follow = nullptr) {
     if (!receiver) return;
     scratch.clear();
-    scratch.push_back(eng::Value(clip));
-    eng::SendMessage(receiver.get(), "CallClip", eng::Value(scratch));
+    scratch.insert(scratch.end(), values.begin(), values.end());
+    if (follow) scratch.push_back(eng::Value(eng::ObjectRef(follow)));
+    eng::SendMessage(receiver.get(), message, eng::Value(scratch));
+}
+}  // namespace
+
+void sendClip(const eng::ObjectRef& receiver, eng::ValueList& scratch, const std::string& clip) {
+    sendList(receiver, scratch, "CallClip", {eng::Value(clip)});
 }
 
 void sendDamageNumber(const eng::ObjectRef& receiver, eng::ValueList& scratch, const char* kind, float value,
                       const eng::Vec3& at, float scale, eng::GameObject* parent) {
-    if (!receiver) return;
-    scratch.clear();
-    scratch.push_back(eng::Value(kind));
-    scratch.push_back(eng::Value(value));
-    scratch.push_back(eng::Value(at));
-    scratch.push_back(eng::Value(scale));
-    if (parent) scratch.push_back(eng::Value(eng::ObjectRef(parent)));
-    eng::SendMessage(receiver.get(), "CallDamageValue", eng::Value(scratch));
+    sendList(receiver, scratch, "CallDamageValue",
+             {eng::Value(kind), eng::Value(value), eng::Value(at), eng::Value(scale)}, parent);
+}
+
+void sendEffect(const eng::ObjectRef& receiver, eng::ValueList& scratch, const char* name, const eng::Vec3& at,
+                const eng::Vec3& scale, const eng::Vec3& angles, eng::GameObject* follow) {
+    sendList(receiver, scratch, "CallAni", {eng::Value(name), eng::Value(at), eng::Value(scale), eng::Value(angles)},
+             follow);
 }
 
 void handBackEffects(eng::GameObject* holder, const char* effect, const eng::ObjectRef& aniManager) {

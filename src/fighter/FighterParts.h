@@ -144,6 +144,10 @@ void sendClip(const eng::ObjectRef& receiver, eng::ValueList& scratch, const std
 // follows when given (a pad panel's numbers move with the pad).
 void sendDamageNumber(const eng::ObjectRef& receiver, eng::ValueList& scratch, const char* kind, float value,
                       const eng::Vec3& at, float scale, eng::GameObject* parent = nullptr);
+// An effect from the pool ("CallAni"): its name, world position, scale and angles, and the object
+// it follows when given (a mark effect rides on its fighter).
+void sendEffect(const eng::ObjectRef& receiver, eng::ValueList& scratch, const char* name, const eng::Vec3& at,
+                const eng::Vec3& scale, const eng::Vec3& angles, eng::GameObject* follow = nullptr);
 // Gives back to the effect pool the shown children of `holder` named `effect` (an ended bleeding
 // or poison); a hidden one is already back, and the pool must never hold one twice.
 void handBackEffects(eng::GameObject* holder, const char* effect, const eng::ObjectRef& aniManager);

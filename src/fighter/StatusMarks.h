@@ -44,6 +44,13 @@ public:
     constexpr const MarkRow& operator[](int slot) const { return rows_[static_cast<size_t>(slot)]; }
     // The slot of a mark by name; -1 when the table has none.
     int slotOf(std::string_view name) const;
+    // The mark names in slot order, for a fighter whose slot count is `N`.
+    template <size_t N>
+    std::array<const char*, N> names() const {
+        std::array<const char*, N> n{};
+        for (size_t i = 0; i < N && i < rows_.size(); ++i) n[i] = rows_[i].name;
+        return n;
+    }
 
     // The sum of the shares of `kind` over the shown marks: `shown(slot)` and `level(slot)` read
     // the fighter's own images and levels.

@@ -112,11 +112,7 @@ void blink(eng::GameObject* obj, bool on) {
 // ---- Load ---------------------------------------------------------------------------------------
 
 const std::array<const char*, Princess_Cntr::kMarkCount>& Princess_Cntr::MarkNames() {
-    static const std::array<const char*, kMarkCount> names = [] {
-        std::array<const char*, kMarkCount> n{};
-        for (int i = 0; i < kMarkCount; ++i) n[static_cast<size_t>(i)] = kMarks[i].name;
-        return n;
-    }();
+    static const auto names = kMarks.names<kMarkCount>();
     return names;
 }
 

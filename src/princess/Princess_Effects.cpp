@@ -1,6 +1,7 @@
 // Princess_Cntr: the skill sequences that a skill motion starts with an "AniEffect" event. Each
 // is a few timed steps of effects, sounds, a camera shake and hits; the hits look their targets
 // up again at every step, so a fallen front enemy's place is taken by whoever stands there next.
+#include "fighter/FighterParts.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "princess/Princess_Cntr.h"
@@ -21,14 +22,7 @@ eng::Vec3 Princess_Cntr::ownPointPosition(const char* name) const {
 
 void Princess_Cntr::callEffect(const char* name, const eng::Vec3& at, const eng::Vec3& scale, const eng::Vec3& angles,
                                eng::GameObject* follow) {
-    if (!Ani_Manager) return;
-    arr.clear();
-    arr.push_back(eng::Value(name));
-    arr.push_back(eng::Value(at));
-    arr.push_back(eng::Value(scale));
-    arr.push_back(eng::Value(angles));
-    if (follow) arr.push_back(eng::Value(eng::ObjectRef(follow)));
-    eng::SendMessage(Ani_Manager.get(), "CallAni", eng::Value(arr));
+    fighter::sendEffect(Ani_Manager, arr, name, at, scale, angles, follow);
 }
 
 eng::Routine Princess_Cntr::IE_AniEffect(std::string type) {
