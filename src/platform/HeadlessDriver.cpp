@@ -420,6 +420,33 @@ bool Driver::readLine(std::istream& in, std::string& line) {
     return any;
 }
 
+std::span<const Driver::Command> Driver::commands() {
+    static constexpr Command kCommands[] = {
+        {"scene", "NAME", &Driver::scene, "loads the scene and runs until it has started"},
+        {"wait", "SECONDS", &Driver::wait, "runs 1/60 s frames until game time moved by SECONDS"},
+        {"frames", "N", &Driver::frames, "runs N frames"},
+        {"tap", "PATH", &Driver::tap,
+         "touches the object at PATH through the touch dispatch, as a player would (one frame); refused when it is "
+         "missing, inactive, not interactable or covered"},
+        {"drag", "FROM TO", &Driver::drag, "drags from one object to another through the touch dispatch (12 frames)"},
+        {"touch", "X Y", &Driver::touch, "a press and release at screen pixels (one frame)"},
+        {"key", "NAME", &Driver::key, "a key down this frame, up the next"},
+        {"send", "PATH MESSAGE [ARG]", &Driver::send, "sends a named message; an unhandled one is an error"},
+        {"call", "PATH METHOD [ARG]", &Driver::call,
+         "runs a registered method of a script on PATH and prints what it returns"},
+        {"get", "KEY", &Driver::get, "prints the stored value (an empty line when absent)"},
+        {"set", "int|float|string KEY VALUE", &Driver::set, "stores a value (the rest of the line; commits at once)"},
+        {"delete", "KEY", &Driver::remove, "deletes a key"},
+        {"dump", "", &Driver::dump, "every stored key, sorted: `type<TAB>key<TAB>value`"},
+        {"tree", "[PATH]", &Driver::tree, "the object tree, two spaces a level, `[inactive]` marks, texts quoted"},
+        {"text", "PATH", &Driver::text, "the text shown by the object"},
+        {"active", "PATH", &Driver::active, "`true` or `false` (active in the hierarchy)"},
+        {"timescale", "[VALUE]", &Driver::timescale, "prints (or sets) the time scale"},
+        {"quit", "", &Driver::stop, "stops reading"},
+    };
+    return kCommands;
+}
+
 bool Driver::run(const std::string& raw) {
     ++line_;
     std::string_view line = trimView(raw);
@@ -427,252 +454,287 @@ bool Driver::run(const std::string& raw) {
     std::string cmd;
     std::string_view rest = token(line, cmd);
     rest = trimView(rest);
-    try {
-        if (cmd == "quit") {
-            quit_ = true;
-            return true;
+    for (const Command& c : commands()) {
+        if (c.name != cmd) continue;
+        try {
+            return (this->*c.run)(rest);
+        } catch (const std::exception& e) {
+            return fail(e.what());
         }
-        if (cmd == "scene") {
-            std::string name = unquotePath(rest);
-            if (name.empty()) return fail("scene needs a name");
-            if (!engine_.LoadSceneNow(name)) return fail("scene \"" + name + "\" is missing");
-            return true;
-        }
-        if (cmd == "wait") {
-            // In double: "wait 0.1" read as a float is a hair over 0.1 s and would run a 7th frame.
-            auto s = parseDouble(rest);
-            if (!s || *s < 0) return fail("wait needs a number of seconds");
-            // A day of game time is 5 million frames; more is a typo ("wait 1e14"), not a test.
-            if (*s > kMaxWaitSeconds)
-                return fail("wait: at most " + formatDoubleShortest(kMaxWaitSeconds) + " seconds at a time");
-            engine_.advance(*s);
-            return true;
-        }
-        if (cmd == "frames") {
-            auto n = parseInt32(rest);
-            if (!n || *n < 0) return fail("frames needs a whole number");
-            engine_.runFrames(*n);
-            return true;
-        }
-        if (cmd == "timescale") {
-            if (!rest.empty()) {
-                auto s = parseFloat(rest);
-                if (!s || *s < 0 || *s > Engine::kMaxTimeScale)
-                    return fail("timescale needs a number from 0 to " + formatDoubleShortest(Engine::kMaxTimeScale));
-                engine_.setTimeScale(*s);
-                return true;
-            }
-            out_ << Value(engine_.timeScale()).toString() << "\n";
-            return true;
-        }
-        if (cmd == "get") {
-            std::string key = unquotePath(rest);
-            if (key.empty()) return fail("get needs a key");
-            SettingsStore& st = engine_.store();
-            auto type = st.typeOf(key);
-            if (!type) out_ << "\n";
-            else if (*type == StoreType::Int) out_ << st.GetInt(key) << "\n";
-            else if (*type == StoreType::Float) out_ << formatFloatShortest(st.GetFloat(key)) << "\n";
-            else out_ << st.GetString(key) << "\n";
-            return true;
-        }
-        if (cmd == "set") {
-            std::string type, key;
-            rest = token(rest, type);
-            rest = token(rest, key);
-            if (key.empty()) return fail("set needs a type, a key and a value");
-            if (key.size() > SettingsStore::kMaxKeyBytes)
-                return fail("set: the key is longer than " + std::to_string(SettingsStore::kMaxKeyBytes) +
-                            " bytes; the store refuses it");
-            std::string value(trimView(rest));
-            SettingsStore& st = engine_.store();
-            if (type == "int") {
-                auto v = parseInt32(value);
-                if (!v) return fail("not a 32-bit whole number: \"" + value + "\"");
-                st.SetInt(key, *v);
-            } else if (type == "float") {
-                auto v = parseFloat(value);
-                if (!v) return fail("not a number: \"" + value + "\"");
-                st.SetFloat(key, *v);
-            } else if (type == "string") {
-                // A value in quotes keeps its outer blanks; "a" "b" is stored as written.
-                if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-                    LiteralParser p{value};
-                    std::string inner = p.quoted();
-                    if (p.i == value.size()) value = std::move(inner);
-                }
-                if (value.size() > SettingsStore::kMaxValueBytes)
-                    return fail("set: the value is longer than " + std::to_string(SettingsStore::kMaxValueBytes) +
-                                " bytes; the store refuses it");
-                st.SetString(key, value);
-            } else {
-                return fail("set needs int, float or string");
-            }
-            engine_.commitStore();
-            return true;
-        }
-        if (cmd == "delete") {
-            std::string key = unquotePath(rest);
-            if (key.empty()) return fail("delete needs a key");
-            engine_.store().DeleteKey(key);
-            engine_.commitStore();
-            return true;
-        }
-        if (cmd == "dump") {
-            // Floats in the same plain decimal form as `get` prints them.
-            for (const auto& e : engine_.store().entries()) {
-                const bool isFloat = e.type == StoreType::Float;
-                out_ << storeTypeName(e.type) << "\t" << e.key << "\t"
-                     << (isFloat ? formatFloatShortest(std::get<float>(e.value)) : e.text) << "\n";
-            }
-            return true;
-        }
-        if (cmd == "tree") {
-            if (rest.empty()) {
-                for (GameObject* r : engine_.roots()) printTree(out_, r, 0);
-                return true;
-            }
-            std::string path = unquotePath(rest);
-            GameObject* o = engine_.FindPath(path);
-            if (!o) return fail("no object \"" + path + "\"");
-            printTree(out_, o, 0);
-            return true;
-        }
-        if (cmd == "text") {
-            std::string path = unquotePath(rest);
-            GameObject* o = engine_.FindPath(path);
-            if (!o) return fail("no object \"" + path + "\"");
-            for (const auto& c : o->components()) {
-                std::string text;
-                if (c->describe(text)) {
-                    out_ << text << "\n";
-                    return true;
-                }
-            }
-            return fail("\"" + path + "\" shows no text");
-        }
-        if (cmd == "active") {
-            std::string path = unquotePath(rest);
-            GameObject* o = engine_.FindPath(path);
-            if (!o) return fail("no object \"" + path + "\"");
-            out_ << (o->activeInHierarchy() ? "true" : "false") << "\n";
-            return true;
-        }
-        if (cmd == "tap") {
-            std::string path = unquotePath(rest);
-            GameObject* o = engine_.FindPath(path);
-            if (!o) return fail("tap: no object \"" + path + "\"");
-            if (!o->activeInHierarchy()) return fail("tap: \"" + path + "\" is not shown");
-            std::string why = whyNotClickable(o);
-            if (!why.empty()) return fail("tap: \"" + path + "\" " + why);
-            // A player presses the centre of what they see; it reaches the object only if the
-            // object is the topmost thing there that takes the press. An object with no place
-            // on screen (no layout rect, no touch area) is pressed directly.
-            if (o->GetComponent<RectTransform>() || o->GetComponent<TouchArea>()) {
-                Vec3 point;
-                why = aimAt(o, TouchEvent::Click, point);
-                if (!why.empty()) return fail("tap: \"" + path + "\" " + why);
-                Input::queuePointerDown(point);
-                Input::queuePointerUp(point);
-            } else {
-                Input::queueClick(o);
-            }
-            const ObjectRef target = o->ref();
-            const uint64_t before = Input::lastClick().serial;
-            engine_.step();
-            const ClickRecord& click = Input::lastClick();
-            if (click.serial == before || click.target != target) return fail("tap: \"" + path + "\" was not pressed");
-            // A binding that cannot run or throws fails the command, as a failed `call` does.
-            if (click.failedBindings > 0) return fail("tap: a click binding of \"" + path + "\" failed (see the log)");
-            return true;
-        }
-        if (cmd == "drag") {
-            std::string fromPath, toPath;
-            rest = token(rest, fromPath);
-            rest = token(rest, toPath);
-            if (toPath.empty() || !trimView(rest).empty()) return fail("drag needs two paths: drag FROM TO");
-            GameObject* from = engine_.FindPath(fromPath);
-            GameObject* to = engine_.FindPath(toPath);
-            if (!from) return fail("drag: no object \"" + fromPath + "\"");
-            if (!to) return fail("drag: no object \"" + toPath + "\"");
-            if (!from->activeInHierarchy()) return fail("drag: \"" + fromPath + "\" is not shown");
-            if (!to->activeInHierarchy()) return fail("drag: \"" + toPath + "\" is not shown");
-            Vec3 p0, p1;
-            std::string why = aimAt(from, TouchEvent::DragStart, p0);
-            if (!why.empty()) return fail("drag: \"" + fromPath + "\" " + why);
-            if (!Input::screenPointOf(to, p1)) return fail("drag: \"" + toPath + "\" has no place on the screen");
-            if (!onScreen(p1)) return fail("drag: the centre of \"" + toPath + "\" is off the screen");
-            const Vec3 d = p1 - p0;
-            if (std::hypot(d.x, d.y) < Input::dragThreshold())
-                return fail("drag: \"" + fromPath + "\" and \"" + toPath + "\" are too close for a drag");
-            // Press, move there in even steps (one frame each), release.
-            Input::queuePointerDown(p0);
-            engine_.step();
-            for (int i = 1; i <= kDragSteps; ++i) {
-                const float t = static_cast<float>(i) / kDragSteps;
-                Input::queuePointerMove(p0 + d * t);
-                engine_.step();
-            }
-            Input::queuePointerUp(p1);
-            engine_.step();
-            return true;
-        }
-        if (cmd == "touch") {
-            std::string xs, ys;
-            rest = token(rest, xs);
-            rest = token(rest, ys);
-            auto x = parseFloat(xs), y = parseFloat(ys);
-            if (!x || !y || !trimView(rest).empty()) return fail("touch needs two numbers: touch X Y (screen pixels)");
-            if (!onScreen({*x, *y, 0})) return fail("touch: (" + xs + ", " + ys + ") is off the screen");
-            Input::queuePointerDown({*x, *y, 0});
-            Input::queuePointerUp({*x, *y, 0});
-            engine_.step();
-            return true;
-        }
-        if (cmd == "key") {
-            std::string name = unquotePath(rest);
-            KeyCode k = keyFromName(name);
-            if (k == KeyCode::None)
-                return fail("key: unknown key \"" + name +
-                            "\" (Escape, Space, Return, A, D, S, W, H, J, K, L, Y, arrows)");
-            // Down in this frame, up in the next one.
-            Input::queueKeyDown(k);
-            engine_.step();
-            Input::queueKeyUp(k);
-            return true;
-        }
-        if (cmd == "send" || cmd == "call") {
-            std::string path, name;
-            rest = token(rest, path);
-            rest = token(rest, name);
-            if (name.empty()) return fail(cmd + " needs a path and a name");
-            Value arg = parseLiteral(rest);
-            GameObject* o = engine_.FindPath(path);
-            if (!o) return fail(cmd + ": no object \"" + path + "\"");
-            if (cmd == "send") {
-                if (!o->activeInHierarchy()) return fail("send: \"" + path + "\" is inactive");
-                const size_t errorsBefore = engine_.errorCount();
-                if (!engine_.SendMessage(o, name, arg))
-                    return fail("send: nothing on \"" + path + "\" handles " + name);
-                if (engine_.errorCount() > errorsBefore) return fail("send: " + name + " failed (see the log)");
-                return true;
-            }
-            for (const auto& c : o->components()) {
-                const MethodEntry* m = c->scriptClass().findMethod(name);
-                if (!m) continue;
-                Value result;
-                Component* comp = c.get();
-                bool ok = engine_.guard(o, comp->typeName() + "." + name, [&] { result = m->call(*comp, arg); });
-                if (!ok) return fail("call: " + name + " failed (see the log)");
-                out_ << result.toString() << "\n";
-                return true;
-            }
-            return fail("call: no script on \"" + path + "\" has the method " + name);
-        }
-    } catch (const std::exception& e) {
-        return fail(e.what());
     }
     return fail("unknown command \"" + cmd + "\"");
+}
+
+bool Driver::stop(std::string_view) {
+    quit_ = true;
+    return true;
+}
+
+bool Driver::scene(std::string_view rest) {
+    std::string name = unquotePath(rest);
+    if (name.empty()) return fail("scene needs a name");
+    if (!engine_.LoadSceneNow(name)) return fail("scene \"" + name + "\" is missing");
+    return true;
+}
+
+bool Driver::wait(std::string_view rest) {
+    // In double: "wait 0.1" read as a float is a hair over 0.1 s and would run a 7th frame.
+    auto s = parseDouble(rest);
+    if (!s || *s < 0) return fail("wait needs a number of seconds");
+    // A day of game time is 5 million frames; more is a typo ("wait 1e14"), not a test.
+    if (*s > kMaxWaitSeconds)
+        return fail("wait: at most " + formatDoubleShortest(kMaxWaitSeconds) + " seconds at a time");
+    engine_.advance(*s);
+    return true;
+}
+
+bool Driver::frames(std::string_view rest) {
+    auto n = parseInt32(rest);
+    if (!n || *n < 0) return fail("frames needs a whole number");
+    engine_.runFrames(*n);
+    return true;
+}
+
+bool Driver::timescale(std::string_view rest) {
+    if (!rest.empty()) {
+        auto s = parseFloat(rest);
+        if (!s || *s < 0 || *s > Engine::kMaxTimeScale)
+            return fail("timescale needs a number from 0 to " + formatDoubleShortest(Engine::kMaxTimeScale));
+        engine_.setTimeScale(*s);
+        return true;
+    }
+    out_ << Value(engine_.timeScale()).toString() << "\n";
+    return true;
+}
+
+bool Driver::get(std::string_view rest) {
+    std::string key = unquotePath(rest);
+    if (key.empty()) return fail("get needs a key");
+    SettingsStore& st = engine_.store();
+    auto type = st.typeOf(key);
+    if (!type) out_ << "\n";
+    else if (*type == StoreType::Int) out_ << st.GetInt(key) << "\n";
+    else if (*type == StoreType::Float) out_ << formatFloatShortest(st.GetFloat(key)) << "\n";
+    else out_ << st.GetString(key) << "\n";
+    return true;
+}
+
+bool Driver::set(std::string_view rest) {
+    std::string type, key;
+    rest = token(rest, type);
+    rest = token(rest, key);
+    if (key.empty()) return fail("set needs a type, a key and a value");
+    if (key.size() > SettingsStore::kMaxKeyBytes)
+        return fail("set: the key is longer than " + std::to_string(SettingsStore::kMaxKeyBytes) +
+                    " bytes; the store refuses it");
+    std::string value(trimView(rest));
+    SettingsStore& st = engine_.store();
+    if (type == "int") {
+        auto v = parseInt32(value);
+        if (!v) return fail("not a 32-bit whole number: \"" + value + "\"");
+        st.SetInt(key, *v);
+    } else if (type == "float") {
+        auto v = parseFloat(value);
+        if (!v) return fail("not a number: \"" + value + "\"");
+        st.SetFloat(key, *v);
+    } else if (type == "string") {
+        // A value in quotes keeps its outer blanks; "a" "b" is stored as written.
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            LiteralParser p{value};
+            std::string inner = p.quoted();
+            if (p.i == value.size()) value = std::move(inner);
+        }
+        if (value.size() > SettingsStore::kMaxValueBytes)
+            return fail("set: the value is longer than " + std::to_string(SettingsStore::kMaxValueBytes) +
+                        " bytes; the store refuses it");
+        st.SetString(key, value);
+    } else {
+        return fail("set needs int, float or string");
+    }
+    engine_.commitStore();
+    return true;
+}
+
+bool Driver::remove(std::string_view rest) {
+    std::string key = unquotePath(rest);
+    if (key.empty()) return fail("delete needs a key");
+    engine_.store().DeleteKey(key);
+    engine_.commitStore();
+    return true;
+}
+
+bool Driver::dump(std::string_view) {
+    // Floats in the same plain decimal form as `get` prints them.
+    for (const auto& e : engine_.store().entries()) {
+        const bool isFloat = e.type == StoreType::Float;
+        out_ << storeTypeName(e.type) << "\t" << e.key << "\t"
+             << (isFloat ? formatFloatShortest(std::get<float>(e.value)) : e.text) << "\n";
+    }
+    return true;
+}
+
+bool Driver::tree(std::string_view rest) {
+    if (rest.empty()) {
+        for (GameObject* r : engine_.roots()) printTree(out_, r, 0);
+        return true;
+    }
+    std::string path = unquotePath(rest);
+    GameObject* o = engine_.FindPath(path);
+    if (!o) return fail("no object \"" + path + "\"");
+    printTree(out_, o, 0);
+    return true;
+}
+
+bool Driver::text(std::string_view rest) {
+    std::string path = unquotePath(rest);
+    GameObject* o = engine_.FindPath(path);
+    if (!o) return fail("no object \"" + path + "\"");
+    for (const auto& c : o->components()) {
+        std::string shownText;
+        if (c->describe(shownText)) {
+            out_ << shownText << "\n";
+            return true;
+        }
+    }
+    return fail("\"" + path + "\" shows no text");
+}
+
+bool Driver::active(std::string_view rest) {
+    std::string path = unquotePath(rest);
+    GameObject* o = engine_.FindPath(path);
+    if (!o) return fail("no object \"" + path + "\"");
+    out_ << (o->activeInHierarchy() ? "true" : "false") << "\n";
+    return true;
+}
+
+bool Driver::tap(std::string_view rest) {
+    std::string path = unquotePath(rest);
+    GameObject* o = engine_.FindPath(path);
+    if (!o) return fail("tap: no object \"" + path + "\"");
+    if (!o->activeInHierarchy()) return fail("tap: \"" + path + "\" is not shown");
+    std::string why = whyNotClickable(o);
+    if (!why.empty()) return fail("tap: \"" + path + "\" " + why);
+    // A player presses the centre of what they see; it reaches the object only if the
+    // object is the topmost thing there that takes the press. An object with no place
+    // on screen (no layout rect, no touch area) is pressed directly.
+    if (o->GetComponent<RectTransform>() || o->GetComponent<TouchArea>()) {
+        Vec3 point;
+        why = aimAt(o, TouchEvent::Click, point);
+        if (!why.empty()) return fail("tap: \"" + path + "\" " + why);
+        Input::queuePointerDown(point);
+        Input::queuePointerUp(point);
+    } else {
+        Input::queueClick(o);
+    }
+    const ObjectRef target = o->ref();
+    const uint64_t before = Input::lastClick().serial;
+    engine_.step();
+    const ClickRecord& click = Input::lastClick();
+    if (click.serial == before || click.target != target) return fail("tap: \"" + path + "\" was not pressed");
+    // A binding that cannot run or throws fails the command, as a failed `call` does.
+    if (click.failedBindings > 0) return fail("tap: a click binding of \"" + path + "\" failed (see the log)");
+    return true;
+}
+
+bool Driver::drag(std::string_view rest) {
+    std::string fromPath, toPath;
+    rest = token(rest, fromPath);
+    rest = token(rest, toPath);
+    if (toPath.empty() || !trimView(rest).empty()) return fail("drag needs two paths: drag FROM TO");
+    GameObject* from = engine_.FindPath(fromPath);
+    GameObject* to = engine_.FindPath(toPath);
+    if (!from) return fail("drag: no object \"" + fromPath + "\"");
+    if (!to) return fail("drag: no object \"" + toPath + "\"");
+    if (!from->activeInHierarchy()) return fail("drag: \"" + fromPath + "\" is not shown");
+    if (!to->activeInHierarchy()) return fail("drag: \"" + toPath + "\" is not shown");
+    Vec3 p0, p1;
+    std::string why = aimAt(from, TouchEvent::DragStart, p0);
+    if (!why.empty()) return fail("drag: \"" + fromPath + "\" " + why);
+    if (!Input::screenPointOf(to, p1)) return fail("drag: \"" + toPath + "\" has no place on the screen");
+    if (!onScreen(p1)) return fail("drag: the centre of \"" + toPath + "\" is off the screen");
+    const Vec3 d = p1 - p0;
+    if (std::hypot(d.x, d.y) < Input::dragThreshold())
+        return fail("drag: \"" + fromPath + "\" and \"" + toPath + "\" are too close for a drag");
+    // Press, move there in even steps (one frame each), release.
+    Input::queuePointerDown(p0);
+    engine_.step();
+    for (int i = 1; i <= kDragSteps; ++i) {
+        const float t = static_cast<float>(i) / kDragSteps;
+        Input::queuePointerMove(p0 + d * t);
+        engine_.step();
+    }
+    Input::queuePointerUp(p1);
+    engine_.step();
+    return true;
+}
+
+bool Driver::touch(std::string_view rest) {
+    std::string xs, ys;
+    rest = token(rest, xs);
+    rest = token(rest, ys);
+    auto x = parseFloat(xs), y = parseFloat(ys);
+    if (!x || !y || !trimView(rest).empty()) return fail("touch needs two numbers: touch X Y (screen pixels)");
+    if (!onScreen({*x, *y, 0})) return fail("touch: (" + xs + ", " + ys + ") is off the screen");
+    Input::queuePointerDown({*x, *y, 0});
+    Input::queuePointerUp({*x, *y, 0});
+    engine_.step();
+    return true;
+}
+
+bool Driver::key(std::string_view rest) {
+    std::string name = unquotePath(rest);
+    KeyCode k = keyFromName(name);
+    if (k == KeyCode::None)
+        return fail("key: unknown key \"" + name + "\" (Escape, Space, Return, A, D, S, W, H, J, K, L, Y, arrows)");
+    // Down in this frame, up in the next one.
+    Input::queueKeyDown(k);
+    engine_.step();
+    Input::queueKeyUp(k);
+    return true;
+}
+
+std::optional<Driver::Target> Driver::target(const char* cmd, std::string_view rest) {
+    Target t;
+    rest = token(rest, t.path);
+    rest = token(rest, t.name);
+    if (t.name.empty()) {
+        fail(std::string(cmd) + " needs a path and a name");
+        return std::nullopt;
+    }
+    t.arg = parseLiteral(rest);
+    t.obj = engine_.FindPath(t.path);
+    if (!t.obj) {
+        fail(std::string(cmd) + ": no object \"" + t.path + "\"");
+        return std::nullopt;
+    }
+    return t;
+}
+
+bool Driver::send(std::string_view rest) {
+    const auto t = target("send", rest);
+    if (!t) return false;
+    if (!t->obj->activeInHierarchy()) return fail("send: \"" + t->path + "\" is inactive");
+    const size_t errorsBefore = engine_.errorCount();
+    if (!engine_.SendMessage(t->obj, t->name, t->arg))
+        return fail("send: nothing on \"" + t->path + "\" handles " + t->name);
+    if (engine_.errorCount() > errorsBefore) return fail("send: " + t->name + " failed (see the log)");
+    return true;
+}
+
+bool Driver::call(std::string_view rest) {
+    const auto t = target("call", rest);
+    if (!t) return false;
+    for (const auto& c : t->obj->components()) {
+        const MethodEntry* m = c->scriptClass().findMethod(t->name);
+        if (!m) continue;
+        Value result;
+        Component* comp = c.get();
+        bool ok = engine_.guard(t->obj, comp->typeName() + "." + t->name, [&] { result = m->call(*comp, t->arg); });
+        if (!ok) return fail("call: " + t->name + " failed (see the log)");
+        out_ << result.toString() << "\n";
+        return true;
+    }
+    return fail("call: no script on \"" + t->path + "\" has the method " + t->name);
 }
 
 // ---- Entry point ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The headless driver: plays the game without a window, one command a line (docs/ENGINE.md).
 #include <iosfwd>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 namespace eng {
 
 class Engine;
+class GameObject;
 
 struct GameOptions {
     bool headless = false;
@@ -38,6 +40,16 @@ Value parseLiteral(std::string_view text);
 
 class Driver {
 public:
+    // One command: its name, the shape of its arguments, what runs it (with the rest of the line)
+    // and one line of help. The rows are the command table of docs/ENGINE.md, in its order.
+    struct Command {
+        std::string_view name;
+        std::string_view args;
+        bool (Driver::*run)(std::string_view rest);
+        std::string_view help;
+    };
+    static std::span<const Command> commands();
+
     Driver(Engine& engine, std::ostream& out, std::ostream& err);
     // Runs one command; false when it failed (an error line was written).
     bool run(const std::string& line);
@@ -47,6 +59,34 @@ public:
     bool quit() const { return quit_; }
 
 private:
+    bool scene(std::string_view rest);
+    bool wait(std::string_view rest);
+    bool frames(std::string_view rest);
+    bool tap(std::string_view rest);
+    bool drag(std::string_view rest);
+    bool touch(std::string_view rest);
+    bool key(std::string_view rest);
+    bool send(std::string_view rest);
+    bool call(std::string_view rest);
+    bool get(std::string_view rest);
+    bool set(std::string_view rest);
+    bool remove(std::string_view rest);
+    bool dump(std::string_view rest);
+    bool tree(std::string_view rest);
+    bool text(std::string_view rest);
+    bool active(std::string_view rest);
+    bool timescale(std::string_view rest);
+    bool stop(std::string_view rest);
+    // What `send` and `call` are aimed at: the object, its path, the message or method name and
+    // the argument.
+    struct Target {
+        GameObject* obj = nullptr;
+        std::string path, name;
+        Value arg;
+    };
+    // Nothing (with the error line written) when the line does not name an object that exists.
+    std::optional<Target> target(const char* cmd, std::string_view rest);
+
     bool fail(const std::string& message);
     // One line of the script, at most kMaxLineBytes of it kept; false at the end of the input.
     bool readLine(std::istream& in, std::string& line);
