@@ -31,6 +31,7 @@
 #include "princess/Princess_Cntr.h"
 #include "services/GPGS.h"
 #include "story/Chat_Manager_Cntr.h"
+#include "support/EngineStateGuard.h"
 
 namespace battletest {
 
@@ -40,11 +41,7 @@ inline const std::filesystem::path kGameAssets =
 class BattleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kGameAssets);
-        eng::Resources::clearCache();
-        eng::Log::clear();
-        eng::Log::setEcho(false);
+        state_.emplace(kGameAssets);
         eng::SystemInfo::overrideLanguage("EN");
         Localization::SetCurrentCode("");
         eng::Clock::setFixed(eng::DateTime{2024, 5, 1, 12, 0, 0, 0});
@@ -56,12 +53,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        eng::Clock::useSystem();
-        eng::SystemInfo::clearOverride();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
 
     // A new engine and store, for a table of cases that each need a battle of their own.
@@ -185,7 +177,7 @@ protected:
     double t0_ = 0;
 
 private:
-    std::filesystem::path previousRoot_;
+    std::optional<testsupport::EngineStateGuard> state_;
 };
 
 }  // namespace battletest

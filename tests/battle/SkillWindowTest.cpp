@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/TagPrincessFixture.h"
+#include "support/EngineStateGuard.h"
 
 namespace tagtest {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(SkillWindowTest, WithoutASupportPrincessOnlyTheClickSounds) {
 }
 
 TEST(SkillWindowOutsideBattleTest, TheTimeScaleIsLeftOutsideTheBattleScene) {
-    eng::Log::setEcho(false);
+    testsupport::EngineStateGuard state;
     eng::Engine engine;
     engine.setStore(eng::SettingsStore::OpenInMemory());
     eng::GameObject* obj = engine.CreateObject("Inventory_Manager");
@@ -69,8 +70,6 @@ TEST(SkillWindowOutsideBattleTest, TheTimeScaleIsLeftOutsideTheBattleScene) {
     eng::Time::setTimeScale(0.5f);
     im->CloseSkillWindow();
     EXPECT_EQ(eng::Time::timeScale(), 0.5f);
-    eng::Log::setEcho(true);
-    eng::Log::clear();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/Widgets.h"
 #include "princess/Princess_Cntr.h"
 #include "princess/TeamFixture.h"  // the spies
+#include "support/EngineStateGuard.h"
 
 namespace tagtest {
 
@@ -37,11 +38,7 @@ inline const std::filesystem::path kTagAssets = std::filesystem::path(PRINCESS_T
 class TagFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kTagAssets);
-        eng::Resources::clearCache();
-        eng::Log::clear();
-        eng::Log::setEcho(false);
+        state_.emplace(kTagAssets);
         teamtest::received().clear();
         engine_ = std::make_unique<eng::Engine>();
         engine_->setStore(eng::SettingsStore::OpenInMemory());
@@ -55,10 +52,7 @@ protected:
     void TearDown() override {
         engine_.reset();
         teamtest::received().clear();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
 
     eng::Engine& engine() { return *engine_; }
@@ -121,7 +115,7 @@ private:
     std::unique_ptr<eng::Engine> engine_;
     TeamControl_Manager_Cntr* tcm_ = nullptr;
     Battle_Manager_Cntr* bmc_ = nullptr;
-    std::filesystem::path previousRoot_;
+    std::optional<testsupport::EngineStateGuard> state_;
 };
 
 }  // namespace tagtest

@@ -16,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "platform/SystemInfo.h"
+#include "support/EngineStateGuard.h"
 
 namespace coretest {
 
@@ -35,22 +36,14 @@ public:
 class CoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kGameAssets);
-        eng::Resources::clearCache();
-        eng::Log::clear();
-        eng::Log::setEcho(false);
+        state_.emplace(kGameAssets);
         eng::SystemInfo::overrideLanguage("EN");
         Localization::SetCurrentCode("");
         freshEngine();
     }
     void TearDown() override {
         engine_.reset();
-        eng::SystemInfo::clearOverride();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
 
     // A new engine and an empty store.
@@ -101,7 +94,7 @@ protected:
     eng::SettingsStore* store_ = nullptr;
 
 private:
-    std::filesystem::path previousRoot_;
+    std::optional<testsupport::EngineStateGuard> state_;
 };
 
 }  // namespace coretest

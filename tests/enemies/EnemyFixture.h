@@ -17,6 +17,7 @@
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
+#include "support/EngineStateGuard.h"
 
 namespace enemytest {
 
@@ -45,21 +46,14 @@ struct Selection {
 class EnemyFixture : public ::testing::Test {
 public:
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kGameAssets);
-        eng::Resources::clearCache();
-        eng::Log::clear();
-        eng::Log::setEcho(false);
+        state_.emplace(kGameAssets);
         engine_ = std::make_unique<eng::Engine>();
         engine_->setStore(eng::SettingsStore::OpenInMemory());
         manager_ = engine_->CreateObject("Enemy_Manager")->AddComponent<Enemy_Manager_Cntr>();
     }
     void TearDown() override {
         engine_.reset();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
 
     eng::SettingsStore& prefs() { return eng::Prefs(); }
@@ -112,7 +106,7 @@ public:
     WaveSource* director_ = nullptr;
 
 private:
-    std::filesystem::path previousRoot_;
+    std::optional<testsupport::EngineStateGuard> state_;
 };
 
 // The 59 enemy codes, ordinary first.

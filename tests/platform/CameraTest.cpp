@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/SceneFile.h"
 #include "platform/Ui.h"
+#include "support/EngineStateGuard.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -32,14 +33,12 @@ namespace cameratest {
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Log::setEcho(false);
-        eng::Log::clear();
+        state_.emplace();
         engine_ = std::make_unique<eng::Engine>();
     }
     void TearDown() override {
         engine_.reset();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
     eng::Camera* camera(const std::string& name, eng::Vec3 pos, float size) {
         eng::GameObject* o = engine_->CreateObject(name);
@@ -48,6 +47,7 @@ protected:
         c->orthographicSize = size;
         return c;
     }
+    std::optional<testsupport::EngineStateGuard> state_;
     std::unique_ptr<eng::Engine> engine_;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "support/EngineStateGuard.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(DriverCommandTableTest, DriverAndDocsListTheSameCommands) {
 // The table is what the driver runs: each listed name, given no arguments, is taken as its
 // command (it runs, or refuses its missing arguments), and a name not listed is unknown.
 TEST(DriverCommandTableTest, EveryListedNameIsACommand) {
-    eng::Log::setEcho(false);
+    testsupport::EngineStateGuard state;
     eng::Engine engine;
     engine.setStore(eng::SettingsStore::OpenInMemory());
     std::ostringstream out, err;
@@ -116,8 +117,6 @@ TEST(DriverCommandTableTest, EveryListedNameIsACommand) {
     err.str("");
     EXPECT_FALSE(driver.run("teleport"));
     EXPECT_NE(err.str().find("unknown command \"teleport\""), std::string::npos) << err.str();
-    eng::Log::setEcho(true);
-    eng::Log::clear();
 }
 
 }  // namespace

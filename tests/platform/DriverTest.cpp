@@ -22,6 +22,7 @@
 #include "platform/Text.h"
 #include "platform/Widgets.h"
 #include "support/GameProcess.h"
+#include "support/EngineStateGuard.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -159,10 +160,7 @@ protected:
     };
 
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kFixture);
-        eng::Log::setEcho(false);
-        eng::Log::clear();
+        state_.emplace(kFixture);
         engine_ = std::make_unique<eng::Engine>();
         engine_->setStore(eng::SettingsStore::OpenInMemory());
         driver_ = std::make_unique<eng::Driver>(*engine_, out_, err_);
@@ -170,9 +168,7 @@ protected:
     void TearDown() override {
         driver_.reset();
         engine_.reset();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
 
     Result run(const std::string& line) {
@@ -211,7 +207,7 @@ protected:
         return *game->GetComponent<DriverProbe>();
     }
 
-    fs::path previousRoot_;
+    std::optional<testsupport::EngineStateGuard> state_;
     std::ostringstream out_, err_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::Driver> driver_;
@@ -595,7 +591,7 @@ TEST_F(DriverTest, HostileInputIsRefusedInOneShortLine) {
 // A huge time scale is held at the cap, and a repeating call that fell far behind catches up a
 // bounded number of times in one frame.
 TEST(EngineCatchUpTest, HugeTimeScalesAndLongStallsEndEachFrame) {
-    eng::Log::setEcho(false);
+    testsupport::EngineStateGuard state;
     eng::Engine engine;
     for (float scale : {1e8f, 3e38f}) {
         engine.setTimeScale(scale);
@@ -611,7 +607,6 @@ TEST(EngineCatchUpTest, HugeTimeScalesAndLongStallsEndEachFrame) {
     engine.setTimeScale(1);
     engine.step(1.0 / 60.0);  // back on time: the dropped runs do not come back
     EXPECT_LE(p->Ticks - first, 18);
-    eng::Log::setEcho(true);
 }
 
 TEST_F(DriverTest, AScriptRunsToTheEndAndCountsItsFailures) {

@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Script.h"
+#include "support/EngineStateGuard.h"
 
 namespace enginetest {
 
@@ -192,20 +193,14 @@ inline const std::filesystem::path kEngineAssets = std::filesystem::path(PRINCES
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kEngineAssets);
-        eng::Log::clear();
-        eng::Log::setEcho(false);
+        state_.emplace(kEngineAssets);
         trace().clear();
         engine_ = std::make_unique<eng::Engine>();
     }
     void TearDown() override {
         engine_.reset();
         trace().clear();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
 
     eng::Engine& engine() { return *engine_; }
@@ -261,7 +256,7 @@ protected:
     std::unique_ptr<eng::Engine> engine_;
 
 private:
-    std::filesystem::path previousRoot_;
+    std::optional<testsupport::EngineStateGuard> state_;
 };
 
 // Vectors compared component-wise within a tolerance.

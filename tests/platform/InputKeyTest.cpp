@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "support/EngineStateGuard.h"
 
 using eng::KeyCode;
 using ::testing::ElementsAre;
@@ -35,15 +36,14 @@ ENG_REGISTER_SCRIPT(KeyReader)
 class KeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Log::setEcho(false);
-        eng::Log::clear();
+        state_.emplace();
         engine_ = std::make_unique<eng::Engine>();
     }
     void TearDown() override {
         engine_.reset();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
+    std::optional<testsupport::EngineStateGuard> state_;
     std::unique_ptr<eng::Engine> engine_;
 };
 

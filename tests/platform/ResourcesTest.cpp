@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/Log.h"
+#include "support/EngineStateGuard.h"
 
 namespace fs = std::filesystem;
 using eng::Log;
@@ -24,19 +25,9 @@ size_t linesWith(const std::string& fragment) {
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousRoot_ = Resources::root();
-        Resources::setRoot(kFixture);
-        Log::clear();
-        Log::setEcho(false);
-    }
-    void TearDown() override {
-        Resources::setRoot(previousRoot_);
-        Resources::clearCache();
-        Log::setEcho(true);
-        Log::clear();
-    }
-    fs::path previousRoot_;
+    void SetUp() override { state_.emplace(kFixture); }
+    void TearDown() override { state_.reset(); }
+    std::optional<testsupport::EngineStateGuard> state_;
 };
 
 TEST_F(ResourcesTest, FindsTheFileEndingInListOrder) {

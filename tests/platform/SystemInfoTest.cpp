@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "support/EngineStateGuard.h"
 
 namespace {
 
@@ -20,24 +21,22 @@ const char* const kVars[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
 class SystemInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        state_.emplace();
         for (const char* v : kVars) {
             const char* old = std::getenv(v);
             saved_.push_back(old ? std::optional<std::string>(old) : std::nullopt);
             ::unsetenv(v);
         }
         SystemInfo::clearOverride();
-        Log::clear();
-        Log::setEcho(false);
     }
     void TearDown() override {
         for (size_t i = 0; i < saved_.size(); ++i) {
             if (saved_[i]) ::setenv(kVars[i], saved_[i]->c_str(), 1);
             else ::unsetenv(kVars[i]);
         }
-        SystemInfo::clearOverride();
-        Log::setEcho(true);
-        Log::clear();
+        state_.reset();
     }
+    std::optional<testsupport::EngineStateGuard> state_;
     std::vector<std::optional<std::string>> saved_;
 };
 

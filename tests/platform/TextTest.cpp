@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "support/EngineStateGuard.h"
 
 namespace {
 
@@ -240,7 +241,8 @@ TEST(TextTest, Utf16LengthCountsCodeUnitsAndSurvivesBadBytes) {
 
 class ClockTest : public ::testing::Test {
 protected:
-    void TearDown() override { eng::Clock::useSystem(); }
+    // A test fixes the clock; the next one finds the system clock again.
+    testsupport::EngineStateGuard state_;
 };
 
 TEST_F(ClockTest, DayCountsMatchTheCalendar) {

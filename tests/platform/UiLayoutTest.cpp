@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/SceneFile.h"
 #include "platform/Ui.h"
+#include "support/EngineStateGuard.h"
 
 namespace layouttest {
 
@@ -34,16 +35,14 @@ namespace layouttest {
 class LayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Log::setEcho(false);
-        eng::Log::clear();
+        state_.emplace();
         engine_ = std::make_unique<eng::Engine>();
         canvasObj_ = engine_->CreateObject("Canvas");
         canvas_ = canvasObj_->AddComponent<eng::Canvas>();
     }
     void TearDown() override {
         engine_.reset();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
     eng::RectTransform* rect(const std::string& name, eng::GameObject* parent, eng::Vec3 aMin, eng::Vec3 aMax,
                              eng::Vec3 pivot, eng::Vec3 size, eng::Vec3 pos) {
@@ -57,6 +56,7 @@ protected:
         return rt;
     }
 
+    std::optional<testsupport::EngineStateGuard> state_;
     std::unique_ptr<eng::Engine> engine_;
     eng::GameObject* canvasObj_ = nullptr;
     eng::Canvas* canvas_ = nullptr;

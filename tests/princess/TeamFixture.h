@@ -25,6 +25,7 @@
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "princess/Princess_Cntr.h"
+#include "support/EngineStateGuard.h"
 
 namespace teamtest {
 
@@ -80,11 +81,7 @@ struct Stats {
 class TeamFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kTeamAssets);
-        eng::Resources::clearCache();
-        eng::Log::clear();
-        eng::Log::setEcho(false);
+        state_.emplace(kTeamAssets);
         received().clear();
         engine_ = std::make_unique<eng::Engine>();
         engine_->setStore(eng::SettingsStore::OpenInMemory());
@@ -100,10 +97,7 @@ protected:
     void TearDown() override {
         engine_.reset();
         received().clear();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
 
     eng::Engine& engine() { return *engine_; }
@@ -221,7 +215,7 @@ private:
     TeamControl_Manager_Cntr* tcm_ = nullptr;
     EnemyTeamControl_Manager_Cntr* etcm_ = nullptr;
     Battle_Manager_Cntr* bmc_ = nullptr;
-    std::filesystem::path previousRoot_;
+    std::optional<testsupport::EngineStateGuard> state_;
 };
 
 }  // namespace teamtest

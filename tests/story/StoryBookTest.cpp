@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "story/StoryBook.h"
+#include "support/EngineStateGuard.h"
 
 namespace {
 
@@ -89,8 +90,7 @@ TEST(StoryBookTest, SelectionFollowsTheTriggerRules) {
 }
 
 TEST(StoryBookTest, RowsBuildTheirLinesAndTables) {
-    eng::Log::clear();
-    eng::Log::setEcho(false);
+    testsupport::EngineStateGuard state;
     const StoryBook book = StoryBook::fromText(R"(<Story>
       <Template name="Training">
         <Stage table="SetPrincess" put="A=Enemy_2 $1=Princess_1 $2=Princess_2 $3=Princess_3"/>
@@ -134,12 +134,10 @@ TEST(StoryBookTest, RowsBuildTheirLinesAndTables) {
     EXPECT_THAT(t.lines(text), ElementsAre("Character:Princess_A|Face:Basic|Color:White|Text:<CHAT_TRANING>",
                                            "Question:Practice:E:G:H"));
     EXPECT_EQ(eng::Log::lines().size(), 1u) << "only the repeated staging key is reported";
-    eng::Log::setEcho(true);
 }
 
 TEST(StoryBookTest, BadRowsAreReportedAndLeftOut) {
-    eng::Log::clear();
-    eng::Log::setEcho(false);
+    testsupport::EngineStateGuard state;
     const StoryBook book = StoryBook::fromText(R"(<Story>
       <Scene id="Ok" chapter="0" point="Lobby" day="1"><Script>
         1 M
@@ -164,7 +162,6 @@ TEST(StoryBookTest, BadRowsAreReportedAndLeftOut) {
     EXPECT_TRUE(book.find("Tb")->stages[0].put.empty());
     EXPECT_EQ(eng::Log::lines().size(), 13u);
     EXPECT_TRUE(StoryBook::fromText("<Nope/>").scenes().empty());
-    eng::Log::setEcho(true);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "support/EngineStateGuard.h"
 
 namespace testsupport {
 
@@ -17,18 +18,12 @@ protected:
     explicit AssetEngineTest(std::filesystem::path assets) : assets_(std::move(assets)) {}
 
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(assets_);
-        eng::Log::clear();
-        eng::Log::setEcho(false);
+        state_.emplace(assets_);
         engine_ = std::make_unique<eng::Engine>();
     }
     void TearDown() override {
         engine_.reset();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
     eng::Engine& engine() { return *engine_; }
     // Starts over with a new engine (the old one and its objects are gone).
@@ -39,7 +34,7 @@ protected:
 
 private:
     std::filesystem::path assets_;
-    std::filesystem::path previousRoot_;
+    std::optional<testsupport::EngineStateGuard> state_;
     std::unique_ptr<eng::Engine> engine_;
 };
 

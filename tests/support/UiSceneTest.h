@@ -17,16 +17,14 @@
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
+#include "support/EngineStateGuard.h"
 
 namespace testsupport {
 
 class UiSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(std::filesystem::path(PRINCESS_TEST_DATA) / "assets_ui");
-        eng::Log::setEcho(false);
-        eng::Log::clear();
+        state_.emplace(std::filesystem::path(PRINCESS_TEST_DATA) / "assets_ui");
         engine_ = std::make_unique<eng::Engine>();
         engine_->setStore(eng::SettingsStore::OpenInMemory());
         driver_ = std::make_unique<eng::Driver>(*engine_, out_, err_);
@@ -34,10 +32,7 @@ protected:
     void TearDown() override {
         driver_.reset();
         engine_.reset();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Resources::clearCache();
-        eng::Log::setEcho(true);
-        eng::Log::clear();
+        state_.reset();
     }
     eng::GameObject* obj(const std::string& path) {
         eng::GameObject* o = engine_->FindPath(path);
@@ -51,7 +46,7 @@ protected:
         engine_->step();
     }
 
-    std::filesystem::path previousRoot_;
+    std::optional<testsupport::EngineStateGuard> state_;
     std::ostringstream out_, err_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::Driver> driver_;

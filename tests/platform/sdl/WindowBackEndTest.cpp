@@ -33,6 +33,7 @@
 #include "platform/sdl/Placeholder.h"
 #include "platform/sdl/SoundPlayer.h"
 #include "platform/sdl/TextRenderer.h"
+#include "support/EngineStateGuard.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -100,10 +101,7 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         useDummyDevices();
-        previousRoot_ = eng::Resources::root();
-        eng::Resources::setRoot(kAssets);
-        eng::Log::setEcho(false);
-        eng::Log::clear();
+        state_.emplace(kAssets);
         engine_ = std::make_unique<eng::Engine>();
         engine_->setStore(eng::SettingsStore::OpenInMemory());
         eng::sdl::WindowConfig config;
@@ -120,8 +118,7 @@ protected:
     void TearDown() override {
         window_.reset();
         engine_.reset();
-        eng::Resources::setRoot(previousRoot_);
-        eng::Log::setEcho(true);
+        state_.reset();
     }
     Surface shot() {
         window_->pollEvents(*engine_);
@@ -131,7 +128,7 @@ protected:
     eng::Rect rectOf(const std::string& path) { return eng::Layout::screenRect(engine_->FindPath(path)); }
     eng::Vec3 centreOf(const std::string& path) { return rectOf(path).center(); }
 
-    fs::path previousRoot_;
+    std::optional<testsupport::EngineStateGuard> state_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::sdl::GameWindow> window_;
 };
@@ -441,8 +438,7 @@ TEST_F(WindowTest, ARealFileReplacesThePlaceholder) {
 
 TEST(TextRendererTest, PicksTheFontByScriptAndNeverDrawsAMissingGlyphBlank) {
     useDummyDevices();
-    eng::Log::setEcho(false);
-    eng::Log::clear();
+    testsupport::EngineStateGuard state;
     eng::sdl::TextRenderer text;
     ASSERT_TRUE(text.ready()) << "DejaVu Sans and Noto Sans CJK are needed (fonts-dejavu-core, fonts-noto-cjk)";
     struct Case {
@@ -492,7 +488,6 @@ TEST(TextRendererTest, PicksTheFontByScriptAndNeverDrawsAMissingGlyphBlank) {
     Surface cjkWrapped(text.renderBlock(cjk, 24, 120));
     ASSERT_TRUE(cjkWrapped);
     EXPECT_LE(cjkWrapped->w, 120);
-    eng::Log::setEcho(true);
 }
 
 // ---- Sound -------------------------------------------------------------------------------------
@@ -521,15 +516,13 @@ void writeWav(const fs::path& file) {
 
 TEST(SoundPlayerTest, FollowsTheSourcesPlayPauseVolumeStopAndMusic) {
     useDummyDevices();
-    eng::Log::setEcho(false);
     const fs::path dir = fs::temp_directory_path() / ("princess_snd_" + std::to_string(::getpid()));
     fs::create_directories(dir / "Sound/Effect");
     fs::create_directories(dir / "Sound/BGM");
     writeWav(dir / "Sound/Effect/Beep.wav");
     writeWav(dir / "Sound/BGM/Theme.wav");
-    const fs::path previous = eng::Resources::root();
-    eng::Resources::setRoot(dir);
     {
+        testsupport::EngineStateGuard state(dir);
         eng::Engine engine;
         eng::sdl::SoundPlayer player;
         ASSERT_TRUE(player.open());
@@ -584,9 +577,7 @@ TEST(SoundPlayerTest, FollowsTheSourcesPlayPauseVolumeStopAndMusic) {
         ASSERT_EQ(heard.size(), 1u);  // the one-shot plays out
         EXPECT_FALSE(heard[0].loop);
     }
-    eng::Resources::setRoot(previous);
     fs::remove_all(dir);
-    eng::Log::setEcho(true);
 }
 
 // ---- The game binary ---------------------------------------------------------------------------
