@@ -3,9 +3,11 @@
 // from a fresh store into a battle and back by taps alone.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "MenusFixture.h"
+#include "battle/AutoPlayer.h"
 #include "core/Keys.h"
 #include "menus/Loading_Manager_Cntr.h"
 #include "menus/Title_Manager_Cntr.h"
@@ -228,7 +230,7 @@ TEST_F(TitleLobbyTest, MainHoldsEachNamedObjectOnce) {
 }
 
 // A fresh store, and nothing but taps from the title to a battle and back; the battle itself is
-// won by clearing its waves, as the battle tests do.
+// fought by the tests' automatic player, wave by wave, until the result window opens.
 TEST_F(TitleLobbyTest, FromTheTitleIntoABattleAndBackByTaps) {
     firstRun();
     std::ostringstream out, err;
@@ -256,10 +258,20 @@ TEST_F(TitleLobbyTest, FromTheTitleIntoABattleAndBackByTaps) {
     for (int i = 0; i < 5 && engine().sceneName() != "Battle"; ++i) engine().step();
     ASSERT_EQ(engine().sceneName(), "Battle");
     ASSERT_TRUE(talkEnds()) << "the battle's talk";
-    t0_ = engine().time();
-    winBattle();
-    ASSERT_TRUE(until([&] { return shown("CanvasResult/DungeonResultWindow"); }, 300))
-        << "the result after the end talk";
+    battletest::AutoPlayer player;
+    int wavesSeen = 1;
+    const double fightEnd = engine().time() + 900;  // a battle that never ends fails here
+    for (long frames = 0;
+         !shown("CanvasResult/DungeonResultWindow") && engine().time() < fightEnd && frames < 900L * 60 * 30;
+         ++frames) {
+        player.step();
+        engine().step();
+        wavesSeen = std::max(wavesSeen, bm().Wave);
+    }
+    ASSERT_TRUE(shown("CanvasResult/DungeonResultWindow")) << "the battle ends in its result";
+    EXPECT_EQ(bm().BattleWinOrLoss, "Win");
+    EXPECT_EQ(wavesSeen, bm().TotalWaveCount) << "every wave was fought";
+    EXPECT_GT(player.orders + player.skillOrders, 3) << "the princesses were ordered to strike";
     tap("CanvasResult/DungeonResultWindow/Menu/Button_Back");
     for (int i = 0; i < 120 && engine().sceneName() != "Loading"; ++i) engine().step();
     ASSERT_EQ(engine().sceneName(), "Loading");
