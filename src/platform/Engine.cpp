@@ -365,7 +365,7 @@ size_t Engine::unloadUnusedAssets() {
 }
 
 void Engine::teardownScene() {
-    commitStore();
+    flushStore();
     for (GameObject* r : roots())
         if (!r->persistent_) Destroy(r);
     // Timed calls and routines of the old scene go with it, persistent objects keep theirs.
@@ -809,6 +809,10 @@ void Engine::setStore(std::unique_ptr<SettingsStore> store) {
 
 void Engine::commitStore() {
     if (store_) store_->Commit();
+}
+
+void Engine::flushStore() {
+    if (store_) store_->Checkpoint();
 }
 
 void Engine::reportCallError(const GameObject* obj, const Component* c, const std::string& method, const char* suffix,

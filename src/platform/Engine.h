@@ -161,8 +161,11 @@ public:
     }
     SettingsStore& store();
     void setStore(std::unique_ptr<SettingsStore> store);
-    // Commits the store now (scene change, quit, going to the background).
+    // Commits the store now (the end of a frame, a driver command).
     void commitStore();
+    // Commits and copies the store's log back into its file, with the disk syncs that takes: for
+    // the moments no frame is played (scene change, focus loss, going to the background, quit).
+    void flushStore();
     bool quitRequested() const { return quit_; }
     void requestQuit() { quit_ = true; }
 

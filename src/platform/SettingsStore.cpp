@@ -26,6 +26,10 @@ static_assert(sizeof(int) == sizeof(int32_t), "settings ints are 32-bit");
 namespace {
 
 constexpr int kSchemaVersion = 1;
+// Page size of a new file, see createFresh.
+constexpr int kPageBytes = 4096;
+// Size the log file is cut back to when it starts over, see finishOpen.
+constexpr int kLogKeepBytes = 1 << 20;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings ("
     "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
@@ -437,10 +441,13 @@ SettingsStore::OpenResult SettingsStore::createFresh(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return {OpenOutcome::Unavailable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
     sqlite3_extended_result_codes(db_, 1);
-    // Small pages: a frame's commit rewrites every page it touches, and settings rows are tiny,
-    // so 1 KiB pages roughly halve the bytes a commit of scattered keys writes (bench/StoreBench).
+    // 4 KiB pages: a commit writes every page it changed to the log, each with two system calls.
+    // The game's save (under a thousand short rows) is about a dozen such pages, so a frame that
+    // writes many keys writes few pages; 1 KiB pages meant four times the calls for the same
+    // bytes, larger pages move more bytes for each changed key (bench/StoreBench.cpp).
     // Only takes effect on a new file, before the first table exists.
-    if (sqlite3_exec(db_, "PRAGMA page_size=1024", nullptr, nullptr, nullptr) != SQLITE_OK)
+    const std::string pageSize = "PRAGMA page_size=" + std::to_string(kPageBytes);
+    if (sqlite3_exec(db_, pageSize.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return {OpenOutcome::Unavailable, std::string("page size: ") + sqlite3_errmsg(db_)};
     return finishOpen();
 }
@@ -458,9 +465,22 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
     std::string mode;
     if (queryText(db_, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK) return fail("journal mode");
     if (mode != "wal" && mode != "memory") Log::warn("settings: WAL journal not available here, using " + mode);
-    // WAL + NORMAL: a commit is safe against the process dying; see the header comment.
-    if (sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail("synchronous mode");
+    // WAL + NORMAL: a commit writes the log and never syncs; the syncs come with the copy back
+    // into the file (Checkpoint) and with the first write of a log started over, which
+    // Checkpoint also does itself. FULL would sync every frame; OFF would let a power cut
+    // mix an old log with a new one.
+    // The log is cut back to kLogKeepBytes when it starts over: a scene's worth of frames is
+    // rewritten in place, a rare burst does not keep its size on the disk.
+    // The cache holds the whole save many times over (it is a few dozen pages), so a commit
+    // reads nothing from the disk.
+    for (const std::string& pragma :
+         {std::string("PRAGMA synchronous=NORMAL"), "PRAGMA journal_size_limit=" + std::to_string(kLogKeepBytes),
+          std::string("PRAGMA cache_size=-2048")})
+        if (sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return fail(pragma);
+    // SQLite would copy the log back inside whichever commit passes 1,000 pages, syncing the
+    // disk twice in that frame. The hook replaces that: it only counts, and Checkpoint (or a
+    // frame past kLogPagesLimit) does the copy.
+    sqlite3_wal_hook(db_, &SettingsStore::afterLogWrite, this);
     if (sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("cannot create settings table");
     std::string version;
@@ -688,6 +708,7 @@ bool SettingsStore::Commit() {
         commitProblem_.clear();
         dirty_.clear();
         clearPending_ = false;
+        if (logPages_ >= kLogPagesLimit) copyLogBack();
         return true;
     }
     // Out of room: one value too big must not hold back the small ones, so each key is tried on
@@ -710,6 +731,42 @@ bool SettingsStore::Commit() {
     return false;
 }
 
+int SettingsStore::afterLogWrite(void* self, sqlite3*, const char*, int pages) {
+    static_cast<SettingsStore*>(self)->logPages_ = pages;
+    return SQLITE_OK;
+}
+
+bool SettingsStore::copyLogBack() {
+    // Nothing written since the last copy (the log then holds only the write that restarted it).
+    if (!db_ || path_.empty() || logPages_ == pagesAfterCopy_) return true;
+    // PASSIVE copies what no reader still needs and waits for nobody: a frame's commit can run
+    // next to it, and a reader from another program only delays part of the copy.
+    int inLog = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
+    if (rc != SQLITE_OK) {
+        Log::warn(std::string("settings: could not copy the log into the file yet: ") + sqlite3_errmsg(db_));
+        return false;
+    }
+    if (copied < inLog) return false;
+    ++checkpoints_;
+    // Everything is in the file now, so the next write starts the log over, and the first write
+    // of a new log syncs its header. Writing the (unchanged) schema version here takes that sync
+    // now, instead of in the next frame's commit.
+    static const std::string restart = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
+    if (sqlite3_exec(db_, restart.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::warn(std::string("settings: could not start the log over: ") + sqlite3_errmsg(db_));
+        return false;
+    }
+    pagesAfterCopy_ = logPages_;
+    return true;
+}
+
+bool SettingsStore::Checkpoint() {
+    const bool kept = Commit();
+    copyLogBack();
+    return kept;
+}
+
 bool SettingsStore::CommitBeforeExit(double seconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!Commit()) {
@@ -724,7 +781,9 @@ bool SettingsStore::CommitBeforeExit(double seconds) {
 
 void SettingsStore::limitFileSize(int64_t bytes) {
     if (!db_) return;
-    const int64_t pages = std::max<int64_t>(1, bytes / 1024);
+    std::string pageSize;
+    if (queryText(db_, "PRAGMA page_size", pageSize) != SQLITE_OK) return;
+    const int64_t pages = std::max<int64_t>(1, bytes / std::max(1L, std::strtol(pageSize.c_str(), nullptr, 10)));
     const std::string pragma = "PRAGMA max_page_count=" + std::to_string(pages);
     sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr);
 }

@@ -16,13 +16,18 @@
 // - Values and keys only ever reach SQL as bound parameters of prepared statements.
 //
 // Durability
-// - The file runs in WAL mode with synchronous=NORMAL: a committed frame survives the game
-//   process being killed at any point (the WAL write has reached the OS before Commit returns);
-//   only a power cut or OS crash can lose the last few commits, and even then the file stays
-//   consistent. That is the right trade for a per-frame commit.
+// - The file runs in WAL mode with synchronous=NORMAL: a frame's commit appends its pages to the
+//   log (-wal) and returns; it never syncs the disk and never copies the log back into the file.
+//   Once Commit returns, the frame survives the game process being killed at any point (the write
+//   has reached the OS). A power cut or OS crash can lose the commits since the last Checkpoint,
+//   but never leaves the file inconsistent.
+// - Checkpoint() copies the log back into the file and starts the log over, with the disk syncs
+//   that takes. The engine calls it where no frame is being played: at scene changes, when the
+//   window loses focus or goes to the background, and at quit. Only a log that grows past
+//   kLogPagesLimit within one scene (hours of play) is copied back by a frame's own commit.
 // - A Commit that fails (disk full, I/O error, file locked by another copy of the game) is
 //   rolled back and logged; memory keeps the new values, the keys stay dirty and the next Commit
-//   retries them. A commit never waits on a lock, so a frame never stalls.
+//   retries them. A lock held by another program is waited for up to kBusyWaitMs.
 //
 // Opening a file that is not a valid store
 // - Not SQLite, corrupt (integrity check fails or rows cannot be read), a schema that is not
@@ -128,15 +133,21 @@ public:
     // The last commit of a session: retries for up to `seconds` while the file is busy. True when
     // every change is in the file (or nothing was pending).
     bool CommitBeforeExit(double seconds);
+    // Commits, then copies the log back into the file and starts it over (disk syncs: call it
+    // between frames). Returns what Commit returned; a log that cannot be copied now (another
+    // program reading the file) is left for the next call, nothing is lost.
+    bool Checkpoint();
     // Why the last commit failed ("" after a success); the game shows it to the player.
     const std::string& commitProblem() const { return commitProblem_; }
     // Pending changes: keys still to be written (a pending clear counts as one).
     size_t pendingCount() const { return dirty_.size() + (clearPending_ ? 1 : 0); }
-    // Caps the file's size (bytes; SQLite pages of 1 KiB): a write that would grow it further
+    // Caps the file's size (bytes, rounded down to whole pages): a write that would grow it further
     // fails as on a full disk. For tests and small devices.
     void limitFileSize(int64_t bytes);
 
     static constexpr int kBusyWaitMs = 100;
+    // Pages the log may hold before a frame's commit copies it back itself (16 MiB at 4 KiB).
+    static constexpr int kLogPagesLimit = 4096;
     bool hasPendingChanges() const { return clearPending_ || !dirty_.empty(); }
 
     // The file behind the store; "" when it runs in memory.
@@ -151,6 +162,9 @@ public:
     const std::vector<WriteRecord>& writeLog() const { return writeLog_; }
     void clearWriteLog() { writeLog_.clear(); }
     uint64_t commitCount() const { return commits_; }
+    // Times the log was copied back into the file, and the pages the log holds now.
+    uint64_t checkpointCount() const { return checkpoints_; }
+    int logPages() const { return logPages_; }
 
 private:
     enum class OpenOutcome { Ok, Broken, Unavailable };
@@ -173,6 +187,8 @@ private:
     void reportCommitFailure(const std::string& what);
     bool commitBatch(const std::set<std::string>& keys, bool withClear, int& lastCode);
     bool takeInstanceLock(const std::string& path);
+    bool copyLogBack();
+    static int afterLogWrite(void* self, sqlite3* db, const char* name, int pages);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
@@ -191,6 +207,9 @@ private:
     bool logWrites_ = false;
     std::vector<WriteRecord> writeLog_;
     uint64_t commits_ = 0;
+    uint64_t checkpoints_ = 0;
+    int logPages_ = 0;  // pages in the log after the last write, as SQLite reports them
+    int pagesAfterCopy_ = 0;
     uint64_t failedCommitsInARow_ = 0;
     std::string commitProblem_;
     int lockFd_ = -1;  // held while this store owns its file: a second copy of the game finds it taken

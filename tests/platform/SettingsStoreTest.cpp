@@ -760,6 +760,165 @@ TEST(SettingsStoreRecovery, ForeignWalMovesWithItsFile) {
     EXPECT_EQ(rawCount(path, "SELECT count(*) FROM sqlite_master WHERE name='scores'"), 0);
 }
 
+// ------------------------------------------------------------------------- disk syncs
+
+// Wraps the default file system for SQLite and counts the syncs of any file and the writes to the
+// main file (the log copied back), so a test can tell a frame's commit from a checkpoint.
+class DiskCounter {
+public:
+    DiskCounter() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "counting";
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = &open;
+        sqlite3_vfs_register(&vfs_, 1);
+        active_ = this;
+    }
+    ~DiskCounter() {
+        sqlite3_vfs_register(real_, 1);
+        sqlite3_vfs_unregister(&vfs_);
+        active_ = nullptr;
+    }
+    DiskCounter(const DiskCounter&) = delete;
+    DiskCounter& operator=(const DiskCounter&) = delete;
+
+    int syncs = 0, mainFileWrites = 0;
+    void reset() { syncs = mainFileWrites = 0; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        bool mainFile;
+        sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real(); }
+
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* file = reinterpret_cast<File*>(f);
+        file->base.pMethods = nullptr;
+        file->mainFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+        const int rc = active_->real_->xOpen(active_->real_, name, file->real(), flags, outFlags);
+        if (file->real()->pMethods) file->base.pMethods = &kMethods;
+        return rc;
+    }
+    static int close(sqlite3_file* f) { return inner(f)->pMethods->xClose(inner(f)); }
+    static int read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+        return inner(f)->pMethods->xRead(inner(f), p, n, at);
+    }
+    static int write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+        if (reinterpret_cast<File*>(f)->mainFile) ++active_->mainFileWrites;
+        return inner(f)->pMethods->xWrite(inner(f), p, n, at);
+    }
+    static int truncate(sqlite3_file* f, sqlite3_int64 n) { return inner(f)->pMethods->xTruncate(inner(f), n); }
+    static int sync(sqlite3_file* f, int flags) {
+        ++active_->syncs;
+        return inner(f)->pMethods->xSync(inner(f), flags);
+    }
+    static int fileSize(sqlite3_file* f, sqlite3_int64* n) { return inner(f)->pMethods->xFileSize(inner(f), n); }
+    static int lock(sqlite3_file* f, int l) { return inner(f)->pMethods->xLock(inner(f), l); }
+    static int unlock(sqlite3_file* f, int l) { return inner(f)->pMethods->xUnlock(inner(f), l); }
+    static int reserved(sqlite3_file* f, int* out) { return inner(f)->pMethods->xCheckReservedLock(inner(f), out); }
+    static int control(sqlite3_file* f, int op, void* arg) {
+        return inner(f)->pMethods->xFileControl(inner(f), op, arg);
+    }
+    static int sectorSize(sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); }
+    static int device(sqlite3_file* f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); }
+    static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+        return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, out);
+    }
+    static int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+        return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
+    }
+    static void shmBarrier(sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); }
+    static int shmUnmap(sqlite3_file* f, int del) { return inner(f)->pMethods->xShmUnmap(inner(f), del); }
+    static int fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+        return inner(f)->pMethods->xFetch(inner(f), at, n, out);
+    }
+    static int unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
+        return inner(f)->pMethods->xUnfetch(inner(f), at, p);
+    }
+    static constexpr sqlite3_io_methods kMethods = {
+        3,        &close,      &read,   &write,  &truncate, &sync,       &fileSize, &lock,  &unlock, &reserved,
+        &control, &sectorSize, &device, &shmMap, &shmLock,  &shmBarrier, &shmUnmap, &fetch, &unfetch};
+
+    static inline DiskCounter* active_ = nullptr;
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+};
+
+// A frame's commit only appends to the log: no sync, nothing copied into the file, however many
+// frames a scene plays (SQLite on its own would copy the log back inside the commit that passes
+// 1,000 pages). A checkpoint between frames copies it and takes the syncs, including the one a
+// new log's first write needs, so the frames after it do not sync either.
+TEST(SettingsStoreFrames, FrameCommitsNeverSyncTheDisk) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    DiskCounter disk;
+    auto st = SettingsStore::Open(path);
+    ASSERT_TRUE(st->isPersistent()) << st->openProblem();
+    for (int k = 0; k < 800; ++k) st->SetString("Item_" + std::to_string(k), "initial");
+    ASSERT_TRUE(st->Checkpoint());
+
+    auto playFrames = [&](int frames, int from) {
+        for (int f = from; f < from + frames; ++f) {
+            st->SetInt("Item_" + std::to_string((f * 37) % 800), f);
+            st->SetFloat("Battle_Time", static_cast<float>(f));
+            ASSERT_TRUE(st->Commit());
+        }
+    };
+    disk.reset();
+    playFrames(1500, 0);
+    EXPECT_EQ(disk.syncs, 0);
+    EXPECT_EQ(disk.mainFileWrites, 0);
+    EXPECT_GT(st->logPages(), 1000) << "past the point where SQLite would have copied it back";
+    EXPECT_EQ(st->checkpointCount(), 1u);
+
+    ASSERT_TRUE(st->Checkpoint());
+    EXPECT_GT(disk.syncs, 0);
+    EXPECT_GT(disk.mainFileWrites, 0);
+    EXPECT_EQ(st->checkpointCount(), 2u);
+    EXPECT_LE(st->logPages(), 2) << "the log starts over";
+
+    // The file alone (without its log) now holds every frame so far.
+    fs::copy_file(path, dir.file("copy.db"));
+    EXPECT_EQ(rawCount(dir.file("copy.db"), "SELECT value FROM settings WHERE key='Battle_Time'"), 1499);
+
+    disk.reset();
+    playFrames(500, 1500);
+    EXPECT_EQ(disk.syncs, 0);
+    EXPECT_EQ(disk.mainFileWrites, 0);
+
+    // Nothing new since the last checkpoint: nothing to copy, no sync.
+    ASSERT_TRUE(st->Checkpoint());
+    disk.reset();
+    ASSERT_TRUE(st->Checkpoint());
+    EXPECT_EQ(disk.syncs, 0);
+    st.reset();
+    auto again = SettingsStore::Open(path);
+    EXPECT_EQ(again->GetFloat("Battle_Time"), 1999.0f);
+}
+
+// A scene that never ends still has its log copied back once it is very long: by the commit that
+// passes the limit, the only frame that pays for it.
+TEST(SettingsStoreFrames, AVeryLongSceneCopiesTheLogBackOnce) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    auto st = SettingsStore::Open(path);
+    ASSERT_TRUE(st->Checkpoint());
+    const uint64_t before = st->checkpointCount();
+    int f = 0;
+    for (; f < 4 * SettingsStore::kLogPagesLimit && st->checkpointCount() == before; ++f) {
+        st->SetInt("Frame", f);
+        ASSERT_TRUE(st->Commit());
+    }
+    EXPECT_EQ(st->checkpointCount(), before + 1);
+    EXPECT_GE(f, SettingsStore::kLogPagesLimit / 2);
+    EXPECT_LE(st->logPages(), 2);
+    fs::copy_file(path, dir.file("copy.db"));
+    EXPECT_EQ(rawCount(dir.file("copy.db"), "SELECT value FROM settings WHERE key='Frame'"), f - 1);
+}
+
 // ------------------------------------------------------------------------- killed writer
 
 std::string frameKey(int f) {

@@ -193,7 +193,7 @@ void GameWindow::toBackground(Engine& engine, bool on) {
     if (on == background_) return;
     background_ = on;
     if (on) {
-        engine.commitStore();
+        engine.flushStore();
         releaseInput();
     }
     if (sound_ && !Application::runInBackground()) sound_->pauseAll(on);
@@ -235,7 +235,7 @@ bool GameWindow::pollEvents(Engine& engine) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: sizeChanged_ = true; break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        engine.commitStore();
+                        engine.flushStore();
                         flush();
                         releaseInput();
                         break;
@@ -334,7 +334,7 @@ bool GameWindow::pollEvents(Engine& engine) {
         }
     }
     flush();
-    if (!open) engine.commitStore();
+    if (!open) engine.flushStore();
     if (sizeChanged_) {
         layout();
         createFrameTexture();
@@ -440,7 +440,7 @@ int runWindow(Engine& engine, const GameOptions& options, const GameDescription&
         window->pollEvents(engine);
         window->drawFrame(engine);
         const bool saved = window->saveScreenshot(options.screenshot);
-        engine.commitStore();
+        engine.flushStore();
         if (!saved) return 3;
         Log::info("screenshot " + options.screenshot + " (" + std::to_string(window->gameWidth()) + "x" +
                   std::to_string(window->gameHeight()) + ")");
@@ -471,7 +471,7 @@ int runWindow(Engine& engine, const GameOptions& options, const GameDescription&
         if (nextFrame < t - 0.1) nextFrame = t;  // far behind (a stall): start the beat again
         if (nextFrame > t) SDL_Delay(static_cast<Uint32>(std::lround((nextFrame - t) * 1000.0)));
     }
-    engine.commitStore();
+    engine.flushStore();
     if (SoundPlayer* s = window->sound()) s->stopAll();
     return failures > 0 ? 1 : 0;
 }
