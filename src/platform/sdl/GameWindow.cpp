@@ -360,8 +360,13 @@ void GameWindow::drawFrame(Engine& engine) {
     SDL_SetRenderTarget(renderer_, frame_);
     scene_->draw(engine, box_.w, box_.h);
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    // The bars are black; a picture that fills the window covers everything anyway.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    if (box_.x > 0 || box_.y > 0 || box_.w < ow || box_.h < oh) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     SDL_RenderCopy(renderer_, frame_, nullptr, &box_);
     SDL_RenderPresent(renderer_);
 }

@@ -18,7 +18,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr uint64_t kKeepFrames = 600;       // unused textures live about 10 s
-constexpr uint64_t kKeepTextFrames = 120;   // unused text textures about 2 s
 constexpr size_t kPlaceholderBudget = 256;  // beyond this many, unused ones go sooner
 
 Uint8 to8(float v) {
@@ -44,14 +43,18 @@ bool nearlyIdentity(const Quat& q) {
 
 // ---- TextureCache ---------------------------------------------------------------------------
 
-namespace {
-void destroy(TextureCache::Entry& e) {
-    for (auto& s : e.scaled) SDL_DestroyTexture(s.texture);
+void TextureCache::release(SDL_Texture* t) {
+    if (!t) return;
+    if (tints_) tints_->forget(t);
+    SDL_DestroyTexture(t);
+}
+
+void TextureCache::destroy(Entry& e) {
+    for (auto& s : e.scaled) release(s.texture);
     e.scaled.clear();
-    if (e.texture) SDL_DestroyTexture(e.texture);
+    release(e.texture);
     e.texture = nullptr;
 }
-}  // namespace
 
 TextureCache::~TextureCache() {
     for (auto& [key, e] : entries_) destroy(e);
@@ -72,23 +75,21 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
     const int bh = quarter == 0 ? height : static_cast<int>(std::ceil(width * sn + height * c)) + 2;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
     if (!t) return nullptr;
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip;
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
-    SDL_SetRenderTarget(renderer_, t);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    // Unturned: copied as it is; turned: laid onto the clear box.
-    SDL_SetTextureBlendMode(e.texture, quarter == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(e.texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(e.texture, 255);
-    const SDL_FRect dst{(bw - width) * 0.5f, (bh - height) * 0.5f, static_cast<float>(width),
-                        static_cast<float>(height)};
-    SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, quarter / 4.0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, target);
-    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    {
+        RenderTargetKeeper keep(renderer_);
+        SDL_SetRenderTarget(renderer_, t);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        // Unturned: copied as it is; turned: laid onto the clear box.
+        SDL_SetTextureBlendMode(e.texture, quarter == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(e.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(e.texture, 255);
+        const SDL_FRect dst{(bw - width) * 0.5f, (bh - height) * 0.5f, static_cast<float>(width),
+                            static_cast<float>(height)};
+        SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, quarter / 4.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     e.scaled.push_back({width, height, quarter, flip, t, bw, bh, frame_});
     ++scaledCount_;
@@ -153,6 +154,21 @@ const TextureCache::Entry& TextureCache::get(const std::string& path, float draw
     return entries_[key] = e;
 }
 
+const TextureCache::Entry& TextureCache::white() {
+    Entry& e = entries_["white"];
+    e.lastUsed = frame_;
+    if (e.texture) return e;
+    // Big enough that a clipped, scaled copy keeps a source area (a 1x1 source rounds to none).
+    e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 16);
+    if (e.texture) {
+        const std::vector<uint32_t> px(16 * 16, 0xFFFFFFFFu);
+        SDL_UpdateTexture(e.texture, nullptr, px.data(), 16 * 4);
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        e.width = e.height = 16;
+    }
+    return e;
+}
+
 void TextureCache::endFrame() {
     ++frame_;
     const bool crowded = entries_.size() > kPlaceholderBudget;
@@ -162,7 +178,7 @@ void TextureCache::endFrame() {
         auto& scaled = it->second.scaled;
         for (auto s = scaled.begin(); s != scaled.end();) {
             if (frame_ - s->lastUsed > 3) {
-                SDL_DestroyTexture(s->texture);
+                release(s->texture);
                 s = scaled.erase(s);
                 --scaledCount_;
             } else {
@@ -186,37 +202,17 @@ struct SceneRenderer::Tint {
     bool pressed = false;
 };
 
-struct SceneRenderer::TextEntry {
-    std::string text;
-    int pixelSize = 0;
-    int wrap = 0;
-    uint32_t rgb = 0;
-    bool markup = true;
-    Align align = Align::Center;
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-    uint64_t lastUsed = 0;
-    ~TextEntry() {
-        if (texture) SDL_DestroyTexture(texture);
-    }
-};
-
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& text)
-    : renderer_(renderer), text_(text), textures_(renderer, &text) {
+    : renderer_(renderer),
+      text_(text),
+      tints_(renderer),
+      textures_(renderer, &text, &tints_),
+      texts_(renderer, text, &tints_) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    // Big enough that a clipped, scaled copy keeps a source area (a 1x1 source rounds to none).
-    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 16);
-    if (white_) {
-        const std::vector<uint32_t> px(16 * 16, 0xFFFFFFFFu);
-        SDL_UpdateTexture(white_, nullptr, px.data(), 16 * 4);
-        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
-    }
 }
 
 SceneRenderer::~SceneRenderer() {
-    texts_.clear();
-    if (white_) SDL_DestroyTexture(white_);
     for (SDL_Texture*& t : blur_)
         if (t) SDL_DestroyTexture(t);
 }
@@ -224,7 +220,6 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
-    ++frame_;
     stats_ = {};
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -233,13 +228,20 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     drawCanvases(engine);
     SDL_RenderSetClipRect(renderer_, nullptr);
     textures_.endFrame();
-    for (auto it = texts_.begin(); it != texts_.end();)
-        it = frame_ - it->second->lastUsed > kKeepTextFrames ? texts_.erase(it) : std::next(it);
+    texts_.endFrame();
+    tints_.endFrame();
 }
 
 void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                                 const SDL_FPoint* center, SDL_RendererFlip flip, Color c) {
     if (!tex || !(c.a > 0.0f) || !(dst.w > 0.0f) || !(dst.h > 0.0f)) return;
+    // In software a copy with a colour costs several plain ones (two with a colour above 1):
+    // the picture ready-made in that colour is one plain copy.
+    if (software_)
+        if (SDL_Texture* tinted = tints_.get(tex, TintKey::of(c))) {
+            tex = tinted;
+            c = {1, 1, 1, 1};
+        }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, to8(c.r), to8(c.g), to8(c.b));
     SDL_SetTextureAlphaMod(tex, to8(c.a));
@@ -474,14 +476,13 @@ void SceneRenderer::drawNode(GameObject* o, Tint tint) {
             drawImage(o, *img, tint);
         } else if (auto* text = dynamic_cast<Text*>(comp.get())) {
             drawText(o, text->text, text->color, text->fontSize, true,
-                     text->leftAligned() ? Align::Left : Align::Center, text, tint, text->wrap,
-                     text->alignment == "TopLeft");
+                     text->leftAligned() ? Align::Left : Align::Center, tint, text->wrap, text->alignment == "TopLeft");
         } else if (auto* field = dynamic_cast<InputField*>(comp.get())) {
             // A field without a label of its own shows what was typed, as typed.
             if (!o->GetComponentInChildren<Text>()) {
                 const Rect cr = Layout::canvasRect(o);
                 drawText(o, field->text(), Color{0.12f, 0.12f, 0.15f, 1}, static_cast<int>(cr.height * 0.5f), false,
-                         Align::Left, field, tint);
+                         Align::Left, tint);
             }
         }
     }
@@ -524,11 +525,17 @@ void SceneRenderer::drawImage(GameObject* o, const Image& img, const Tint& tint)
     if (!(fill > 0.0f)) return;
     if (!img.hasSprite()) {
         dst.w *= fill;
-        if (angle == 0.0) {
-            SDL_SetRenderDrawColor(renderer_, to8(color.r), to8(color.g), to8(color.b), to8(color.a));
+        const Uint8 a = to8(color.a);
+        if (angle == 0.0 && (a == 255 || !software_)) {
+            // An opaque panel needs no blending (in software a plain fill is many times faster).
+            SDL_SetRenderDrawColor(renderer_, to8(color.r), to8(color.g), to8(color.b), a);
+            if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_RenderFillRectF(renderer_, &dst);
+            if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         } else {
-            drawTexture(white_, nullptr, dst, angle, &center, SDL_FLIP_NONE, color);
+            // In software a see-through fill blends pixel by pixel without the blitter's fast
+            // path: a ready-made panel of its size and colour is cheaper.
+            drawEntry(textures_.white(), dst, angle, &center, SDL_FLIP_NONE, color);
         }
         ++stats_.images;
         return;
@@ -551,7 +558,7 @@ void SceneRenderer::drawImage(GameObject* o, const Image& img, const Tint& tint)
 }
 
 void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup,
-                             Align align, const void* owner, const Tint& tint, bool wrapLines, bool top) {
+                             Align align, const Tint& tint, bool wrapLines, bool top) {
     if (text.empty() || fontSize <= 0) return;
     const Rect r = Layout::screenRect(o);
     const Rect cr = Layout::canvasRect(o);
@@ -563,30 +570,7 @@ void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color
     const int wrap = wrapLines && r.width >= 1.0f ? static_cast<int>(std::ceil(r.width)) : 0;
     const uint32_t rgb = (uint32_t(to8(color.r)) << 16) | (uint32_t(to8(color.g)) << 8) | to8(color.b);
 
-    std::unique_ptr<TextEntry>& slot = texts_[owner];
-    if (!slot) slot = std::make_unique<TextEntry>();
-    TextEntry& e = *slot;
-    if (!e.texture || e.text != text || e.pixelSize != px || e.wrap != wrap || e.rgb != rgb || e.markup != markup ||
-        e.align != align) {
-        if (e.texture) SDL_DestroyTexture(e.texture);
-        e.texture = nullptr;
-        e.text = text;
-        e.pixelSize = px;
-        e.wrap = wrap;
-        e.rgb = rgb;
-        e.markup = markup;
-        e.align = align;
-        const Color base{color.r, color.g, color.b, 1};
-        std::vector<ColorRun> runs =
-            markup ? parseColorMarkup(text, base) : std::vector<ColorRun>{ColorRun{text, base, false}};
-        if (SDL_Surface* s = text_.renderBlock(runs, px, wrap, align)) {
-            e.texture = SDL_CreateTextureFromSurface(renderer_, s);
-            e.width = s->w;
-            e.height = s->h;
-            SDL_FreeSurface(s);
-        }
-    }
-    e.lastUsed = frame_;
+    const TextCache::Entry& e = texts_.get(TextKey{text, text_.hanFace(), px, wrap, rgb, markup, align});
     if (!e.texture) return;
     Color mod{1, 1, 1, color.a};
     if (tint.grey) mod = {0.62f, 0.62f, 0.62f, color.a * 0.7f};

@@ -21,6 +21,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Handle.h"
+#include "platform/sdl/DrawCaches.h"
 #include "platform/sdl/TextRenderer.h"
 
 namespace eng {
@@ -30,10 +31,12 @@ class Text;
 namespace eng::sdl {
 
 // Textures of sprite paths: the file when there is one (any size), else a generated picture
-// made at about the size it is drawn (in steps, so a scale tween makes only a few).
+// made at about the size it is drawn (in steps, so a scale tween makes only a few). `tints`
+// (may be null) is told when a texture goes.
 class TextureCache {
 public:
-    TextureCache(SDL_Renderer* renderer, TextRenderer* text) : renderer_(renderer), text_(text) {}
+    TextureCache(SDL_Renderer* renderer, TextRenderer* text, TintCache* tints = nullptr)
+        : renderer_(renderer), text_(text), tints_(tints) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -61,13 +64,19 @@ public:
     // centre) and flipped, made once and kept while it is drawn so: drawing without scaling or
     // turning is several times faster in software. Null when it cannot be made.
     const Scaled* atSize(const Entry& e, int width, int height, double angle, int flip);
+    // A white picture (panels without a picture are drawn with it in their colour).
+    const Entry& white();
     // Drops what was not used for a while (call once a frame).
     void endFrame();
     size_t size() const { return entries_.size(); }
 
 private:
+    void destroy(Entry& e);
+    void release(SDL_Texture* t);
+
     SDL_Renderer* renderer_;
     TextRenderer* text_;
+    TintCache* tints_;
     std::unordered_map<std::string, Entry> entries_;
     size_t scaledCount_ = 0;
     uint64_t frame_ = 0;
@@ -96,17 +105,20 @@ public:
     void setPressed(ObjectRef pressed) { pressed_ = std::move(pressed); }
     const DrawStats& stats() const { return stats_; }
     TextureCache& textures() { return textures_; }
+    TintCache& tints() { return tints_; }
+    TextCache& texts() { return texts_; }
+    // Drawn with SDL's software renderer (tinted pictures are then made ahead).
+    bool software() const { return software_; }
 
 private:
     struct Tint;
-    struct TextEntry;
     void drawWorld(Engine& engine);
     void blurTarget();
     void drawCanvases(Engine& engine);
     void drawNode(GameObject* o, Tint tint);
     void drawImage(GameObject* o, const class Image& img, const Tint& tint);
     void drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup, Align align,
-                  const void* owner, const Tint& tint, bool wrapLines = true, bool top = false);
+                  const Tint& tint, bool wrapLines = true, bool top = false);
     void drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                      const SDL_FPoint* center, SDL_RendererFlip flip, Color color);
     // A cached picture drawn unturned: in software at its exact size when that pays.
@@ -117,17 +129,16 @@ private:
 
     SDL_Renderer* renderer_;
     TextRenderer& text_;
+    TintCache tints_;  // before the caches whose textures it copies: it goes after them
     TextureCache textures_;
+    TextCache texts_;
     bool software_ = false;
-    SDL_Texture* white_ = nullptr;
     SDL_Texture* blur_[3] = {nullptr, nullptr, nullptr};
     int blurW_ = 0, blurH_ = 0;
     int width_ = 0, height_ = 0;
     ObjectRef pressed_;
     DrawStats stats_;
     std::vector<SDL_Rect> clips_;
-    std::unordered_map<const void*, std::unique_ptr<TextEntry>> texts_;
-    uint64_t frame_ = 0;
 };
 
 }  // namespace eng::sdl
