@@ -4,9 +4,10 @@
 // Her orders take turns between the plain attack and her four skill buttons (a skill she cannot
 // pay falls back to the attack); an armed skill is aimed at once, at the first standing enemy or
 // at the weakest ally. With `skills` off it only ever attacks. Now and then the support princess
-// uses her own menu too.
+// uses her own menu too. Once the battle is decided it gives no further orders.
 #include <string>
 
+#include "battle/Battle_Manager_Cntr.h"
 #include "battle/TeamControl_Manager_Cntr.h"
 #include "core/Common.h"
 #include "enemy/Enemy_Cntr.h"
@@ -25,6 +26,10 @@ public:
         eng::GameObject* o = eng::Find("TeamControl_Manager");
         auto* tcm = o ? o->GetComponent<TeamControl_Manager_Cntr>() : nullptr;
         if (!tcm || tcm->TeamAttack_Status != "None") return false;
+        // Once the battle is decided no order counts any more (the enemies stop choosing too).
+        eng::GameObject* director = eng::Find("Battle_Manager");
+        auto* bm = director ? director->GetComponent<Battle_Manager_Cntr>() : nullptr;
+        if (bm && bm->BattleEnd_YN != "N") return false;
         Enemy_Cntr* firstEnemy = nullptr;
         for (eng::GameObject* e : eng::FindGameObjectsWithTag("Enemy"))
             if (auto* ec = e->GetComponent<Enemy_Cntr>(); ec && ec->Status != "Die" && ec->HP > 0) {

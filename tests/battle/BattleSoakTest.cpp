@@ -1,15 +1,7 @@
 // Whole battles fought on both sides: left alone the enemies act one at a time and hit the
-// princesses; played by the automatic player a floor is won wave by wave; and a seeded soak over
-// dungeon A's floors 0 to 9 where every battle ends, no action lock is held longer than 30 s of
-// game time and nothing is logged as an error.
-//
-// The soak runs PRINCESS_SOAK_BATTLES battles: by default the full 200 (about 14 s), 20 in the
-// sanitizer build, where it runs ten times slower:
-//   PRINCESS_SOAK_BATTLES=200 build-asan/princess_tests --gtest_filter='BattleSoak*'.
+// princesses; played by the automatic player a floor is won wave by wave. The seeded soak of 500
+// battles is SeededSoakTest.cpp.
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdlib>
 
 #include "AutoPlayer.h"
 #include "BattleTestFixture.h"
@@ -109,36 +101,6 @@ TEST_F(BattleSoakTest, TheAutomaticPlayerWinsFloorZero) {
     EXPECT_EQ(results(), 1u);
     EXPECT_GT(player.orders, 3);
     EXPECT_GT(player.skillOrders, 0);  // her skill buttons were pressed too
-}
-
-TEST_F(BattleSoakTest, SeededSoakOfDungeonA) {
-    if (!princessesStrike()) GTEST_SKIP() << "princesses do not strike yet";
-    const char* env = std::getenv("PRINCESS_SOAK_BATTLES");
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int kDefault = 20;
-#else
-    constexpr int kDefault = 200;
-#endif
-    const int battles = env ? std::max(1, std::atoi(env)) : kDefault;
-    double gameSeconds = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < battles; ++i) {
-        SCOPED_TRACE("battle " + std::to_string(i));
-        if (i > 0) fresh();
-        eng::Random::seed(1000 + static_cast<uint64_t>(i));
-        startFloor(i % 10);
-        AutoPlayer player;
-        const Outcome o = fight(&player, 900);
-        gameSeconds += o.seconds;
-        ASSERT_TRUE(o.ended) << "floor " << i % 10 << " did not end in " << o.seconds << " s";
-        EXPECT_LE(o.longestTeamLock, 30);
-        EXPECT_LE(o.longestEnemyLock, 30);
-        const auto errs = errors();
-        ASSERT_TRUE(errs.empty()) << errs.front();
-    }
-    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("soak: %d battles, %.0f s of game time in %.1f s (%.0f game seconds a second)\n", battles, gameSeconds,
-                real, gameSeconds / real);
 }
 
 // The enemies of every first-chapter dungeon, at its last floor, act one at a time and give the

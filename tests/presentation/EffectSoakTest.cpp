@@ -43,7 +43,9 @@ protected:
         for (long frame = 0; frame < 60L * 900 && results() == 0; ++frame) {
             player.step();
             engine().step();
-            if (!watch || frame % 6 != 0) continue;  // a look every 0.1 s
+            // A look every frame: between sparser looks an instance can be handed back and shown
+            // again, which would read as one long stay.
+            if (!watch) continue;
             std::map<std::string, int> now;
             for (eng::GameObject* o : instances()) {
                 if (!o->activeSelf()) {
@@ -70,7 +72,7 @@ protected:
 
 TEST_F(EffectSoakTest, PoolsAfterTwentyBattlesAreThoseAfterOne) {
     const eng::ScriptClass* c = eng::ScriptRegistry::find("Princess_Cntr");
-    if (!c || !c->findMethod("AniEventPower")) GTEST_SKIP() << "princesses do not strike yet";
+    if (!c || !c->findMethod("AniEvent")) GTEST_SKIP() << "princesses do not strike yet";
     // As many battles as the battle soak plays (PRINCESS_SOAK_BATTLES, 20 by default).
     const char* env = std::getenv("PRINCESS_SOAK_BATTLES");
     const int battles = env && std::atoi(env) > 0 ? std::atoi(env) : 20;
