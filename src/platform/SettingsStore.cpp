@@ -641,6 +641,7 @@ void SettingsStore::DeleteAll() {
 
 void SettingsStore::reportCommitFailure(const std::string& what) {
     ++failedCommitsInARow_;
+    ++failedCommits_;
     commitProblem_ = oneLine(what);
     // Every failure is said: a write that is not kept must never look kept.
     Log::error("settings: commit failed (" + commitProblem_ + "); " + std::to_string(pendingCount()) +

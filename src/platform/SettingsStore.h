@@ -139,6 +139,8 @@ public:
     bool Checkpoint();
     // Why the last commit failed ("" after a success); the game shows it to the player.
     const std::string& commitProblem() const { return commitProblem_; }
+    // Commits that failed since the store opened: the game tells the player of each new one.
+    uint64_t failedCommits() const { return failedCommits_; }
     // Pending changes: keys still to be written (a pending clear counts as one).
     size_t pendingCount() const { return dirty_.size() + (clearPending_ ? 1 : 0); }
     // Caps the file's size (bytes, rounded down to whole pages): a write that would grow it further
@@ -211,6 +213,7 @@ private:
     int logPages_ = 0;  // pages in the log after the last write, as SQLite reports them
     int pagesAfterCopy_ = 0;
     uint64_t failedCommitsInARow_ = 0;
+    uint64_t failedCommits_ = 0;
     std::string commitProblem_;
     int lockFd_ = -1;  // held while this store owns its file: a second copy of the game finds it taken
 };

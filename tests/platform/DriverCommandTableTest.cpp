@@ -94,10 +94,11 @@ TEST(DriverCommandTableTest, DriverAndDocsListTheSameCommands) {
     for (const auto& c : eng::Driver::commands()) {
         EXPECT_NE(c.run, nullptr) << c.name;
         EXPECT_FALSE(c.help.empty()) << c.name;
-        for (const auto& d : docs)
-            if (d.name == c.name)
-                EXPECT_EQ(d.does.rfind(std::string(c.help), 0), 0u)
-                    << c.name << ": the docs say \"" << d.does << "\", the help line \"" << c.help << "\"";
+        for (const auto& d : docs) {
+            if (d.name != c.name) continue;
+            EXPECT_EQ(d.does.rfind(std::string(c.help), 0), 0u)
+                << c.name << ": the docs say \"" << d.does << "\", the help line \"" << c.help << "\"";
+        }
     }
 }
 
