@@ -12,17 +12,17 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
+#include "support/EngineStateGuard.h"
 #include "support/HiddenWindow.h"
 
 namespace fs = std::filesystem;
@@ -67,11 +67,9 @@ Rgb tinted(const Rgb& plain, const Rgb& under, const eng::Color& c) {
 class DrawCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::Log::setEcho(false);
-        previousRoot_ = eng::Resources::root();
         dir_ = fs::temp_directory_path() / ("princess_drawcache_" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "Sprite/UI");
-        eng::Resources::setRoot(dir_);
+        state_.emplace(dir_);
         engine_ = std::make_unique<eng::Engine>();
         engine_->setStore(eng::SettingsStore::OpenInMemory());
         std::string error;
@@ -87,9 +85,8 @@ protected:
     void TearDown() override {
         window_.reset();
         engine_.reset();
-        eng::Resources::setRoot(previousRoot_);
+        state_.reset();
         fs::remove_all(dir_);
-        eng::Log::setEcho(true);
     }
 
     eng::GameObject* widget(const std::string& name, float x, float y, float w, float h) {
@@ -118,7 +115,8 @@ protected:
     eng::sdl::TintCache& tints() { return window_->scene().tints(); }
     eng::sdl::TextCache& texts() { return window_->scene().texts(); }
 
-    fs::path previousRoot_, dir_;
+    fs::path dir_;
+    std::optional<testsupport::EngineStateGuard> state_;
     std::unique_ptr<eng::Engine> engine_;
     std::unique_ptr<eng::sdl::GameWindow> window_;
     eng::GameObject* canvas_ = nullptr;
