@@ -7,6 +7,7 @@
 //   BM_SessionFrames/0: the store in memory (what every frame costs the game itself);
 //   BM_SessionFrames/1: the store in a real file, so the commits and the log copy-backs hit disk.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,11 +35,21 @@ namespace fs = std::filesystem;
 constexpr double kSessionSeconds = 30 * 60;
 constexpr double kBattleLimit = 900;  // game seconds before a stuck battle is given up
 
+// The game thread's own CPU time: a frame's work without the time another process held the core
+// (the wall-clock figures are the ones the goals are about; a sync or a wait shows only there).
+double threadCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
 struct Session {
-    std::vector<double> frameUs;
+    std::vector<double> frameUs, frameCpuUs;
     double gameSeconds = 0;
     int battles = 0;
     int unfinished = 0;
+    double storeCommits = 0, logCopies = 0;  // commits that wrote something; log copied back
+    double worstCommitUs = 0;                // the worst frame whose commit wrote something
 };
 
 bool battleOver(size_t& seen) {
@@ -75,9 +86,13 @@ Session playSession(std::unique_ptr<eng::SettingsStore> store) {
         bool ended = false;
         for (long f = 0; f < static_cast<long>(kBattleLimit * 60 * 30) && engine.time() - start < kBattleLimit; ++f) {
             player.step();
+            const uint64_t commitsBefore = s.commitCount();
+            const double cpu0 = threadCpuUs();
             const auto t0 = Clock::now();
             engine.step();
             out.frameUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            out.frameCpuUs.push_back(threadCpuUs() - cpu0);
+            if (s.commitCount() != commitsBefore) out.worstCommitUs = std::max(out.worstCommitUs, out.frameUs.back());
             if (battleOver(seen)) {
                 ended = true;
                 break;
@@ -87,6 +102,8 @@ Session playSession(std::unique_ptr<eng::SettingsStore> store) {
         ++out.battles;
         if (!ended) ++out.unfinished;
     }
+    out.storeCommits = static_cast<double>(s.commitCount());
+    out.logCopies = static_cast<double>(s.checkpointCount());
     return out;
 }
 
@@ -119,10 +136,17 @@ void BM_SessionFrames(benchmark::State& state) {
     state.counters["battles"] = last.battles;
     state.counters["unfinished"] = last.unfinished;
     state.counters["game_s"] = last.gameSeconds;
+    state.counters["commits"] = last.storeCommits;
+    state.counters["log_copies"] = last.logCopies;
+    state.counters["worst_commit_frame_us"] = last.worstCommitUs;
     if (n > 0) {
         state.counters["mean_us"] = sum / static_cast<double>(n);
         state.counters["p99_us"] = sorted[std::min(n - 1, n * 99 / 100)];
         state.counters["worst_us"] = sorted.back();
+        std::vector<double> cpu = last.frameCpuUs;
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["p99_cpu_us"] = cpu[std::min(n - 1, n * 99 / 100)];
+        state.counters["worst_cpu_us"] = cpu.back();
     }
     if (onDisk) {
         std::error_code ec;

@@ -1,19 +1,23 @@
-// Settings store write cost: 100,000 SetInt/SetString writes spread over frames of 100 writes,
-// committed after each frame, against the same writes saved the way a plain key-value text file
-// would be (rewrite every key to a temp file and rename it over the old one after each frame).
-// Arguments: keys in the store, and how many of them the writes go to. What to expect: with
-// 100 different keys per frame spread over the whole store, a commit touches about one page per
-// key and writes about as many bytes as the text file, so at 500 and 5,000 keys the two come out
-// about even (the rewrite often a little faster); the commit pulls far ahead once the store is
-// large (50,000 keys), since the rewrite pays for the whole store every frame. Neither side calls fsync per
-// frame (WAL with synchronous=NORMAL; rename without fsync): both survive a killed process.
+// What a save costs: writes to the settings store, committed once per frame as the engine does,
+// against the same writes kept the way a plain preference file would keep them (every key
+// rewritten to a temp file, renamed over the old one). Both report wall-clock and CPU time per
+// write (wall_ns_per_write, cpu_ns_per_write); neither syncs the disk (the store's frame commit
+// appends to its log, the rename is not followed by fsync), and both survive a killed process.
+//   BM_SettingsStoreWrites/keys:K/per_frame:P: 100,000 writes to a save of K keys, P different keys
+//     a frame (so 100,000 / P commits), ints and strings alternating.
+//   BM_SettingsStoreFileRewritePerWrite/keys:K: the file rewritten after every write (fewer
+//     writes: each one costs the same, and 100,000 of them would take minutes here).
+//   BM_SettingsStoreFileRewritePerFrame/keys:K/per_frame:P: the file rewritten once per frame.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,8 +27,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-constexpr int kWrites = 100000;
-constexpr int kWritesPerFrame = 100;
+constexpr int kStoreWrites = 100000;
+constexpr int kRewriteWrites = 4000;
 
 class BenchDir {
 public:
@@ -50,17 +54,46 @@ std::vector<std::string> makeKeys(int count) {
     return keys;
 }
 
-// The write sequence both stores see: key i*7919 mod `written` (the first `written` keys), ints
-// and strings alternating.
+// Wall-clock and CPU time of the timed part of a run.
+class Timer {
+public:
+    void start() {
+        wall0_ = std::chrono::steady_clock::now();
+        cpu0_ = cpuNow();
+    }
+    void stop() {
+        wall_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0_).count();
+        cpu_ += cpuNow() - cpu0_;
+    }
+    void report(benchmark::State& state, double writes) const {
+        state.counters["wall_ns_per_write"] = wall_ * 1e9 / writes;
+        state.counters["cpu_ns_per_write"] = cpu_ * 1e9 / writes;
+    }
+
+private:
+    static double cpuNow() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    std::chrono::steady_clock::time_point wall0_;
+    double cpu0_ = 0, wall_ = 0, cpu_ = 0;
+};
+
+// The write sequence every side sees: frame after frame of `perFrame` different keys (a walk
+// through the keys in a scattered order that visits each once per pass), ints and strings
+// alternating; endFrame() after each frame.
 template <typename SetInt, typename SetString, typename EndFrame>
-void runWrites(const std::vector<std::string>& keys, size_t written, SetInt setInt, SetString setString,
+void runWrites(const std::vector<std::string>& keys, int writes, int perFrame, SetInt setInt, SetString setString,
                EndFrame endFrame) {
-    const size_t n = std::min(written, keys.size());
-    for (int i = 0; i < kWrites; ++i) {
-        const std::string& key = keys[(static_cast<size_t>(i) * 7919u) % n];
+    const size_t n = keys.size();
+    size_t step = 7919 % n;
+    while (std::gcd(step, n) != 1) ++step;
+    for (int i = 0; i < writes; ++i) {
+        const std::string& key = keys[(static_cast<size_t>(i) * step) % n];
         if (i & 1) setString(key, "value " + std::to_string(i));
         else setInt(key, i);
-        if ((i + 1) % kWritesPerFrame == 0) endFrame();
+        if ((i + 1) % perFrame == 0) endFrame();
     }
 }
 
@@ -90,8 +123,9 @@ private:
     std::map<std::string, std::string> values_;
 };
 
-void BM_SettingsStoreCommitPerFrame(benchmark::State& state) {
+void BM_SettingsStoreWrites(benchmark::State& state) {
     const auto keys = makeKeys(static_cast<int>(state.range(0)));
+    const int perFrame = static_cast<int>(state.range(1));
     BenchDir dir;
     auto store = eng::SettingsStore::Open(dir.file("settings.db"));
     if (!store->openProblem().empty()) {
@@ -99,55 +133,65 @@ void BM_SettingsStoreCommitPerFrame(benchmark::State& state) {
         return;
     }
     for (const auto& k : keys) store->SetString(k, "initial");
-    bool ok = store->Commit();
-    const auto written = static_cast<size_t>(state.range(1));
+    bool ok = store->Checkpoint();
+    Timer timer;
     for (auto _ : state) {
+        timer.start();
         runWrites(
-            keys, written, [&](const std::string& k, int v) { store->SetInt(k, v); },
+            keys, kStoreWrites, perFrame, [&](const std::string& k, int v) { store->SetInt(k, v); },
             [&](const std::string& k, std::string v) { store->SetString(k, std::move(v)); },
             [&] { ok = store->Commit() && ok; });
+        timer.stop();
+        // A scene change between runs, as the game would have: not part of the frames' cost.
+        ok = store->Checkpoint() && ok;
     }
     if (!ok) state.SkipWithError("a commit failed");
-    state.SetItemsProcessed(state.iterations() * kWrites);
-    state.counters["keys"] = static_cast<double>(keys.size());
-    state.counters["written_keys"] = static_cast<double>(written);
+    timer.report(state, static_cast<double>(state.iterations()) * kStoreWrites);
     state.counters["commits"] = static_cast<double>(store->commitCount());
+    state.counters["log_copies"] = static_cast<double>(store->checkpointCount());
 }
 
-void BM_SettingsStoreWholeFileRewritePerFrame(benchmark::State& state) {
+// The text file rewritten after every `perFrame` writes.
+void runRewrites(benchmark::State& state, int writes, int perFrame) {
     const auto keys = makeKeys(static_cast<int>(state.range(0)));
     BenchDir dir;
     TextFileStore store(dir.file("settings.txt"));
     for (const auto& k : keys) store.setString(k, "initial");
     bool ok = store.save();
-    int64_t saves = 0;
-    const auto written = static_cast<size_t>(state.range(1));
+    Timer timer;
     for (auto _ : state) {
+        timer.start();
         runWrites(
-            keys, written, [&](const std::string& k, int v) { store.setInt(k, v); },
+            keys, writes, perFrame, [&](const std::string& k, int v) { store.setInt(k, v); },
             [&](const std::string& k, std::string v) { store.setString(k, std::move(v)); },
-            [&] {
-                ok = store.save() && ok;
-                ++saves;
-            });
+            [&] { ok = store.save() && ok; });
+        timer.stop();
     }
     if (!ok) state.SkipWithError("a save failed");
-    state.SetItemsProcessed(state.iterations() * kWrites);
-    state.counters["keys"] = static_cast<double>(keys.size());
-    state.counters["written_keys"] = static_cast<double>(written);
-    state.counters["saves"] = static_cast<double>(saves);
+    timer.report(state, static_cast<double>(state.iterations()) * writes);
 }
 
-void storeSizes(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"keys", "written"});
-    b->Args({500, 500});  // every write to a different key, spread over the whole store
-    b->Args({5000, 5000});
-    b->Args({5000, 50});   // frames touching the same few keys
-    b->Args({50000, 50});  // a large store
-    b->Unit(benchmark::kMillisecond);
+void BM_SettingsStoreFileRewritePerWrite(benchmark::State& state) { runRewrites(state, kRewriteWrites, 1); }
+
+void BM_SettingsStoreFileRewritePerFrame(benchmark::State& state) {
+    runRewrites(state, kStoreWrites, static_cast<int>(state.range(1)));
 }
 
-BENCHMARK(BM_SettingsStoreCommitPerFrame)->Apply(storeSizes);
-BENCHMARK(BM_SettingsStoreWholeFileRewritePerFrame)->Apply(storeSizes);
+BENCHMARK(BM_SettingsStoreWrites)
+    ->ArgNames({"keys", "per_frame"})
+    ->Args({800, 10})
+    ->Args({800, 100})
+    ->Args({800, 400})
+    ->Args({800, 800})
+    ->Args({8000, 100})
+    ->Args({8000, 1000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsStoreFileRewritePerWrite)->ArgName("keys")->Arg(800)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsStoreFileRewritePerFrame)
+    ->ArgNames({"keys", "per_frame"})
+    ->Args({800, 100})
+    ->Args({8000, 100})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

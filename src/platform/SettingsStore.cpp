@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <thread>
 
 #include "platform/Log.h"
@@ -359,6 +360,7 @@ SettingsStore::OpenResult SettingsStore::openExisting(const std::string& path) {
         rc = loadRows(select.s);
         if (rc != SQLITE_DONE) {
             values_.clear();
+            present_ = 0;
             return fault(rc, "settings rows unreadable");
         }
     }
@@ -400,7 +402,7 @@ int SettingsStore::loadRows(sqlite3_stmt* select) {
                     skip(printable(key), "int value " + std::to_string(v) + " does not fit 32 bits");
                     continue;
                 }
-                values_[key] = static_cast<int32_t>(v);
+                load(std::move(key), static_cast<int32_t>(v));
                 break;
             }
             case StoreType::Float: {
@@ -413,7 +415,7 @@ int SettingsStore::loadRows(sqlite3_stmt* select) {
                     skip(printable(key), "float value does not fit a float");
                     continue;
                 }
-                values_[key] = static_cast<float>(d);
+                load(std::move(key), static_cast<float>(d));
                 break;
             }
             case StoreType::String: {
@@ -426,7 +428,7 @@ int SettingsStore::loadRows(sqlite3_stmt* select) {
                     skip(printable(key), "string value too long");
                     continue;
                 }
-                values_[key] = std::move(v);
+                load(std::move(key), std::move(v));
                 break;
             }
         }
@@ -552,40 +554,44 @@ bool SettingsStore::takeInstanceLock(const std::string& path) {
 
 // ---------------------------------------------------------------------------------- values
 
-int SettingsStore::GetInt(const std::string& key, int def) const {
+const SettingsStore::Value* SettingsStore::find(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const auto* v = std::get_if<int32_t>(&it->second);
-    return v ? *v : def;
+    return it == values_.end() || !it->second.present ? nullptr : &it->second.value;
+}
+
+int SettingsStore::GetInt(const std::string& key, int def) const {
+    const Value* v = find(key);
+    const auto* i = v ? std::get_if<int32_t>(v) : nullptr;
+    return i ? *i : def;
 }
 
 float SettingsStore::GetFloat(const std::string& key, float def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const auto* v = std::get_if<float>(&it->second);
-    return v ? *v : def;
+    const Value* v = find(key);
+    const auto* f = v ? std::get_if<float>(v) : nullptr;
+    return f ? *f : def;
 }
 
 std::string SettingsStore::GetString(const std::string& key, std::string def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    const auto* v = std::get_if<std::string>(&it->second);
-    return v ? *v : def;
+    const Value* v = find(key);
+    const auto* str = v ? std::get_if<std::string>(v) : nullptr;
+    return str ? *str : def;
 }
 
-bool SettingsStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool SettingsStore::HasKey(const std::string& key) const { return find(key) != nullptr; }
 
 std::optional<StoreType> SettingsStore::typeOf(const std::string& key) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::nullopt;
-    return static_cast<StoreType>(it->second.index());
+    const Value* v = find(key);
+    if (!v) return std::nullopt;
+    return static_cast<StoreType>(v->index());
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::entries() const {
     std::vector<Entry> out;
-    out.reserve(values_.size());
-    for (const auto& [key, value] : values_)
-        out.push_back({key, static_cast<StoreType>(value.index()), value, valueText(value)});
+    out.reserve(present_);
+    for (const auto& [key, slot] : values_)
+        if (slot.present)
+            out.push_back({key, static_cast<StoreType>(slot.value.index()), slot.value, valueText(slot.value)});
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return out;
 }
 
@@ -596,9 +602,25 @@ bool SettingsStore::checkKey(const std::string& key, const char* what) const {
     return false;
 }
 
+void SettingsStore::load(std::string key, Value value) {
+    Slot& slot = values_[std::move(key)];
+    if (!slot.present) ++present_;
+    slot.present = true;
+    slot.value = std::move(value);
+}
+
+void SettingsStore::markDirty(Row& row) {
+    if (row.second.dirty) return;
+    row.second.dirty = true;
+    dirty_.push_back(&row);
+}
+
 void SettingsStore::put(const std::string& key, Value value) {
-    values_[key] = std::move(value);
-    dirty_.insert(key);
+    Row& row = *values_.try_emplace(key).first;
+    if (!row.second.present) ++present_;
+    row.second.present = true;
+    row.second.value = std::move(value);
+    markDirty(row);
 }
 
 void SettingsStore::SetInt(const std::string& key, int value) {
@@ -626,14 +648,19 @@ void SettingsStore::SetString(const std::string& key, std::string value) {
 
 void SettingsStore::DeleteKey(const std::string& key) {
     if (!checkKey(key, "DeleteKey")) return;
-    values_.erase(key);
     // Always written, even for a key not in memory: it may be a row that was skipped at load.
-    dirty_.insert(key);
+    // The row stays, marked absent, until its delete is written.
+    Row& row = *values_.try_emplace(key).first;
+    if (row.second.present) --present_;
+    row.second.present = false;
+    row.second.value = Value();
+    markDirty(row);
 }
 
 void SettingsStore::DeleteAll() {
     values_.clear();
     dirty_.clear();
+    present_ = 0;
     clearPending_ = true;
 }
 
@@ -648,12 +675,10 @@ void SettingsStore::reportCommitFailure(const std::string& what) {
                " change(s) kept in memory, retrying on the next commit");
 }
 
-bool SettingsStore::commitBatch(const std::set<std::string>& keys, bool withClear, int& lastCode) {
-    std::vector<WriteRecord> written;
+bool SettingsStore::commitBatch(Row* const* rows, size_t count, bool withClear, int& lastCode) {
     auto run = [&](sqlite3_stmt* st) {
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
         if (rc != SQLITE_DONE) lastCode = sqlite3_extended_errcode(db_);
         return rc == SQLITE_DONE;
     };
@@ -663,22 +688,23 @@ bool SettingsStore::commitBatch(const std::set<std::string>& keys, bool withClea
         return false;
     };
     if (!run(begin_)) return fail("begin");
-    if (withClear) {
-        if (!run(clear_)) return fail("clear");
-        written.push_back({"deleteAll", ""});
-    }
-    for (const std::string& key : keys) {
-        auto it = values_.find(key);
-        if (it == values_.end()) {
+    if (withClear && !run(clear_)) return fail("clear");
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& key = rows[i]->first;
+        const Slot& slot = rows[i]->second;
+        if (!slot.present) {
             if (withClear) continue;  // already gone with the clear
             sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             if (!run(delete_)) return fail("delete");
-            written.push_back({"delete", key});
             continue;
         }
-        const Value& v = it->second;
+        const Value& v = slot.value;
+        static constexpr struct {
+            const char* text;
+            int bytes;
+        } kTags[] = {{"int", 3}, {"float", 5}, {"string", 6}};
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_text(upsert_, 2, storeTypeName(static_cast<StoreType>(v.index())), -1, SQLITE_STATIC);
+        sqlite3_bind_text(upsert_, 2, kTags[v.index()].text, kTags[v.index()].bytes, SQLITE_STATIC);
         switch (v.index()) {
             case 0: sqlite3_bind_int64(upsert_, 3, std::get<0>(v)); break;
             case 1: sqlite3_bind_double(upsert_, 3, static_cast<double>(std::get<1>(v))); break;
@@ -688,25 +714,40 @@ bool SettingsStore::commitBatch(const std::set<std::string>& keys, bool withClea
             }
         }
         if (!run(upsert_)) return fail("write");
-        written.push_back({"set", key});
     }
     if (!run(commit_)) return fail("commit");
     ++commits_;
-    if (logWrites_) writeLog_.insert(writeLog_.end(), written.begin(), written.end());
+    if (logWrites_) {
+        if (withClear) writeLog_.push_back({"deleteAll", ""});
+        for (size_t i = 0; i < count; ++i)
+            if (rows[i]->second.present || !withClear)
+                writeLog_.push_back({rows[i]->second.present ? "set" : "delete", rows[i]->first});
+    }
     return true;
+}
+
+// The rows of a batch the file now holds: clean, and deleted ones gone from memory too.
+void SettingsStore::markWritten(Row* const* rows, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        rows[i]->second.dirty = false;
+        if (!rows[i]->second.present) values_.erase(values_.find(rows[i]->first));
+    }
 }
 
 bool SettingsStore::Commit() {
     if (!hasPendingChanges()) return true;
     if (!db_) return false;
 
+    // In key order: neighbouring keys share pages, and the order is the same run after run.
+    std::sort(dirty_.begin(), dirty_.end(), [](const Row* a, const Row* b) { return a->first < b->first; });
     int code = SQLITE_OK;
-    if (commitBatch(dirty_, clearPending_, code)) {
+    if (commitBatch(dirty_.data(), dirty_.size(), clearPending_, code)) {
         if (failedCommitsInARow_ > 0)
             Log::info("settings: commit succeeded after " + std::to_string(failedCommitsInARow_) +
                       " failed attempt(s)");
         failedCommitsInARow_ = 0;
         commitProblem_.clear();
+        markWritten(dirty_.data(), dirty_.size());
         dirty_.clear();
         clearPending_ = false;
         if (logPages_ >= kLogPagesLimit) copyLogBack();
@@ -717,10 +758,13 @@ bool SettingsStore::Commit() {
     const int primary = code & 0xff;
     if ((primary == SQLITE_FULL || primary == SQLITE_IOERR) && !clearPending_ && dirty_.size() > 1) {
         const std::string why = commitProblem_;
-        for (auto it = dirty_.begin(); it != dirty_.end();) {
+        size_t kept = 0;
+        for (Row* row : dirty_) {
             int one = SQLITE_OK;
-            it = commitBatch({*it}, false, one) ? dirty_.erase(it) : std::next(it);
+            if (commitBatch(&row, 1, false, one)) markWritten(&row, 1);
+            else dirty_[kept++] = row;
         }
+        dirty_.resize(kept);
         commitProblem_ = why;
         if (!hasPendingChanges()) {
             failedCommitsInARow_ = 0;

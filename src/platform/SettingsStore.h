@@ -55,11 +55,12 @@
 //
 // Not thread-safe: use from the main thread.
 #include <cstdint>
-#include <map>
+#include <map>  // kept for the files that reach it through here
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -122,7 +123,7 @@ public:
     std::optional<StoreType> typeOf(const std::string& key) const;
     // Every entry, sorted by key (byte order).
     std::vector<Entry> entries() const;
-    size_t size() const { return values_.size(); }
+    size_t size() const { return present_; }
 
     // Writes all dirty keys in one transaction. Returns true when there was nothing to do or the
     // write succeeded; false when it failed: every failure is logged (one line), and the changes
@@ -175,6 +176,15 @@ private:
         std::string reason;
     };
 
+    // One key's value, and whether the file still has to learn of it.
+    struct Slot {
+        Value value;
+        bool present = false;  // false: deleted, and the delete not written yet
+        bool dirty = false;
+    };
+    using Table = std::unordered_map<std::string, Slot>;
+    using Row = Table::value_type;
+
     SettingsStore() = default;
 
     OpenResult openExisting(const std::string& path);
@@ -185,9 +195,13 @@ private:
     void closeDb();
 
     bool checkKey(const std::string& key, const char* what) const;
+    const Value* find(const std::string& key) const;  // present keys only
+    void load(std::string key, Value value);
     void put(const std::string& key, Value value);
+    void markDirty(Row& row);
     void reportCommitFailure(const std::string& what);
-    bool commitBatch(const std::set<std::string>& keys, bool withClear, int& lastCode);
+    bool commitBatch(Row* const* rows, size_t count, bool withClear, int& lastCode);
+    void markWritten(Row* const* rows, size_t count);
     bool takeInstanceLock(const std::string& path);
     bool copyLogBack();
     static int afterLogWrite(void* self, sqlite3* db, const char* name, int pages);
@@ -199,8 +213,11 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
 
-    std::map<std::string, Value> values_;
-    std::set<std::string> dirty_;  // set if present in values_, delete if not
+    // Every key read or written this session, and deleted keys until their delete is written.
+    // Rows do not move when the table grows, so the dirty list can point at them.
+    Table values_;
+    std::vector<Row*> dirty_;  // each once; written as a set if present, a delete if not
+    size_t present_ = 0;
     bool clearPending_ = false;
 
     std::string path_;
