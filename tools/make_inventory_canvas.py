@@ -117,11 +117,7 @@ def block():
     for n in range(1, 101):
         out.append(bag_slot(n))
     out.append('          </Object>\n        </Object>\n      </Object>\n    </Object>\n')
-    out.append('    <Object name="Button_Bag" position="-860 470 0">\n'
-               '      <Component type="RectTransform" sizeDelta="150 100"/>\n'
-               '      <Component type="Image" sprite="Sprite/UI/Button_Bag"/>\n'
-               '      <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_OpenInventory"/></Component>\n'
-               '    </Object>\n')
+    # The bag button is the lobby's (Menu/MenuObject/CanvasLobby), shown with the lobby only.
     out.append(CANVAS_CHILDREN)
     out.append('  </Object>\n')
     # The information windows; their contents come with the item popup.

@@ -6,6 +6,7 @@
 #include "menus/Select_Manager_Cntr.h"
 #include "menus/Sound_Manager_Cntr.h"
 #include "menus/SceneBits.h"
+#include "presentation/Camera_Cntr.h"
 #include "platform/Animator.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
@@ -116,6 +117,9 @@ eng::Routine Title_Manager_Cntr::IE_TitleToLobby() {
     show("Menu/MenuObject", true);
     if (eng::Image* black = image("CanvasMain/Black")) black->color = panel(1);
     co_await eng::WaitForSeconds(1.0);
+    // The gate zoom hands the camera back at this very moment: the lobby sets its own camera size
+    // only once the zoom has let go, or the zoom's last frame would undo it.
+    co_await eng::WaitUntil([] { return !Camera_Cntr::Zooming(); });
 
     if (eng::Image* black = image("CanvasMain/Black")) black->raycastTarget = false;
     lobbySetUp("Day ");

@@ -87,12 +87,14 @@ TEST_F(BagTest, AnUnreadableRecordCostsOnlyItsOwnIcon) {
 TEST_F(BagTest, TheBagButtonClosesWithItsSoundAndTheBlurFollowsThePanels) {
     prefs().SetString(Keys::Inv(5), itemRecord("Set01_ring", "Ring"));
     auto* camera = eng::Find("MainCamera")->GetComponent<eng::Camera>();
-    obj("CanvasInv/Button_Bag")->GetComponent<eng::Button>()->press();
+    obj("Menu/MenuObject")->SetActive(true);  // the bag button is the lobby's
+    const char* button = "Menu/MenuObject/CanvasLobby/Button_Bag";
+    ASSERT_TRUE(obj(button)->GetComponent<eng::Button>()->press());
     engine().step();
     EXPECT_TRUE(obj("CanvasInv/InvCommon")->activeSelf());
     EXPECT_TRUE(camera->blur);
     sounds();
-    obj("CanvasInv/Button_Bag")->GetComponent<eng::Button>()->press();
+    ASSERT_TRUE(obj(button)->GetComponent<eng::Button>()->press());
     engine().step();
     EXPECT_THAT(sounds(), ElementsAre("InventoryClose"));
     EXPECT_FALSE(obj("CanvasInv/InvCommon")->activeSelf());

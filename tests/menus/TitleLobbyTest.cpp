@@ -97,6 +97,8 @@ TEST_F(TitleLobbyTest, TheStartButtonChangesIntoTheLobby) {
     EXPECT_EQ(gpgs().LogIns, 1);
     run(0.6);
     EXPECT_EQ(black().color.a, 0.0f);
+    EXPECT_EQ(path("MainCamera")->GetComponent<eng::Camera>()->orthographicSize, 6.5f)
+        << "the gate zoom has handed the camera back to the lobby";
 
     // Another day: no hints.
     fresh();
@@ -107,6 +109,62 @@ TEST_F(TitleLobbyTest, TheStartButtonChangesIntoTheLobby) {
     EXPECT_EQ(textAt("CanvasInv/Day/Txt_Day"), "Day 2");
     EXPECT_FALSE(shown("Menu/MenuObject/DungeonDoor/Canvas/Txt_Click"));
     EXPECT_FALSE(shown("Team/Princess_A/Canvas/Txt_Click"));
+}
+
+// The bag button is the lobby's: not on the title, there once the lobby shows.
+TEST_F(TitleLobbyTest, TheBagButtonShowsWithTheLobbyOnly) {
+    loadMain();
+    const std::string bag = "Menu/MenuObject/CanvasLobby/Button_Bag";
+    ASSERT_TRUE(path(bag));
+    EXPECT_FALSE(shown(bag));
+    path("CanvasMain/Title/Button_Start")->GetComponent<eng::Button>()->press();
+    run(4.9);
+    EXPECT_FALSE(shown(bag)) << "not during the gate's zoom";
+    run(0.2);
+    EXPECT_TRUE(shown(bag));
+    EXPECT_EQ(textAt(bag), "Bag");
+
+    fresh();
+    firstRun();
+    prefs().SetString(Keys::TargetScene, "Main");
+    ASSERT_TRUE(engine().LoadSceneNow("Main"));
+    EXPECT_TRUE(shown(bag)) << "back from a battle";
+}
+
+// Day 1's lobby talk shows the bag, the merchant and the door in turn, then brings the camera
+// back to the middle of the lobby; every object it names is in the scene.
+TEST_F(TitleLobbyTest, DayOnesTourVisitsTheLobbyAndComesBackToTheMiddle) {
+    firstRun();
+    ASSERT_TRUE(path("Menu/MenuObject/CameraCenter")) << "the middle of the lobby";
+    path("CanvasMain/Title/Button_Start")->GetComponent<eng::Button>()->press();
+    run(6.2);
+    eng::GameObject* camera = path("MainCamera");
+    std::vector<float> rests;  // where the camera stood still for half a second
+    float was = camera->position().x;
+    int still = 0;
+    ASSERT_TRUE(until(
+        [&] {
+            const float x = camera->position().x;
+            still = std::abs(x - was) < 1e-4f ? still + 1 : 0;
+            was = x;
+            if (still == 30 && (rests.empty() || std::abs(rests.back() - x) > 0.01f)) rests.push_back(x);
+            eng::GameObject* b = path("CanvasChat/Black");
+            return !b || !b->GetComponent<eng::Image>()->raycastTarget;
+        },
+        600));
+    run(1.0);
+    if (rests.empty() || std::abs(rests.back() - camera->position().x) > 0.01f) rests.push_back(camera->position().x);
+    const float bag = path("Menu/MenuObject/Bag")->position().x,
+                merchant = path("Menu/MenuObject/Merchant")->position().x,
+                door = path("Menu/MenuObject/DungeonDoor")->position().x,
+                middle = path("Menu/MenuObject/CameraCenter")->position().x;
+    ASSERT_EQ(rests.size(), 5u) << ::testing::PrintToString(rests);
+    EXPECT_NEAR(rests[0], middle, 1e-3f);
+    EXPECT_NEAR(rests[1], bag + 3, 1e-3f);
+    EXPECT_NEAR(rests[2], merchant + 3, 1e-3f);
+    EXPECT_NEAR(rests[3], door + 3, 1e-3f);
+    EXPECT_NEAR(rests[4], middle, 1e-3f);
+    EXPECT_EQ(logCount("not in the scene"), 0u);
 }
 
 // Back from a battle the lobby is there in the first frame, the key is cleared, no sign-in, the

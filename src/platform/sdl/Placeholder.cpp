@@ -424,7 +424,14 @@ SDL_Surface* makePlaceholder(std::string_view path, int width, int height, TextR
     const int shortSide = std::min(width, height);
     float labelRoom = 0;
     int labelPx = 0;
-    if (kind == PlaceholderKind::Panel) {
+    if (kind == PlaceholderKind::Panel && placeholderFillsView(path)) {
+        // A backdrop reaches every edge, so nothing behind it shows at the corners; its label is
+        // kept small so that it does not read as part of the screen in front of it.
+        c.roundedRect(0, 0, color);
+        c.shape(0, 0, static_cast<float>(width), static_cast<float>(height), Color{1, 1, 1, 0.06f},
+                [](float, float v) { return v < 0.45f; });
+        labelPx = static_cast<int>(std::min(height * 0.1f, width / (0.62f * std::max<size_t>(label.size(), 3))));
+    } else if (kind == PlaceholderKind::Panel) {
         const float border = std::max(1.0f, shortSide * 0.04f);
         const float radius = shortSide * 0.18f;
         c.roundedRect(0, radius, scaled(color, 0.62f));

@@ -561,9 +561,12 @@ void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color
                              Align align, const Tint& tint, bool wrapLines, bool top) {
     if (text.empty() || fontSize <= 0) return;
     const Rect r = Layout::screenRect(o);
-    const Rect cr = Layout::canvasRect(o);
+    // Screen pixels per unit of the text's own rectangle, so a scaled parent scales its text too.
+    RectMap toCanvas;
+    Rect local;
     float scale = 1.0f;
-    if (cr.height > 0.0f && r.height > 0.0f) scale = r.height / cr.height;
+    if (Layout::localToCanvas(o, toCanvas, local) && local.height > 0.0f && r.height > 0.0f)
+        scale = r.height / local.height;
     else if (const Canvas* canvas = Layout::canvasOf(o)) scale = canvas->scaleFactor();
     const int px = static_cast<int>(std::lround(fontSize * scale));
     if (px < 2) return;
