@@ -127,5 +127,29 @@ TEST_F(BattleSoakTest, EveryDungeonsEnemiesActAndGiveTheLockBack) {
     }
 }
 
+// The support princess's aimed shot, ordered in the moment the last fighting princess falls,
+// still plays out and gives the team its turn back.
+TEST_F(BattleSoakTest, SupportShotAsTheTeamFallsGivesTheLockBack) {
+    startFloor(0);
+    at(1.5);
+    auto& t = tcm();
+    ASSERT_TRUE(t.SupportPrincess);
+    auto* support = t.SupportPrincess->GetComponent<Princess_Cntr>();
+    support->Behavior = 5;
+    for (eng::GameObject* p : eng::FindGameObjectsWithTag("Princess"))
+        if (auto* pc = p->GetComponent<Princess_Cntr>(); pc && pc->Princess_No <= 3) {
+            pc->HP = 0;
+            pc->Die();
+        }
+    t.OpenPrincessActionMenu(4);
+    t.SelectSupportPrincessAction(0);
+    ASSERT_EQ(t.Selected_Princess_Action, "AttackTargetEnemy");
+    eng::FindGameObjectsWithTag("Enemy").front()->GetComponent<Enemy_Cntr>()->SelectedByTeam();
+    EXPECT_EQ(t.TeamAttack_Status, "Attacking");
+    at(since() + 3);
+    EXPECT_EQ(bm().BattleEnd_YN, "Y");
+    EXPECT_EQ(tcm().TeamAttack_Status, "None");
+}
+
 }  // namespace
 }  // namespace battletest

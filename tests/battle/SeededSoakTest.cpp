@@ -2,12 +2,12 @@
 // among them) and every mode of the endless dungeon, played headless on the virtual clock by the
 // automatic player (skills, buffs and the support menu included). After each battle: it ended,
 // won or lost, within its bound of game time; neither the team lock nor the enemy lock is left
-// taken or was held for long; nothing was logged as an error; and, seen from the lobby, no
+// taken or was held for long; nothing was logged as an error; and, seen from the loading screen, no
 // object, routine or timed call is left over from it.
 //
 // The battles are cut into ten shards that ctest runs side by side; one shard plays its battles
 // one after another in one engine, as a player goes from battle to battle. The sanitizer build,
-// about ten times slower, plays every tenth battle of each shard (50 in all);
+// where a battle runs about 18 times slower, plays every tenth battle of each shard (50 in all);
 // PRINCESS_SOAK_SHARE=N plays every Nth (1 = all 500 in any build), and
 // PRINCESS_SOAK_CASE=<battle number> plays that one battle alone, with its log echoed.
 #include <gtest/gtest.h>
