@@ -750,7 +750,11 @@ bool SettingsStore::Commit() {
         markWritten(dirty_.data(), dirty_.size());
         dirty_.clear();
         clearPending_ = false;
-        if (logPages_ >= kLogPagesLimit) copyLogBack();
+        if (logPages_ >= copyBackAt_) {
+            // Not again before the log has grown as much once more, should a reader keep it.
+            copyBackAt_ = logPages_ + kLogPagesLimit;
+            copyLogBack();
+        }
         return true;
     }
     // Out of room: one value too big must not hold back the small ones, so each key is tried on
@@ -803,6 +807,7 @@ bool SettingsStore::copyLogBack() {
         return false;
     }
     pagesAfterCopy_ = logPages_;
+    copyBackAt_ = kLogPagesLimit;
     return true;
 }
 

@@ -229,6 +229,7 @@ private:
     uint64_t checkpoints_ = 0;
     int logPages_ = 0;  // pages in the log after the last write, as SQLite reports them
     int pagesAfterCopy_ = 0;
+    int copyBackAt_ = kLogPagesLimit;  // log pages at which a frame's commit copies it back
     uint64_t failedCommitsInARow_ = 0;
     uint64_t failedCommits_ = 0;
     std::string commitProblem_;
