@@ -46,10 +46,18 @@ bool Princess_Cntr::ReadAttackList(const eng::Value& v, AttackHit& out, std::str
             why = "slot " + std::to_string(i) + " is not a number";
             return false;
         }
-    if (!isNumber(l[2])) {
+    // The attacker's number becomes an index and the amounts reach HP: a NaN, an infinity or a
+    // fraction there would corrupt her for the rest of the battle.
+    if (!isNumber(l[2]) || !std::isfinite(l[2].asFloat()) || l[2].asFloat() != std::floor(l[2].asFloat()) ||
+        std::fabs(l[2].asFloat()) > 1e6f) {
         why = "slot 2 is not an attacker number";
         return false;
     }
+    for (size_t i : {0u, 7u, 10u})
+        if (!std::isfinite(l[i].asFloat())) {
+            why = "slot " + std::to_string(i) + " is not a finite number";
+            return false;
+        }
     for (size_t i : {3u, 4u, 5u, 6u, 8u, 9u})
         if (!isText(l[i])) {
             why = "slot " + std::to_string(i) + " is not a text";

@@ -114,10 +114,20 @@ TEST_F(PrincessHurtTest, PassedOnAbsorbedOrAvoidedHitsDealNothing) {
     const float before = l.HP;
     l.Hurt(eng::Value(eng::ValueList{eng::Value(100.0f), eng::Value(0.0f)}));
     l.Hurt(eng::Value("Hurt"));
+    l.Hurt(hit(std::nanf("")));
+    l.Hurt(hit(INFINITY));
+    l.Hurt(hit(100, "Normal", {6}, INFINITY));
+    l.Hurt(hit(100, "Normal", {}, 0, std::nanf("")));
+    eng::Value fraction = hit(100);
+    fraction.asList()[2] = eng::Value(1.5f);
+    l.Hurt(fraction);
+    eng::Value huge = hit(100);
+    huge.asList()[2] = eng::Value(3e38f);
+    l.Hurt(huge);
     EXPECT_FLOAT_EQ(l.HP, before);
     size_t refused = 0;
     for (const auto& line : eng::Log::lines()) refused += line.find("refuses an attack list") != std::string::npos;
-    EXPECT_EQ(refused, 2u);
+    EXPECT_EQ(refused, 8u);
 }
 
 TEST_F(PrincessHurtTest, InstantDeathShowsDeathKillsAndCreditsOnlyTheDamage) {
