@@ -14,11 +14,14 @@
 
 #include "battle/Battle_Manager_Cntr.h"
 #include "core/Keys.h"
+#include "enemy/Enemy_Cntr.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "platform/Widgets.h"
+#include "princess/Princess_Cntr.h"
+#include "story/Chat_Manager_Cntr.h"
 
 namespace {
 
@@ -43,6 +46,10 @@ struct Battle {
         s.SetInt(Keys::BehaviorBuffTime, 100000);
         s.SetString(Keys::BehaviorBuffType, "p_10");
         engine.LoadSceneNow("Battle");
+        // The day's battle talk holds the battle (no princess ticks) until it is read; skipped as a
+        // player would, so what is measured is a battle that is fighting.
+        if (eng::GameObject* chat = eng::Find("Chat_Manager"))
+            if (auto* c = chat->GetComponent<Chat_Manager_Cntr>()) c->Skip();
         engine.advance(1.1);  // past the slow start and the first wave start
         bm = eng::Find("Battle_Manager")->GetComponent<Battle_Manager_Cntr>();
         // Three enemies, as the heaviest floors have.
@@ -52,11 +59,17 @@ struct Battle {
         bm->SetBattleEnemy();
         bm->BattleStart();
     }
-    // Keeps two floor marks running so the floor pass has work every tick.
+    // Keeps two floor marks running so the floor pass has work every tick, and every fighter on
+    // her feet, so that each measured second is one of a battle still being fought.
     void floors() {
         bm->BloodFloor->fillAmount = 1.0f;
         bm->HealFloor->fillAmount = 1.0f;
+        for (int i = 0; i < 5; ++i)
+            if (Princess_Cntr* pc = bm->PrincessCntrAt(i)) pc->HP = pc->HP_MAX;
+        for (int i = 0; i < 5; ++i)
+            if (Enemy_Cntr* ec = bm->EnemyCntrAt(i)) ec->HP = ec->HP_MAX;
     }
+    bool fighting() const { return bm->BattleEnd_YN != "Y" && !bm->Princesses.empty() && !bm->Enemies.empty(); }
     eng::Engine engine;
     Battle_Manager_Cntr* bm = nullptr;
 };
@@ -74,6 +87,7 @@ void BM_BattleTicksOneSecond(benchmark::State& state) {
     }
     state.counters["princesses"] = static_cast<double>(b.bm->Princesses.size());
     state.counters["enemies"] = static_cast<double>(b.bm->Enemies.size());
+    state.counters["fighting"] = b.fighting() ? 1 : 0;
 }
 BENCHMARK(BM_BattleTicksOneSecond)->Unit(benchmark::kMicrosecond);
 
@@ -83,6 +97,7 @@ void BM_BattleSecondOfFrames(benchmark::State& state) {
         b.floors();
         b.engine.advance(1.0);
     }
+    state.counters["fighting"] = b.fighting() ? 1 : 0;
 }
 BENCHMARK(BM_BattleSecondOfFrames)->Unit(benchmark::kMicrosecond);
 

@@ -105,8 +105,10 @@ public:
     float Defence_Break_Percent = 0, Defence_Break_Damage = 0, Mark_Percent = 0, Mark_Damage = 0;
     float Gaurd_Count = 0;
 
+    // Keep the script within about a kilobyte (1,016 bytes now): a wave change builds four at
+    // once, and a larger block skips the allocator's quick reuse and makes it sweep all the small
+    // blocks the old wave freed.
     eng::ValueList arr;
-    eng::ValueTable ht;
     int32_t TicCount = 0;
 
     // ---- Lifecycle ------------------------------------------------------------------------------

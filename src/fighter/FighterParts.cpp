@@ -49,8 +49,10 @@ Partners Partners::find() {
 
 void findMarkImages(const MarkTable& table, eng::GameObject* statusMark, const std::string& who, eng::GameObject* owner,
                     std::span<eng::Image*> out) {
+    std::string name;
+    name.reserve(40);
     for (int slot = 0; slot < table.size() && slot < static_cast<int>(out.size()); ++slot) {
-        const std::string name = std::string(table[slot].name) + "_Mark";
+        name.assign(table[slot].name).append("_Mark");
         eng::GameObject* m = statusMark ? statusMark->FindChild(name) : nullptr;
         out[static_cast<size_t>(slot)] = m ? m->GetComponent<eng::Image>() : nullptr;
         if (!out[static_cast<size_t>(slot)])

@@ -56,15 +56,18 @@ void insertBySeq(std::vector<GameObject*>& v, GameObject* o) {
 }
 
 // The lists stay in creation order, so an object is found by halving: most objects share the
-// tag "Untagged" and many a name, and a wave change must not walk all of them per object.
-void eraseFrom(std::unordered_map<std::string, std::vector<GameObject*>>& index, const std::string& key,
-               GameObject* o) {
-    auto it = index.find(key);
-    if (it == index.end()) return;
-    auto& v = it->second;
+// tag "Untagged" and many a name, and a wave change must not walk all of them per object. Each
+// object keeps a pointer to its two lists (map nodes never move), so taking it out hashes
+// nothing unless its list becomes empty.
+template <class Index>
+void unindex(Index& index, std::vector<GameObject*>*& list, const std::string& key, GameObject* o,
+             const std::vector<GameObject*>* keep = nullptr) {
+    if (!list) return;
+    auto& v = *list;
+    list = nullptr;
     auto at = std::lower_bound(v.begin(), v.end(), o, earlier);
     if (at != v.end() && *at == o) v.erase(at);
-    if (v.empty()) index.erase(it);
+    if (v.empty() && &v != keep) index.erase(key);
 }
 }  // namespace
 
@@ -121,8 +124,12 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
     auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name), nextSeq_++));
     GameObject* o = obj.get();
     objects_.push_back(std::move(obj));
-    insertBySeq(byName_[o->name_], o);
-    insertBySeq(byTag_[o->tag_], o);
+    o->nameList_ = &byName_[o->name_];
+    insertBySeq(*o->nameList_, o);
+    // Every object starts untagged; that list is kept even when empty, so it is looked up once.
+    if (!untagged_) untagged_ = &byTag_[o->tag_];
+    o->tagList_ = untagged_;
+    insertBySeq(*o->tagList_, o);
     if (parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
@@ -144,15 +151,15 @@ void Engine::Destroy(GameObject* obj) {
         all.push_back(o);
         for (auto* c : o->children_) stack.push_back(c);
     }
-    std::unordered_set<const GameObject*> set(all.begin(), all.end());
+    destroyedList_.insert(destroyedList_.end(), all.begin(), all.end());
     for (GameObject* o : all) {
         o->destroyed_ = true;
         o->life_->object = nullptr;
-        eraseFrom(byName_, o->name_, o);
-        eraseFrom(byTag_, o->tag_, o);
+        unindex(byName_, o->nameList_, o->name_, o);
+        unindex(byTag_, o->tagList_, o->tag_, o, untagged_);
         for (auto& c : o->components_) cancelInvoke(c.get(), nullptr);
     }
-    stopRoutinesWhere([&](const RoutineState& r) { return set.count(r.ownerObj) > 0; });
+    stopRoutinesOf(all);
     if (obj->parent_) {
         auto& sib = obj->parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
@@ -169,7 +176,7 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
 }
 
 GameObject* Engine::Find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     for (GameObject* o : it->second)
         if (o->activeInHierarchy_) return o;
@@ -198,7 +205,7 @@ GameObject* Engine::FindPath(std::string_view path) const {
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
     for (GameObject* o : it->second)
         if (o->activeInHierarchy_) out.push_back(o);
@@ -206,7 +213,7 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return nullptr;
     for (GameObject* o : it->second)
         if (o->activeInHierarchy_) return o;
@@ -219,13 +226,15 @@ void Engine::detachRoot(GameObject* o) { roots_.erase(std::remove(roots_.begin()
 void Engine::attachRoot(GameObject* o) { roots_.push_back(o); }
 
 void Engine::objectRenamed(GameObject* o, const std::string& oldName) {
-    eraseFrom(byName_, oldName, o);
-    insertBySeq(byName_[o->name_], o);
+    unindex(byName_, o->nameList_, oldName, o);
+    o->nameList_ = &byName_[o->name_];
+    insertBySeq(*o->nameList_, o);
 }
 
 void Engine::objectRetagged(GameObject* o, const std::string& oldTag) {
-    eraseFrom(byTag_, oldTag, o);
-    insertBySeq(byTag_[o->tag_], o);
+    unindex(byTag_, o->tagList_, oldTag, o, untagged_);
+    o->tagList_ = &byTag_[o->tag_];
+    insertBySeq(*o->tagList_, o);
 }
 
 GameObject* Engine::Instantiate(std::string_view templatePath, GameObject* parent) {
@@ -246,9 +255,9 @@ void Engine::componentAttached(Component* c) {
     GameObject* o = c->owner_;
     if (building() || !o->activeInHierarchy_ || o->destroyed_) return;
     c->awoken_ = true;
-    guard(o, c->typeName() + ".Awake", [&] { c->Awake(); });
+    guardHook(o, c, ".Awake", [&] { c->Awake(); });
     if (!o->destroyed_ && o->activeInHierarchy_) {
-        guard(o, c->typeName() + ".OnEnable", [&] { c->OnEnable(); });
+        guardHook(o, c, ".OnEnable", [&] { c->OnEnable(); });
         queueStart(c);
     }
 }
@@ -270,9 +279,9 @@ void Engine::wakeTree(GameObject* root) {
             Component* c = o->components_[i].get();
             if (c->awoken_) continue;
             c->awoken_ = true;
-            guard(o, c->typeName() + ".Awake", [&] { c->Awake(); });
+            guardHook(o, c, ".Awake", [&] { c->Awake(); });
             if (o->destroyed_ || !o->activeInHierarchy_) break;
-            guard(o, c->typeName() + ".OnEnable", [&] { c->OnEnable(); });
+            guardHook(o, c, ".OnEnable", [&] { c->OnEnable(); });
             queueStart(c);
         }
     }
@@ -286,22 +295,21 @@ void Engine::activationChanged(const std::vector<GameObject*>& changed, bool now
                 Component* c = o->components_[i].get();
                 if (!c->awoken_) {
                     c->awoken_ = true;
-                    guard(o, c->typeName() + ".Awake", [&] { c->Awake(); });
+                    guardHook(o, c, ".Awake", [&] { c->Awake(); });
                 }
                 if (o->destroyed_ || !o->activeInHierarchy_) break;
-                guard(o, c->typeName() + ".OnEnable", [&] { c->OnEnable(); });
+                guardHook(o, c, ".OnEnable", [&] { c->OnEnable(); });
                 queueStart(c);
             }
         }
         return;
     }
-    std::unordered_set<const GameObject*> set(changed.begin(), changed.end());
-    stopRoutinesWhere([&](const RoutineState& r) { return set.count(r.ownerObj) > 0; });
+    stopRoutinesOf(changed);
     for (GameObject* o : changed) {
         if (o->destroyed_) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            if (c->awoken_) guard(o, c->typeName() + ".OnDisable", [&] { c->OnDisable(); });
+            if (c->awoken_) guardHook(o, c, ".OnDisable", [&] { c->OnDisable(); });
         }
     }
 }
@@ -321,7 +329,7 @@ void Engine::flushStarts() {
             GameObject* o = c->owner_;
             if (c->started_ || o->destroyed_ || !o->activeInHierarchy_) continue;
             c->started_ = true;
-            guard(o, c->typeName() + ".Start", [&] { c->Start(); });
+            guardHook(o, c, ".Start", [&] { c->Start(); });
         }
     }
 }
@@ -585,6 +593,14 @@ void Engine::finishRoutine(RoutineState& r) {
     routinesDirty_ = true;
 }
 
+void Engine::stopRoutinesOf(const std::vector<GameObject*>& objs) {
+    if (routines_.empty() || objs.empty()) return;
+    for (GameObject* o : objs) o->marked_ = true;
+    // A routine not yet stopped belongs to an object that is still there (Destroy stops them).
+    stopRoutinesWhere([](const RoutineState& r) { return !r.stopped && r.ownerObj && r.ownerObj->marked_; });
+    for (GameObject* o : objs) o->marked_ = false;
+}
+
 void Engine::stopRoutinesWhere(const std::function<bool(const RoutineState&)>& pred) {
     for (size_t i = 0; i < routines_.size(); ++i) {
         RoutineState& r = *routines_[i];
@@ -630,8 +646,8 @@ void Engine::runRoutines() {
                 // Counted as running: a condition that stops its routine or deactivates or
                 // destroys its object must not free the frame whose locals it is still reading.
                 r.running = true;
-                bool failed = !guard(r.ownerObj, r.owner->typeName() + "." + r.name + " (wait condition)",
-                                     [&] { ready = !r.cond || r.cond(); });
+                bool failed =
+                    !guardCall(r.ownerObj, r.owner, r.name, " (wait condition)", [&] { ready = !r.cond || r.cond(); });
                 r.running = false;
                 if (failed || r.stopped) {
                     finishRoutine(r);
@@ -732,7 +748,7 @@ void Engine::runUpdates() {
         Component* c = updaters_[i];
         GameObject* o = c->owner_;
         if (o->destroyed_ || !o->activeInHierarchy_ || !c->enabled_ || !c->started_) continue;
-        guard(o, c->typeName() + ".Update", [&] { c->Update(); });
+        guardHook(o, c, ".Update", [&] { c->Update(); });
     }
 }
 
@@ -760,18 +776,19 @@ void Engine::freeDestroyed() {
         anyDestroyed_ = false;
         // Those destroyed so far, in creation order; any destroyed by the calls below wait for the
         // next pass.
-        std::vector<GameObject*> dying;
-        for (auto& o : objects_)
-            if (o->destroyed_) dying.push_back(o.get());
+        // The two lists trade their room, so a wave change allocates none.
+        std::vector<GameObject*> dying = std::move(destroyedList_);
+        destroyedList_ = std::move(spareList_);
+        destroyedList_.clear();
+        std::sort(dying.begin(), dying.end(), earlier);
         for (GameObject* o : dying) {
             for (size_t i = 0; i < o->components_.size(); ++i) {
                 Component* c = o->components_[i].get();
                 if (!c->awoken_) continue;
-                if (o->activeInHierarchy_) guard(o, c->typeName() + ".OnDisable", [&] { c->OnDisable(); });
-                guard(o, c->typeName() + ".OnDestroy", [&] { c->OnDestroy(); });
+                if (o->activeInHierarchy_) guardHook(o, c, ".OnDisable", [&] { c->OnDisable(); });
+                guardHook(o, c, ".OnDestroy", [&] { c->OnDestroy(); });
             }
         }
-        std::unordered_set<const GameObject*> set(dying.begin(), dying.end());
         // Every owner in `dying` is destroyed, and an owner destroyed since never runs again.
         auto gone = [](Component* c) { return c->owner_->destroyed_; };
         updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
@@ -779,19 +796,28 @@ void Engine::freeDestroyed() {
         for (GameObject* o : dying)
             for (auto& c : o->components_) callsByComponent_.erase(c.get());
         // A routine's frame must never outlive its script.
-        stopRoutinesWhere([&](const RoutineState& r) { return set.count(r.ownerObj) > 0; });
-        // Both in creation order: one merge-like pass, no lookup per living object.
-        auto next = dying.begin();
-        size_t kept = 0;
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            if (next != dying.end() && *next == objects_[i].get()) {
-                ++next;
-                continue;
+        stopRoutinesOf(dying);
+        // Both in creation order: one merge-like pass from the first one freed, no lookup per
+        // living object (a wave's enemies are among the newest objects).
+        if (!dying.empty()) {
+            auto next = dying.begin();
+            size_t kept =
+                static_cast<size_t>(std::lower_bound(objects_.begin(), objects_.end(), dying.front(),
+                                                     [](const std::unique_ptr<GameObject>& a, const GameObject* b) {
+                                                         return earlier(a.get(), b);
+                                                     }) -
+                                    objects_.begin());
+            for (size_t i = kept; i < objects_.size(); ++i) {
+                if (next != dying.end() && *next == objects_[i].get()) {
+                    ++next;
+                    continue;
+                }
+                if (kept != i) objects_[kept] = std::move(objects_[i]);
+                ++kept;
             }
-            if (kept != i) objects_[kept] = std::move(objects_[i]);
-            ++kept;
+            objects_.resize(kept);
         }
-        objects_.resize(kept);
+        spareList_ = std::move(dying);
     }
 }
 
@@ -818,6 +844,10 @@ void Engine::flushStore() {
 void Engine::reportCallError(const GameObject* obj, const Component* c, const std::string& method, const char* suffix,
                              std::string_view message) {
     reportError(obj, c->typeName() + "." + method + suffix, message);
+}
+
+void Engine::reportHookError(const GameObject* obj, const Component* c, const char* hook, std::string_view message) {
+    reportError(obj, c->typeName() + hook, message);
 }
 
 void Engine::reportError(const GameObject* obj, std::string_view what, std::string_view message) {

@@ -201,6 +201,21 @@ public:
     }
     void reportCallError(const GameObject* obj, const Component* c, const std::string& method, const char* suffix,
                          std::string_view message);
+    // The same for a lifecycle hook (".Awake", ".Update", ...): these run for every component
+    // every frame, so the label "<Class><hook>" is only built when the hook failed.
+    template <class F>
+    bool guardHook(const GameObject* obj, const Component* c, const char* hook, F&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            reportHookError(obj, c, hook, e.what());
+        } catch (...) {
+            reportHookError(obj, c, hook, "unknown error");
+        }
+        return false;
+    }
+    void reportHookError(const GameObject* obj, const Component* c, const char* hook, std::string_view message);
     size_t errorCount() const { return errors_; }
 
     // ---- Timed calls and routines (used through Component) ----------------------------------
@@ -237,16 +252,27 @@ private:
     void resumeRoutine(RoutineState& r);
     void finishRoutine(RoutineState& r);
     void stopRoutinesWhere(const std::function<bool(const RoutineState&)>& pred);
+    // Stops the routines whose object is in `objs` (marks them for the walk, no set built).
+    void stopRoutinesOf(const std::vector<GameObject*>& objs);
 
     static Engine* current_;
     // Declared first so that it is freed last: objects freed with the engine may still ask for it.
     std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order, until freed
     std::vector<GameObject*> roots_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byName_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    // Looked up by string_view without building a string (Find runs in every tick).
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using ObjectIndex = std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>>;
+    ObjectIndex byName_;
+    ObjectIndex byTag_;
+    std::vector<GameObject*>* untagged_ = nullptr;  // byTag_["Untagged"]
     std::vector<Component*> updaters_;
     std::vector<Component*> startQueue_;
+    std::vector<GameObject*> destroyedList_;  // destroyed since the last free, not yet freed
+    std::vector<GameObject*> spareList_;      // room for the next destroyedList_
     bool anyDestroyed_ = false;
     uint64_t nextSeq_ = 1;
     int building_ = 0;

@@ -230,7 +230,11 @@ Component* GameObject::AddComponent(const std::string& className) {
         Log::error("unknown script class \"" + className + "\" on object \"" + path() + "\"");
         return nullptr;
     }
-    auto c = k->factory();
+    return AddComponent(*k);
+}
+
+Component* GameObject::AddComponent(const ScriptClass& cls) {
+    auto c = cls.factory();
     Component* raw = c.get();
     attach(std::move(c));
     return raw;

@@ -191,6 +191,13 @@ public:
     }
     // Adds a script by its registered class name; null (logged) when unknown.
     Component* AddComponent(const std::string& className);
+    // Adds a script of a class already looked up (one with a factory).
+    Component* AddComponent(const ScriptClass& cls);
+    // Room for this many components and children, for a builder that knows them in advance.
+    void reserveParts(size_t components, size_t children) {
+        components_.reserve(components);
+        children_.reserve(children);
+    }
 
     uint64_t creationSeq() const { return seq_; }
 
@@ -216,6 +223,10 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool persistent_ = false;  // kept across scene loads
+    bool marked_ = false;      // set only for the length of one engine walk over a group of objects
+    // The engine's lists by name and by tag that hold this object (null once destroyed).
+    std::vector<GameObject*>* nameList_ = nullptr;
+    std::vector<GameObject*>* tagList_ = nullptr;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

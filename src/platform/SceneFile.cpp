@@ -201,15 +201,16 @@ GameObject* buildPrepared(Engine& engine, const Context& ctx, const PreparedObje
     if (p.position) obj->setLocalPosition(*p.position);
     if (p.rotation) obj->setLocalEulerAngles(*p.rotation);
     if (p.scale) obj->setLocalScale(*p.scale);
+    obj->reserveParts(p.components.size(), p.children.size());
     std::vector<std::pair<Component*, const PreparedComponent*>> added;
+    added.reserve(p.components.size());
     for (const auto& [isChild, i] : p.order) {
         if (isChild) {
             buildPrepared(engine, ctx, p.children[i], obj);
             continue;
         }
         const PreparedComponent& pc = p.components[i];
-        Component* c = obj->AddComponent(pc.type);
-        if (!c) continue;
+        Component* c = obj->AddComponent(*pc.cls);
         for (const auto& [f, v] : pc.sets) {
             try {
                 if (f) f->set(*c, v);

@@ -172,24 +172,26 @@ bool parseNamed(std::string_view s, Color& out) {
 }  // namespace
 
 bool parseColor(std::string_view text, Color& out) {
-    std::string t = trim(text);
-    if (t.empty()) return false;
-    if (t[0] == '#') return parseHex(t, out);
-    std::vector<float> parts;
-    std::string cur;
-    for (char ch : t + " ") {
-        if (ch == ' ' || ch == ',' || ch == '\t') {
-            if (cur.empty()) continue;
-            auto f = parseFloat(cur);
-            if (!f || !std::isfinite(*f)) return false;
-            parts.push_back(*f);
-            cur.clear();
-        } else {
-            cur += ch;
+    // Read in place: every copy of a template sets its colours from their text.
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    if (text.empty()) return false;
+    if (text[0] == '#') return parseHex(text, out);
+    float parts[4] = {0, 0, 0, 1};
+    size_t count = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ' ' && text[i] != ',' && text[i] != '\t') continue;
+        if (i > start) {
+            auto f = parseFloat(text.substr(start, i - start));
+            if (!f || !std::isfinite(*f) || count == 4) return false;
+            parts[count++] = *f;
         }
+        start = i + 1;
     }
-    if (parts.size() != 3 && parts.size() != 4) return false;
-    out = {parts[0], parts[1], parts[2], parts.size() == 4 ? parts[3] : 1.0f};
+    if (count != 3 && count != 4) return false;
+    out = {parts[0], parts[1], parts[2], parts[3]};
     return true;
 }
 
