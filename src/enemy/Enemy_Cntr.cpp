@@ -105,6 +105,13 @@ void Enemy_Cntr::Awake() {
 }
 
 void Enemy_Cntr::resetDotTable(eng::ValueTable& t) {
+    // Every tick without the mark resets it: already reset, it is left alone (no keys built).
+    const auto& e = t.entries();
+    bool reset = e.size() == 5;
+    for (size_t i = 0; reset && i < 5; ++i)
+        reset = e[i].first.size() == 1 && e[i].first[0] == static_cast<char>('1' + i) && e[i].second.isFloat() &&
+                e[i].second.asFloat() == 0.0f;
+    if (reset) return;
     t.clear();
     for (const char* k : {"1", "2", "3", "4", "5"}) t.set(k, eng::Value(0.0f));
 }
@@ -164,10 +171,12 @@ void Enemy_Cntr::StaminaRegen() {
     }
 }
 
-float Enemy_Cntr::CheckBuff(const std::string& BuffType) const {
+float Enemy_Cntr::CheckBuff(const std::string& BuffType) const { return CheckBuff(fighter::shareOf(BuffType)); }
+
+float Enemy_Cntr::CheckBuff(fighter::Share kind) const {
     const auto images = markImages();
     return kMarks.sum(
-        fighter::shareOf(BuffType), [&images](int slot) { return shown(images[static_cast<size_t>(slot)]); },
+        kind, [&images](int slot) { return shown(images[static_cast<size_t>(slot)]); },
         [this](int slot) {
             const int32_t* level = markLevel(slot);
             return level ? static_cast<float>(*level) : 0.0f;
@@ -240,15 +249,15 @@ void Enemy_Cntr::SliderUpdate() {
     auto offOnlyAndLay = [&images, &packer](int slot) { packer.offOnlyAndLay(images[static_cast<size_t>(slot)]); };
     const Enemy* r = EnemyClass;
     for (int s : {kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3}) switchAndLay(s);
-    if (r) Physics_Damage = r->Physics_Damage * (1 + CheckBuff("ATK"));
+    if (r) Physics_Damage = r->Physics_Damage * (1 + CheckBuff(fighter::Share::ATK));
     for (int s : {kCriticalUp, kCriticalUp2}) switchAndLay(s);
-    if (r) Critical_Percent = r->Critical_Percent + CheckBuff("Critical");
+    if (r) Critical_Percent = r->Critical_Percent + CheckBuff(fighter::Share::Critical);
     for (int s : {kPhygicsDefenceUp, kDEFUp, kDEFDown}) switchAndLay(s);
-    if (r) Physics_Defence = std::max(0.0f, r->Physics_Defence * (1 + CheckBuff("DEF")));
+    if (r) Physics_Defence = std::max(0.0f, r->Physics_Defence * (1 + CheckBuff(fighter::Share::DEF)));
     for (int s : {kInvincible, kStaminaRegenUp, kSTRegenDown}) switchAndLay(s);
     if (r) {
         const float m = Status_Angry == "Angry" ? 2.5f : 1.0f;
-        ST_Regen = std::clamp(r->ST_Regen * (CheckBuff("STRegen") + m), 0.0f, 30.0f);
+        ST_Regen = std::clamp(r->ST_Regen * (CheckBuff(fighter::Share::STRegen) + m), 0.0f, 30.0f);
     }
     if (Stun_Mark) {
         if (fillOf(Stun_Mark) <= 0 && Status != "Die") {

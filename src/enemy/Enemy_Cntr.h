@@ -129,6 +129,7 @@ public:
     // time and the hand-over to the action choice.
     void SliderUpdate();
     float CheckBuff(const std::string& BuffType) const;
+    float CheckBuff(fighter::Share kind) const;
     void SetStatus(const std::string& s) { Status = s; }
 
     // ---- Messages -------------------------------------------------------------------------------

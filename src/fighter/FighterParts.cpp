@@ -123,8 +123,10 @@ void sendEffect(const eng::ObjectRef& receiver, eng::ValueList& scratch, const c
 
 void handBackEffects(eng::GameObject* holder, const char* effect, const eng::ObjectRef& aniManager) {
     if (!holder || !aniManager) return;
+    // Runs every tick for each fighter without the mark: names are compared by length first.
+    const std::string_view name(effect);
     for (eng::GameObject* child : holder->children()) {
-        if (child->name() != effect || !child->activeSelf()) continue;
+        if (child->name() != name || !child->activeSelf()) continue;
         eng::ValueList back{eng::Value(effect), eng::Value(eng::ObjectRef(child))};
         eng::SendMessage(aniManager.get(), "UncallAni", eng::Value(back));
     }

@@ -621,6 +621,7 @@ void SettingsStore::put(const std::string& key, Value value) {
     row.second.present = true;
     row.second.value = std::move(value);
     markDirty(row);
+    ++revision_;
 }
 
 void SettingsStore::SetInt(const std::string& key, int value) {
@@ -648,6 +649,7 @@ void SettingsStore::SetString(const std::string& key, std::string value) {
 
 void SettingsStore::DeleteKey(const std::string& key) {
     if (!checkKey(key, "DeleteKey")) return;
+    ++revision_;
     // Always written, even for a key not in memory: it may be a row that was skipped at load.
     // The row stays, marked absent, until its delete is written.
     Row& row = *values_.try_emplace(key).first;
@@ -659,6 +661,7 @@ void SettingsStore::DeleteKey(const std::string& key) {
 
 void SettingsStore::DeleteAll() {
     values_.clear();
+    ++revision_;
     dirty_.clear();
     present_ = 0;
     clearPending_ = true;

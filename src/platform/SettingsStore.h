@@ -120,6 +120,10 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
+    // Counts every change made through Set*/Delete*: a reader that keeps a value it derived from
+    // the store (read every frame otherwise) reads it again only when this has moved.
+    uint64_t revision() const { return revision_; }
+
     std::optional<StoreType> typeOf(const std::string& key) const;
     // Every entry, sorted by key (byte order).
     std::vector<Entry> entries() const;
@@ -218,6 +222,7 @@ private:
     Table values_;
     std::vector<Row*> dirty_;  // each once; written as a set if present, a delete if not
     size_t present_ = 0;
+    uint64_t revision_ = 0;
     bool clearPending_ = false;
 
     std::string path_;

@@ -240,7 +240,31 @@ void Princess_Cntr::Start() {
 // ---- Helpers ------------------------------------------------------------------------------------
 
 int Princess_Cntr::priceOf(int slot) const {
+    if (slot >= 0 && slot < 5) return prices().cost[static_cast<size_t>(slot)];
     return static_cast<int>(Common::getSkillBehaviorCount(Princess_Type, slot, "int"));
+}
+
+const Princess_Cntr::Prices& Princess_Cntr::prices() const {
+    if (!prices_.known || prices_.type != Princess_Type) {
+        prices_.type = Princess_Type;
+        prices_.known = true;
+        for (int slot = 0; slot < 5; ++slot) {
+            const auto i = static_cast<size_t>(slot);
+            prices_.cost[i] = static_cast<int32_t>(Common::getSkillBehaviorCount(Princess_Type, slot, "int"));
+            prices_.factor[i] = Common::getSkillBehaviorCount(Princess_Type, slot, "float");
+        }
+    }
+    return prices_;
+}
+
+float Princess_Cntr::behaviorPotionShare() const {
+    const eng::SettingsStore& store = eng::Prefs();
+    if (potionStore_ != &store || potionRevision_ != store.revision()) {
+        potionStore_ = &store;
+        potionRevision_ = store.revision();
+        potionShare_ = Common::getPotionBuffNo(store.GetString(Keys::BehaviorBuffType));
+    }
+    return potionShare_;
 }
 
 void Princess_Cntr::sendClip(const eng::ObjectRef& receiver, const std::string& clip) {
@@ -371,23 +395,28 @@ void Princess_Cntr::setDangerBlink(bool on) {
 
 void Princess_Cntr::fillButtons(Panel& panel) {
     const float st = panel.st ? panel.st->value() : 0.0f;
+    const Prices& price = prices();
+    const bool guardButton = Princess_Type == "G" || Princess_Type == "L";
     for (int slot = 0; slot < 5; ++slot) {
+        const auto i = static_cast<size_t>(slot);
         if (eng::Image* b = panel.buttons[slot]) {
             const float have = Behavior + 0.001f * st;
-            b->fillAmount = have * Common::getSkillBehaviorCount(Princess_Type, slot, "float");
-            if (slot == 1 && (Princess_Type == "G" || Princess_Type == "L")) b->fillAmount = 1;
+            b->fillAmount = have * price.factor[i];
+            if (slot == 1 && guardButton) b->fillAmount = 1;
         }
         if (eng::Image* icon = panel.priceIcon[slot]) {
-            const bool affordable = Behavior >= Common::getSkillBehaviorCount(Princess_Type, slot, "int");
+            const bool affordable = Behavior >= static_cast<float>(price.cost[i]);
             icon->sprite = affordable ? kIconFill : kIconEmpty;
             icon->color = affordable ? kBlue : kGrey;
         }
     }
 }
 
-float Princess_Cntr::CheckBuff(const std::string& BuffType) const {
+float Princess_Cntr::CheckBuff(const std::string& BuffType) const { return CheckBuff(fighter::shareOf(BuffType)); }
+
+float Princess_Cntr::CheckBuff(fighter::Share kind) const {
     return kMarks.sum(
-        fighter::shareOf(BuffType), [this](int slot) { return shown(own_.marks[static_cast<size_t>(slot)]); },
+        kind, [this](int slot) { return shown(own_.marks[static_cast<size_t>(slot)]); },
         [this](int slot) { return *markLevel(slot); });
 }
 
@@ -481,17 +510,17 @@ void Princess_Cntr::SliderUpdate() {
     };
     const Princess* r = PrincessClass;
     for (int s : {kPhygicsDamageUp, kATKUp, kATKUp2, kATKUp3}) switchAndLay(s);
-    if (r) Physics_Damage = r->Physics_Damage * (1 + CheckBuff("ATK"));
+    if (r) Physics_Damage = r->Physics_Damage * (1 + CheckBuff(fighter::Share::ATK));
     for (int s : {kCriticalUp, kCriticalUp2}) switchAndLay(s);
-    if (r) Critical_Percent = r->Critical_Percent + CheckBuff("Critical");
+    if (r) Critical_Percent = r->Critical_Percent + CheckBuff(fighter::Share::Critical);
     for (int s : {kPhygicsDefenceUp, kDEFUp}) switchAndLay(s);
-    if (r) Physics_Defence = std::max(0.0f, r->Physics_Defence * (1 + CheckBuff("DEF")));
+    if (r) Physics_Defence = std::max(0.0f, r->Physics_Defence * (1 + CheckBuff(fighter::Share::DEF)));
     switchAndLay(kInvincible);
     if (!shown(own_.marks[kInvincible])) Gaurd_Count = 0;
     for (int s : {kStaminaRegenUp, kStaminaRegenUp2, kSTRegenDown}) switchAndLay(s);
     if (r) {
-        const float potion = Common::getPotionBuffNo(eng::Prefs().GetString(Keys::BehaviorBuffType));
-        ST_Regen = std::max(0.0f, r->ST_Regen * (1 + CheckBuff("STRegen") + potion));
+        const float potion = behaviorPotionShare();
+        ST_Regen = std::max(0.0f, r->ST_Regen * (1 + CheckBuff(fighter::Share::STRegen) + potion));
     }
     if (eng::Image* stun = own_.marks[kStun]) {
         if (fillOf(stun) <= 0 && Status == "Stun") {

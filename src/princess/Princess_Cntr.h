@@ -23,6 +23,7 @@ class Slider;
 class Text;
 class Animator;
 class AudioSource;
+class SettingsStore;
 }  // namespace eng
 class TeamControl_Manager_Cntr;
 class EnemyTeamControl_Manager_Cntr;
@@ -150,6 +151,7 @@ public:
     void SliderUpdate();
     // The sum of the shares of the shown marks of a kind: "ATK", "Critical", "DEF", "STRegen".
     float CheckBuff(const std::string& BuffType) const;
+    float CheckBuff(fighter::Share kind) const;
     // Heals HealAmountPercent % of HP_MAX; "Y" also plays the heal sound.
     void Heal(int32_t HealAmountPercent, const std::string& SoundYN);
     // Shows a text in her speech bubble (and on her pad panel) for 1 second.
@@ -318,6 +320,22 @@ private:
     void sendNumber(const char* kind, float value, const eng::Vec3& at, float scale, eng::GameObject* parent);
     eng::Vec3 damageValuePoint() const;
     int priceOf(int slot) const;
+    // Her five skill prices and gauge factors, looked up once per letter: the tick shows them on
+    // every button ten times a second.
+    struct Prices {
+        std::string type;
+        bool known = false;
+        std::array<int32_t, 5> cost{};
+        std::array<float, 5> factor{};
+    };
+    const Prices& prices() const;
+    // The share the behaviour potion adds to her stamina rate, parsed again only when the store
+    // has changed since (the potion can run out, or be set, mid-battle).
+    float behaviorPotionShare() const;
+    mutable Prices prices_;
+    mutable const eng::SettingsStore* potionStore_ = nullptr;
+    mutable uint64_t potionRevision_ = 0;
+    mutable float potionShare_ = 0;
     void setSkillButtonPicture(const char* sprite);
     void stepToFront();
     void strikeMotion();
