@@ -52,7 +52,9 @@ constexpr double kEps = 1e-9;
 bool earlier(const GameObject* a, const GameObject* b) { return a->creationSeq() < b->creationSeq(); }
 
 void insertBySeq(std::vector<GameObject*>& v, GameObject* o) {
-    v.insert(std::upper_bound(v.begin(), v.end(), o, earlier), o);
+    // A new object is the newest: it goes last without a search.
+    if (v.empty() || earlier(v.back(), o)) v.push_back(o);
+    else v.insert(std::upper_bound(v.begin(), v.end(), o, earlier), o);
 }
 
 // The lists stay in creation order, so an object is found by halving: most objects share the
@@ -65,7 +67,15 @@ void unindex(Index& index, std::vector<GameObject*>*& list, const std::string& k
     if (!list) return;
     auto& v = *list;
     list = nullptr;
-    auto at = std::lower_bound(v.begin(), v.end(), o, earlier);
+    // Objects destroyed are mostly among the newest (a wave's enemies, effects): look at the end
+    // of the list first, comparing pointers only, before halving it.
+    auto at = v.end();
+    for (size_t back = 0; back < 64 && back < v.size(); ++back)
+        if (v[v.size() - 1 - back] == o) {
+            at = v.end() - 1 - static_cast<std::ptrdiff_t>(back);
+            break;
+        }
+    if (at == v.end()) at = std::lower_bound(v.begin(), v.end(), o, earlier);
     if (at != v.end() && *at == o) v.erase(at);
     if (v.empty() && &v != keep) index.erase(key);
 }
