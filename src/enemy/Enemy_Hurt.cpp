@@ -22,57 +22,6 @@ namespace {
 bool isBoss(const std::string& code) { return code.find("Boss") != std::string::npos; }
 bool isNumber(const eng::Value& v) { return v.isFloat() || v.isInt(); }
 
-// The attack list as the receiver reads it, or nothing when it cannot be read safely.
-struct Hit {
-    float damage = 0;
-    int attacker = 0;
-    bool critical = false, death = false, blood = false, bleeding = false, stun = false;
-    float bleedingDamage = 0;
-    std::string type;
-    float extra = 0;
-};
-bool readHit(const eng::Value& arg, Hit& h, std::string& why) {
-    if (!arg.isList()) {
-        why = "not a list";
-        return false;
-    }
-    const size_t n = arg.size();
-    if (n != 11 && n != 12) {
-        why = "has " + std::to_string(n) + " values";
-        return false;
-    }
-    for (size_t i : {0u, 1u, 7u, 10u})
-        if (!isNumber(arg[i])) {
-            why = "value " + std::to_string(i) + " is not a number";
-            return false;
-        }
-    const eng::Value& no = arg[2];
-    if (!isNumber(no) || no.asFloat() != std::floor(no.asFloat())) {
-        why = "the attacker is not a whole number";
-        return false;
-    }
-    for (size_t i : {3u, 4u, 5u, 6u, 8u, 9u})
-        if (!arg[i].isString()) {
-            why = "value " + std::to_string(i) + " is not a text";
-            return false;
-        }
-    h.damage = arg[0].asFloat();
-    h.attacker = static_cast<int>(no.asFloat());
-    h.critical = arg[3].asString() == "Y";
-    h.death = arg[4].asString() == "Y";
-    h.blood = arg[5].asString() == "Y";
-    h.bleeding = arg[6].asString() == "Y";
-    h.bleedingDamage = arg[7].asFloat();
-    h.stun = arg[8].asString() == "Y";
-    h.type = arg[9].asString();
-    h.extra = arg[10].asFloat();
-    if (!std::isfinite(h.damage) || !std::isfinite(h.extra) || !std::isfinite(h.bleedingDamage)) {
-        why = "holds a number that is not finite";
-        return false;
-    }
-    return true;
-}
-
 int rankMode() { return eng::Prefs().GetInt(Keys::Rank_Dungeon_Mode); }
 
 }  // namespace
@@ -113,9 +62,10 @@ void Enemy_Cntr::ChangeColorBlue() { fighter::tintSprites(gameObject(), eng::Col
 
 void Enemy_Cntr::Hurt(eng::Value DamageArr) {
     if (Status == "Die") return;
-    Hit h;
+    fighter::AttackHit h;
     std::string why;
-    if (!readHit(DamageArr, h, why)) {
+    // The skill stuns of C and E carry a twelfth value.
+    if (!fighter::readAttackList(DamageArr, h, why, 12)) {
         eng::Log::warn("Enemy_Cntr.Hurt: " + gameObject()->path() + " refused an attack list that " + why);
         return;
     }
@@ -168,8 +118,8 @@ void Enemy_Cntr::Hurt(eng::Value DamageArr) {
     }
 
     // The hit's damage over time is worked out on the HP it found.
-    if (h.bleeding && h.bleedingDamage >= 1 && h.type != "Bleeding" && mode == 0)
-        applyDot(false, h.attacker, h.bleedingDamage);
+    if (h.bleeding && h.bleedingAmount >= 1 && h.type != "Bleeding" && mode == 0)
+        applyDot(false, h.attacker, h.bleedingAmount);
     if (h.stun && h.type != "Stun" && h.type != "StunSkill") Stun();
 
     const int level = static_cast<int>(h.extra);

@@ -1,5 +1,7 @@
 #include "fighter/FighterParts.h"
 
+#include <cmath>
+
 #include "battle/Battle_Manager_Cntr.h"
 #include "battle/EnemyTeamControl_Manager_Cntr.h"
 #include "battle/TeamControl_Manager_Cntr.h"
@@ -8,6 +10,53 @@
 #include "platform/Widgets.h"
 
 namespace fighter {
+
+namespace {
+bool isNumber(const eng::Value& v) { return v.isFloat() || v.isInt(); }
+}  // namespace
+
+bool readAttackList(const eng::Value& v, AttackHit& out, std::string& why, size_t maxSlots) {
+    if (!v.isList()) {
+        why = "not a list";
+        return false;
+    }
+    const eng::ValueList& l = v.asList();
+    if (l.size() < 11 || l.size() > maxSlots) {
+        why = "has " + std::to_string(l.size()) + " values";
+        return false;
+    }
+    for (size_t i : {0u, 1u, 2u, 7u, 10u})
+        if (!isNumber(l[i])) {
+            why = "value " + std::to_string(i) + " is not a number";
+            return false;
+        }
+    const float attacker = l[2].asFloat();
+    if (!std::isfinite(attacker) || attacker != std::floor(attacker) || std::fabs(attacker) > 1e6f) {
+        why = "the attacker is not a whole number";
+        return false;
+    }
+    for (size_t i : {3u, 4u, 5u, 6u, 8u, 9u})
+        if (!l[i].isString()) {
+            why = "value " + std::to_string(i) + " is not a text";
+            return false;
+        }
+    for (size_t i : {0u, 7u, 10u})
+        if (!std::isfinite(l[i].asFloat())) {
+            why = "value " + std::to_string(i) + " is not a finite number";
+            return false;
+        }
+    out.damage = l[0].asFloat();
+    out.attacker = static_cast<int>(attacker);
+    out.critical = l[3].asString() == "Y";
+    out.death = l[4].asString() == "Y";
+    out.blood = l[5].asString() == "Y";
+    out.bleeding = l[6].asString() == "Y";
+    out.bleedingAmount = l[7].asFloat();
+    out.stun = l[8].asString() == "Y";
+    out.type = l[9].asString();
+    out.extra = l[10].asFloat();
+    return true;
+}
 
 void show(eng::GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);

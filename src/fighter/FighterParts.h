@@ -34,6 +34,20 @@ T* componentAt(eng::GameObject* root, const char* path) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
+// One hit as both fighters receive it: the attack list read by position (damage, a free slot, the
+// attacker's number, the critical/death/blood/bleeding flags, the bleeding amount, the stun flag, the
+// hit's type and its extra amount).
+struct AttackHit {
+    float damage = 0, bleedingAmount = 0, extra = 0;
+    int attacker = 0;
+    bool critical = false, death = false, blood = false, bleeding = false, stun = false;
+    std::string type;
+};
+// Reads a list of at least 11 and at most `maxSlots` values; false, with the reason in `why`, when a
+// slot has the wrong kind, an amount is not finite or the attacker is not a whole number (it becomes an
+// index, and a NaN there would corrupt the receiver for the rest of the battle).
+bool readAttackList(const eng::Value& v, AttackHit& out, std::string& why, size_t maxSlots);
+
 void show(eng::GameObject* obj, bool on);
 void show(eng::Image* img, bool on);
 bool shown(const eng::Image* img);

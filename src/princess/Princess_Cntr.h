@@ -351,14 +351,6 @@ private:
                         eng::GameObject* parent);
     eng::GameObject* panelPortrait() const;
     void reportLevel(int32_t level);
-    // An attack list read by position.
-    struct AttackHit {
-        float damage = 0, bleedingAmount = 0, extra = 0;
-        int attacker = 0;
-        bool critical = false, death = false, blood = false, bleeding = false, stun = false;
-        std::string type;
-    };
-    static bool ReadAttackList(const eng::Value& v, AttackHit& out, std::string& why);
     void panelNumber(const char* kind, float value, float raise, float scale, const char* text);
     void showHeldEffect(const char* name, const eng::Vec3& scale);
     void stepByHit(const char* message);

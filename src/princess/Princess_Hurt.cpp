@@ -26,55 +26,7 @@ bool fightingPlace(const std::string& position) {
     return position == "Front" || position == "Middle" || position == "Back";
 }
 
-bool isNumber(const eng::Value& v) { return v.kind() == eng::Value::Kind::Float || v.kind() == eng::Value::Kind::Int; }
-bool isText(const eng::Value& v) { return v.kind() == eng::Value::Kind::String; }
-
 }  // namespace
-
-bool Princess_Cntr::ReadAttackList(const eng::Value& v, AttackHit& out, std::string& why) {
-    if (v.kind() != eng::Value::Kind::List) {
-        why = "not a list";
-        return false;
-    }
-    const eng::ValueList& l = v.asList();
-    if (l.size() < 11) {
-        why = "only " + std::to_string(l.size()) + " of 11 slots";
-        return false;
-    }
-    for (size_t i : {0u, 1u, 7u, 10u})
-        if (!isNumber(l[i])) {
-            why = "slot " + std::to_string(i) + " is not a number";
-            return false;
-        }
-    // The attacker's number becomes an index and the amounts reach HP: a NaN, an infinity or a
-    // fraction there would corrupt her for the rest of the battle.
-    if (!isNumber(l[2]) || !std::isfinite(l[2].asFloat()) || l[2].asFloat() != std::floor(l[2].asFloat()) ||
-        std::fabs(l[2].asFloat()) > 1e6f) {
-        why = "slot 2 is not an attacker number";
-        return false;
-    }
-    for (size_t i : {0u, 7u, 10u})
-        if (!std::isfinite(l[i].asFloat())) {
-            why = "slot " + std::to_string(i) + " is not a finite number";
-            return false;
-        }
-    for (size_t i : {3u, 4u, 5u, 6u, 8u, 9u})
-        if (!isText(l[i])) {
-            why = "slot " + std::to_string(i) + " is not a text";
-            return false;
-        }
-    out.damage = l[0].asFloat();
-    out.attacker = static_cast<int>(l[2].asFloat());
-    out.critical = l[3].asString() == "Y";
-    out.death = l[4].asString() == "Y";
-    out.blood = l[5].asString() == "Y";
-    out.bleeding = l[6].asString() == "Y";
-    out.bleedingAmount = l[7].asFloat();
-    out.stun = l[8].asString() == "Y";
-    out.type = l[9].asString();
-    out.extra = l[10].asFloat();
-    return true;
-}
 
 void Princess_Cntr::panelNumber(const char* kind, float value, float raise, float scale, const char* text) {
     eng::GameObject* portrait = panelPortrait();
@@ -86,9 +38,10 @@ void Princess_Cntr::panelNumber(const char* kind, float value, float raise, floa
 
 void Princess_Cntr::Hurt(eng::Value DamageArr) {
     if (Status == "Die") return;
-    AttackHit hit;
+    fighter::AttackHit hit;
     std::string why;
-    if (!ReadAttackList(DamageArr, hit, why)) {
+    // She reads the first eleven values and lets any further ones pass.
+    if (!fighter::readAttackList(DamageArr, hit, why, SIZE_MAX)) {
         eng::Log::warn("Princess_Cntr.Hurt: " + gameObject()->path() + " refuses an attack list (" + why + ")");
         return;
     }

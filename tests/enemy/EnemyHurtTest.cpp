@@ -282,13 +282,16 @@ TEST_F(EnemyHurtTest, ListsThatCannotBeReadAreRefused) {
     numberFlag[3] = eng::Value(1);
     eng::ValueList tooLong = attack(100);
     for (int i = 0; i < 3; ++i) tooLong.push_back(eng::Value(0.0f));
-    for (const eng::ValueList& bad : {shortList, textDamage, textAttacker, numberFlag, tooLong}) hurt(e, bad);
+    eng::ValueList hugeAttacker = attack(100);
+    hugeAttacker[2] = eng::Value(3e38f);  // whole, but no fighter's number
+    for (const eng::ValueList& bad : {shortList, textDamage, textAttacker, numberFlag, tooLong, hugeAttacker})
+        hurt(e, bad);
     eng::SendMessage(e.gameObject(), "Hurt", eng::Value("Normal"));
     EXPECT_FLOAT_EQ(e.HP, 500);
     size_t refused = 0;
     for (const auto& l : eng::Log::lines())
         if (l.find("refused an attack list") != std::string::npos) ++refused;
-    EXPECT_EQ(refused, 6u);
+    EXPECT_EQ(refused, 7u);
     // The twelve values of a skill stun of C and E are read.
     eng::ValueList twelve = attack(100, 1, "StunSkill", -1);
     twelve.push_back(eng::Value(0.0f));
