@@ -426,11 +426,11 @@ SDL_Surface* makePlaceholder(std::string_view path, int width, int height, TextR
     int labelPx = 0;
     if (kind == PlaceholderKind::Panel && placeholderFillsView(path)) {
         // A backdrop reaches every edge, so nothing behind it shows at the corners; its label is
-        // kept small so that it does not read as part of the screen in front of it.
+        // a small line at the bottom, clear of the screen's own words and buttons in the middle.
         c.roundedRect(0, 0, color);
         c.shape(0, 0, static_cast<float>(width), static_cast<float>(height), Color{1, 1, 1, 0.06f},
                 [](float, float v) { return v < 0.45f; });
-        labelPx = static_cast<int>(std::min(height * 0.1f, width / (0.62f * std::max<size_t>(label.size(), 3))));
+        labelPx = static_cast<int>(std::min(height * 0.035f, width / (0.62f * std::max<size_t>(label.size(), 3))));
     } else if (kind == PlaceholderKind::Panel) {
         const float border = std::max(1.0f, shortSide * 0.04f);
         const float radius = shortSide * 0.18f;
@@ -460,7 +460,10 @@ SDL_Surface* makePlaceholder(std::string_view path, int width, int height, TextR
             s = fitted >= 7 ? text->renderLine(label, fitted) : nullptr;
         }
         if (s) {
-            const float cy = kind == PlaceholderKind::Panel ? height * 0.5f : height * (1.0f - labelRoom * 0.5f);
+            const bool backdrop = kind == PlaceholderKind::Panel && placeholderFillsView(path);
+            const float cy = backdrop                         ? height - labelPx * 1.2f
+                             : kind == PlaceholderKind::Panel ? height * 0.5f
+                                                              : height * (1.0f - labelRoom * 0.5f);
             c.label(s, width * 0.5f, cy, Color{1, 1, 1, 1});
             SDL_FreeSurface(s);
         }
