@@ -8,6 +8,9 @@
 //   BM_WaveChangeFourEnemies: a wave of four enemies cleared and the next four built from their
 //     templates, scaled and placed, with the frame that frees the old ones and the frame that
 //     starts the new ones.
+//   BM_StoryFigureSwap: the battle talk's staging of five princesses: the five fighters destroyed
+//     and five figures built from their templates with their stats, and the frame that frees the
+//     old ones.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -116,5 +119,22 @@ void BM_WaveChangeFourEnemies(benchmark::State& state) {
     state.counters["enemies"] = static_cast<double>(built);
 }
 BENCHMARK(BM_WaveChangeFourEnemies)->Unit(benchmark::kMicrosecond);
+
+void BM_StoryFigureSwap(benchmark::State& state) {
+    Battle b;
+    const eng::ValueTable cast{{"A", eng::Value("PositionPoint_Princess_1")},
+                               {"B", eng::Value("PositionPoint_Princess_2")},
+                               {"C", eng::Value("PositionPoint_Princess_3")},
+                               {"D", eng::Value("PositionPoint_Princess_4")},
+                               {"E", eng::Value("PositionPoint_Enemy_1")}};
+    size_t staged = 0;
+    for (auto _ : state) {
+        b.bm->SetStoryPrincess(cast);
+        b.engine.step();
+        staged = eng::FindGameObjectsWithTag("Princess").size();
+    }
+    state.counters["princesses"] = static_cast<double>(staged);
+}
+BENCHMARK(BM_StoryFigureSwap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -61,6 +61,18 @@ void insertBySeq(std::vector<GameObject*>& v, GameObject* o) {
 // tag "Untagged" and many a name, and a wave change must not walk all of them per object. Each
 // object keeps a pointer to its two lists (map nodes never move), so taking it out hashes
 // nothing unless its list becomes empty.
+constexpr size_t kShortList = 64;
+
+template <class Index>
+void eraseEmpty(Index& index, std::vector<GameObject*>* list, const std::vector<GameObject*>* keep) {
+    if (!list->empty() || list == keep) return;
+    for (auto it = index.begin(); it != index.end(); ++it)
+        if (&it->second == list) {
+            index.erase(it);
+            return;
+        }
+}
+
 template <class Index>
 void unindex(Index& index, std::vector<GameObject*>*& list, const std::string& key, GameObject* o,
              const std::vector<GameObject*>* keep = nullptr) {
@@ -70,7 +82,7 @@ void unindex(Index& index, std::vector<GameObject*>*& list, const std::string& k
     // Objects destroyed are mostly among the newest (a wave's enemies, effects): look at the end
     // of the list first, comparing pointers only, before halving it.
     auto at = v.end();
-    for (size_t back = 0; back < 64 && back < v.size(); ++back)
+    for (size_t back = 0; back < kShortList && back < v.size(); ++back)
         if (v[v.size() - 1 - back] == o) {
             at = v.end() - 1 - static_cast<std::ptrdiff_t>(back);
             break;
@@ -78,6 +90,26 @@ void unindex(Index& index, std::vector<GameObject*>*& list, const std::string& k
     if (at == v.end()) at = std::lower_bound(v.begin(), v.end(), o, earlier);
     if (at != v.end() && *at == o) v.erase(at);
     if (v.empty() && &v != keep) index.erase(key);
+}
+
+// Takes the objects of `dying` (in creation order) that are still in `list` out of it in one
+// pass from the first of them, comparing pointers only: a long list ("Untagged" holds most
+// objects) is closed up once per frame, not once per destroyed object.
+void cutFromList(std::vector<GameObject*>& list, const std::vector<GameObject*>& dying,
+                 std::vector<GameObject*>* GameObject::*member, std::vector<GameObject*>* target) {
+    auto next = std::find_if(dying.begin(), dying.end(), [&](GameObject* o) { return o->*member == target; });
+    if (next == dying.end()) return;
+    auto from = std::lower_bound(list.begin(), list.end(), *next, earlier);
+    size_t kept = static_cast<size_t>(from - list.begin());
+    for (size_t i = kept; i < list.size(); ++i) {
+        if (next != dying.end() && list[i] == *next) {
+            (*next)->*member = nullptr;
+            next = std::find_if(next + 1, dying.end(), [&](GameObject* o) { return o->*member == target; });
+            continue;
+        }
+        list[kept++] = list[i];
+    }
+    list.resize(kept);
 }
 }  // namespace
 
@@ -165,9 +197,12 @@ void Engine::Destroy(GameObject* obj) {
     for (GameObject* o : all) {
         o->destroyed_ = true;
         o->life_->object = nullptr;
-        unindex(byName_, o->nameList_, o->name_, o);
-        unindex(byTag_, o->tagList_, o->tag_, o, untagged_);
-        for (auto& c : o->components_) cancelInvoke(c.get(), nullptr);
+        // A long list is closed up once when the objects are freed; until then the look-ups pass
+        // over destroyed objects.
+        if (o->nameList_ && o->nameList_->size() <= kShortList) unindex(byName_, o->nameList_, o->name_, o);
+        if (o->tagList_ && o->tagList_->size() <= kShortList) unindex(byTag_, o->tagList_, o->tag_, o, untagged_);
+        for (auto& c : o->components_)
+            if (c->hasCalls_) cancelInvoke(c.get(), nullptr);
     }
     stopRoutinesOf(all);
     if (obj->parent_) {
@@ -189,7 +224,7 @@ GameObject* Engine::Find(std::string_view name) const {
     auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     for (GameObject* o : it->second)
-        if (o->activeInHierarchy_) return o;
+        if (o->activeInHierarchy_ && !o->destroyed_) return o;
     return nullptr;
 }
 
@@ -207,7 +242,12 @@ GameObject* Engine::FindPath(std::string_view path) const {
     }
     if (!head) {
         auto it = byName_.find(first);
-        if (it != byName_.end() && !it->second.empty()) head = it->second.front();
+        if (it != byName_.end())
+            for (GameObject* o : it->second)
+                if (!o->destroyed_) {
+                    head = o;
+                    break;
+                }
     }
     if (!head || slash == std::string_view::npos) return head;
     return head->Find(path.substr(slash + 1));
@@ -218,7 +258,7 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
     for (GameObject* o : it->second)
-        if (o->activeInHierarchy_) out.push_back(o);
+        if (o->activeInHierarchy_ && !o->destroyed_) out.push_back(o);
     return out;
 }
 
@@ -226,7 +266,7 @@ GameObject* Engine::FindWithTag(std::string_view tag) const {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return nullptr;
     for (GameObject* o : it->second)
-        if (o->activeInHierarchy_) return o;
+        if (o->activeInHierarchy_ && !o->destroyed_) return o;
     return nullptr;
 }
 
@@ -458,6 +498,7 @@ void Engine::invoke(Component* c, const std::string& method, double delay, doubl
     callHeap_.push_back(CallEntry{call->due, call->seq, call});
     std::push_heap(callHeap_.begin(), callHeap_.end(), CallOrder());
     callsByComponent_[c].push_back(std::move(call));
+    c->hasCalls_ = true;
 }
 
 void Engine::cancelInvoke(Component* c, const std::string* method) {
@@ -467,7 +508,10 @@ void Engine::cancelInvoke(Component* c, const std::string* method) {
     for (auto& call : v)
         if (!method || call->name == *method) call->cancelled = true;
     v.erase(std::remove_if(v.begin(), v.end(), [](const auto& call) { return call->cancelled; }), v.end());
-    if (v.empty()) callsByComponent_.erase(it);
+    if (v.empty()) {
+        callsByComponent_.erase(it);
+        c->hasCalls_ = false;
+    }
 }
 
 void Engine::dropCall(const std::shared_ptr<TimedCall>& call) {
@@ -475,7 +519,10 @@ void Engine::dropCall(const std::shared_ptr<TimedCall>& call) {
     if (it == callsByComponent_.end()) return;
     auto& v = it->second;
     v.erase(std::remove(v.begin(), v.end(), call), v.end());
-    if (v.empty()) callsByComponent_.erase(it);
+    if (v.empty()) {
+        callsByComponent_.erase(it);
+        call->comp->hasCalls_ = false;
+    }
 }
 
 bool Engine::isInvoking(const Component* c, const std::string* method) const {
@@ -804,7 +851,9 @@ void Engine::freeDestroyed() {
         updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
         startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), gone), startQueue_.end());
         for (GameObject* o : dying)
-            for (auto& c : o->components_) callsByComponent_.erase(c.get());
+            for (auto& c : o->components_)
+                if (c->hasCalls_) callsByComponent_.erase(c.get());
+        unindexDying(dying);
         // A routine's frame must never outlive its script.
         stopRoutinesOf(dying);
         // Both in creation order: one merge-like pass from the first one freed, no lookup per
@@ -829,6 +878,22 @@ void Engine::freeDestroyed() {
         }
         spareList_ = std::move(dying);
     }
+}
+
+// The dying objects still in a long name or tag list (see Destroy) leave it here, each list in
+// one pass. Such lists are few: "Untagged" and names shared by many objects.
+void Engine::unindexDying(const std::vector<GameObject*>& dying) {
+    auto cut = [&](ObjectIndex& index, std::vector<GameObject*>* GameObject::*member,
+                   const std::vector<GameObject*>* keep) {
+        for (GameObject* o : dying) {
+            std::vector<GameObject*>* list = o->*member;
+            if (!list) continue;
+            cutFromList(*list, dying, member, list);
+            eraseEmpty(index, list, keep);
+        }
+    };
+    cut(byName_, &GameObject::nameList_, nullptr);
+    cut(byTag_, &GameObject::tagList_, untagged_);
 }
 
 // ---- Store and errors -----------------------------------------------------------------------

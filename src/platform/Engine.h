@@ -254,6 +254,7 @@ private:
     void stopRoutinesWhere(const std::function<bool(const RoutineState&)>& pred);
     // Stops the routines whose object is in `objs` (marks them for the walk, no set built).
     void stopRoutinesOf(const std::vector<GameObject*>& objs);
+    void unindexDying(const std::vector<GameObject*>& dying);
 
     static Engine* current_;
     // Declared first so that it is freed last: objects freed with the engine may still ask for it.

@@ -449,7 +449,7 @@ void TouchHandler::onPointer(TouchEvent e, const PointerEvent& ev) {
 }
 
 void TouchHandler::loadFromXml(const pugi::xml_node& node) {
-    const std::string where = "touch handler \"" + gameObject()->path() + "\"";
+    auto where = [this] { return "touch handler \"" + gameObject()->path() + "\""; };
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() != pugi::node_element) continue;
         std::string_view name = child.name();
@@ -457,13 +457,13 @@ void TouchHandler::loadFromXml(const pugi::xml_node& node) {
         for (const auto& el : kEventElements)
             if (name == el.name) found = &el;
         if (!found) {
-            Log::warn(where + ": unknown element <" + std::string(name) + ">");
+            Log::warn(where() + ": unknown element <" + std::string(name) + ">");
             continue;
         }
         try {
             bindings(found->event).push_back(MethodBinding::fromXml(child, where));
         } catch (const std::exception& ex) {
-            Log::error(where + ": a binding <" + std::string(name) + "> is left out: " + ex.what());
+            Log::error(where() + ": a binding <" + std::string(name) + "> is left out: " + ex.what());
         }
     }
 }

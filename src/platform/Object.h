@@ -88,6 +88,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
+    bool hasCalls_ = false;  // has an entry among the engine's timed calls by component
 };
 
 class GameObject {

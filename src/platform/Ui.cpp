@@ -275,7 +275,8 @@ void Slider::loadFromXml(const pugi::xml_node& node) {
         }
     };
     if (auto v = num("value")) set(*v, false);
-    readBindings(node, "OnValueChanged", "slider \"" + gameObject()->path() + "\"", onValueChanged);
+    readBindings(
+        node, "OnValueChanged", [this] { return "slider \"" + gameObject()->path() + "\""; }, onValueChanged);
     updateFill();
 }
 
@@ -337,7 +338,8 @@ void Toggle::updateGraphic() {
 void Toggle::Awake() { updateGraphic(); }
 
 void Toggle::loadFromXml(const pugi::xml_node& node) {
-    readBindings(node, "OnValueChanged", "toggle \"" + gameObject()->path() + "\"", onValueChanged);
+    readBindings(
+        node, "OnValueChanged", [this] { return "toggle \"" + gameObject()->path() + "\""; }, onValueChanged);
     updateGraphic();
 }
 
@@ -388,7 +390,7 @@ void InputField::submit() {
 }
 
 void InputField::loadFromXml(const pugi::xml_node& node) {
-    const std::string where = "input field \"" + gameObject()->path() + "\"";
+    auto where = [this] { return "input field \"" + gameObject()->path() + "\""; };
     readBindings(node, "OnValueChanged", where, onValueChanged);
     readBindings(node, "OnEndEdit", where, onEndEdit);
 }

@@ -60,7 +60,7 @@ bool MethodBinding::invoke(GameObject* self, const Value& eventArg) const {
     return false;
 }
 
-MethodBinding MethodBinding::fromXml(const pugi::xml_node& node, const std::string& where) {
+MethodBinding MethodBinding::fromXml(const pugi::xml_node& node, const std::function<std::string()>& where) {
     MethodBinding b;
     b.target = attr(node, "target").value_or("");
     b.method = attr(node, "method").value_or("");
@@ -73,7 +73,7 @@ MethodBinding MethodBinding::fromXml(const pugi::xml_node& node, const std::stri
                         : type == "bool"  ? Value::Kind::Bool
                                           : Value::Kind::String;
         if (type != "int" && type != "float" && type != "bool" && type != "string")
-            Log::error(where + ": unknown argType \"" + type + "\"; read as a string");
+            Log::error(where() + ": unknown argType \"" + type + "\"; read as a string");
         b.arg = parseFieldText(*arg, k);
     }
     return b;
@@ -91,13 +91,13 @@ int invokeAll(const std::vector<MethodBinding>& bindings, GameObject* self, cons
     return failed;
 }
 
-void readBindings(const pugi::xml_node& node, const char* element, const std::string& where,
+void readBindings(const pugi::xml_node& node, const char* element, const std::function<std::string()>& where,
                   std::vector<MethodBinding>& out) {
     for (const pugi::xml_node& b : node.children(element)) {
         try {
             out.push_back(MethodBinding::fromXml(b, where));
         } catch (const std::exception& e) {
-            Log::error(where + ": a binding <" + element + "> is left out: " + e.what());
+            Log::error(where() + ": a binding <" + element + "> is left out: " + e.what());
         }
     }
 }
@@ -372,13 +372,13 @@ void Button::onPointer(TouchEvent e, const PointerEvent&) {
 }
 
 void Button::loadFromXml(const pugi::xml_node& node) {
-    const std::string where = "button \"" + gameObject()->path() + "\"";
+    auto where = [this] { return "button \"" + gameObject()->path() + "\""; };
     // One bad binding is left out; the others still load.
     for (const pugi::xml_node& b : node.children("OnClick")) {
         try {
             onClick.push_back(MethodBinding::fromXml(b, where));
         } catch (const std::exception& e) {
-            Log::error(where + ": a click binding is left out: " + e.what());
+            Log::error(where() + ": a click binding is left out: " + e.what());
         }
     }
 }

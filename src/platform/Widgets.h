@@ -3,6 +3,7 @@
 // graphics (Text, Image) and the Button. Layout and the other widgets are in Ui.h; touches reach
 // them through Input.h.
 #include <iosfwd>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,10 @@ struct MethodBinding {
     // The same, but a binding without an argument of its own passes `eventArg` (a slider's
     // value, a toggle's state, a touch's details); a method without a parameter ignores it.
     bool invoke(GameObject* self, const Value& eventArg) const;
-    // Reads one <OnClick>; `where` names the file or object in log lines. Throws ValueError when
-    // the method is missing or the argument does not read as its argType.
-    static MethodBinding fromXml(const pugi::xml_node& node, const std::string& where);
+    // Reads one <OnClick>; `where` names the file or object in log lines (asked only when there is
+    // something to log: a widget's path is not built for every copy of a template). Throws
+    // ValueError when the method is missing or the argument does not read as its argType.
+    static MethodBinding fromXml(const pugi::xml_node& node, const std::function<std::string()>& where);
 };
 
 // How many bindings have failed so far in this process (the input path counts the failures of
@@ -36,8 +38,8 @@ uint64_t bindingFailureCount();
 // Returns the number of bindings that could not run.
 int invokeAll(const std::vector<MethodBinding>& bindings, GameObject* self, const Value& eventArg = Value());
 // Reads every child element named `element` of `node` as a binding; a bad one is logged and
-// left out.
-void readBindings(const pugi::xml_node& node, const char* element, const std::string& where,
+// left out (`where` is asked for the log line only).
+void readBindings(const pugi::xml_node& node, const char* element, const std::function<std::string()>& where,
                   std::vector<MethodBinding>& out);
 
 // ---- Touches ------------------------------------------------------------------------------

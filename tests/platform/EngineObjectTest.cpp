@@ -125,6 +125,73 @@ TEST_F(EngineObjectTest, FindByTagReturnsActiveObjectsInCreationOrder) {
     EXPECT_TRUE(eng::FindGameObjectsWithTag("Nothing").empty());
 }
 
+// Long name and tag lists (most objects are "Untagged", many share a name) are closed up when
+// the objects are freed, not at each destroy: the searches must pass over the destroyed ones
+// meanwhile, and the lists must be right after the free, whatever happened in between.
+TEST_F(EngineObjectTest, LongNameAndTagListsStayRightAcrossDestroyAndFree) {
+    constexpr int kCount = 150;  // well past the length below which a list is cut at once
+    std::vector<GameObject*> sparks;
+    std::vector<ObjectRef> refs;  // read after the free, where the pointers are gone
+    for (int i = 0; i < kCount; ++i) {
+        sparks.push_back(engine().CreateObject("Spark"));
+        sparks.back()->setTag("Fx");
+        refs.push_back(sparks.back()->ref());
+    }
+    Probe* watcher = probe("Watcher");
+    auto tagged = [&] { return engine().FindGameObjectsWithTag("Fx"); };
+    auto alive = [&](int from) {
+        std::vector<GameObject*> out;
+        for (int i = from; i < kCount; ++i)
+            if (refs[static_cast<size_t>(i)].alive()) out.push_back(sparks[static_cast<size_t>(i)]);
+        return out;
+    };
+
+    // Every third one and the first two, in no particular order; one of them renamed and
+    // retagged after its destroy, another destroyed by a script while the frame frees them.
+    for (int i = kCount - 1; i >= 0; i -= 3) engine().Destroy(sparks[static_cast<size_t>(i)]);
+    engine().Destroy(sparks[0]);
+    engine().Destroy(sparks[1]);
+    sparks[5]->setName("Ember");
+    sparks[5]->setTag("Ash");
+    watcher->on["OnDestroy"] = [&] { engine().Destroy(sparks[3]); };
+    engine().Destroy(watcher->gameObject());
+
+    EXPECT_EQ(engine().Find("Spark"), sparks[3]);
+    EXPECT_EQ(engine().FindWithTag("Fx"), sparks[3]);
+    EXPECT_EQ(tagged(), alive(0));
+    EXPECT_EQ(engine().Find("Ember"), nullptr);
+    EXPECT_EQ(engine().FindWithTag("Ash"), nullptr);
+
+    engine().step();  // frees them, then the one destroyed from OnDestroy
+    EXPECT_TRUE(has("Watcher.freed"));
+    EXPECT_FALSE(refs[3].alive());
+    EXPECT_EQ(engine().Find("Spark"), sparks[4]);
+    EXPECT_EQ(tagged(), alive(4));
+    engine().step();
+
+    // The survivors keep their order; new objects go last, renamed ones where they were made.
+    GameObject* late = engine().CreateObject("Spark");
+    late->setTag("Fx");
+    std::vector<GameObject*> expected = alive(4);
+    expected.push_back(late);
+    EXPECT_EQ(tagged(), expected);
+    sparks[4]->setName("Cinder");
+    EXPECT_EQ(engine().Find("Spark"), sparks[6]);
+    sparks[4]->setName("Spark");
+    EXPECT_EQ(engine().Find("Spark"), sparks[4]);
+
+    // All gone: the lists empty out and a newcomer is found alone.
+    for (GameObject* o : tagged()) engine().Destroy(o);
+    EXPECT_EQ(engine().Find("Spark"), nullptr);
+    engine().step();
+    EXPECT_TRUE(tagged().empty());
+    GameObject* again = engine().CreateObject("Spark");
+    again->setTag("Fx");
+    EXPECT_EQ(engine().Find("Spark"), again);
+    EXPECT_EQ(tagged(), std::vector<GameObject*>{again});
+    EXPECT_EQ(engine().FindPath("Spark"), again);
+}
+
 TEST_F(EngineObjectTest, ChildrenKeepTheirOrderAndDestroyedOnesLeaveAtOnce) {
     GameObject* parent = engine().CreateObject("Parent");
     GameObject* c1 = engine().CreateObject("c1", parent);
