@@ -282,6 +282,8 @@ void Battle_Manager_Cntr::Reflect(eng::ClassBuilder<Battle_Manager_Cntr>& c) {
     c.routine("IE_ReStart", &Battle_Manager_Cntr::IE_ReStart);
     c.routine("IE_GoToLobby", &Battle_Manager_Cntr::IE_GoToLobby);
     c.method("SetStoryPrincess", &Battle_Manager_Cntr::SetStoryPrincess);
+    c.method("PrepareStoryPrincess", &Battle_Manager_Cntr::PrepareStoryPrincess);
+    c.routine("IE_BuildStoryPrincess", &Battle_Manager_Cntr::IE_BuildStoryPrincess);
     c.method("SetStoryEnemy", &Battle_Manager_Cntr::SetStoryEnemy);
 
     c.field("TeamControl_Manager", &Battle_Manager_Cntr::TeamControl_Manager);

@@ -230,6 +230,11 @@ public:
     // of "PositionPoint"); one on an enemy point faces the princess side. Hides the support and
     // tag panels.
     void SetStoryPrincess(eng::ValueTable HT_Princess);
+    // The figures of a table the talk will stage, built ahead (inactive, one a frame, while the
+    // talk fades to black) so that the staging frame only wakes them: building five princesses
+    // from their templates is the heaviest work a battle frame could otherwise meet.
+    void PrepareStoryPrincess(eng::ValueTable HT_Princess);
+    eng::Routine IE_BuildStoryPrincess();
     // Replaces every enemy on the stage by the figures of the table (enemy code -> point).
     void SetStoryEnemy(eng::ValueTable HT_Enemy);
 
@@ -255,6 +260,11 @@ public:
     static void Reflect(eng::ClassBuilder<Battle_Manager_Cntr>& c);
 
 private:
+    // A figure built ahead for letter P, or a new one (the same thing, built now).
+    eng::GameObject* storyFigure(const std::string& P, eng::GameObject* team);
+    std::vector<std::string> storyFiguresToBuild_;
+    std::vector<std::pair<std::string, eng::ObjectRef>> storyFiguresBuilt_;  // inactive, not yet under "Team"
+    bool buildingStoryFigures_ = false;
     void cachePrincesses();
     void cacheEnemies();
     // Stops a running ranking clock and records its damage total (once per battle).

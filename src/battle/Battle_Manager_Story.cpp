@@ -25,7 +25,7 @@ void Battle_Manager_Cntr::SetStoryPrincess(eng::ValueTable HT_Princess) {
             continue;
         }
         const std::string point = v.asString();
-        eng::GameObject* obj = eng::Instantiate("Prefab/Princess/Princess_" + P, team);
+        eng::GameObject* obj = storyFigure(P, team);
         if (!obj) continue;  // logged by the loader
         if (eng::GameObject* p = positionPoint(point)) obj->setPosition(p->localPosition());
         if (eng::contains(point, "Enemy")) {
@@ -44,6 +44,41 @@ void Battle_Manager_Cntr::SetStoryPrincess(eng::ValueTable HT_Princess) {
         if (eng::GameObject* ui = obj->FindChild("CanvasUI")) ui->SetActive(false);
         obj->setName("Princess_" + P);
     }
+}
+
+void Battle_Manager_Cntr::PrepareStoryPrincess(eng::ValueTable HT_Princess) {
+    for (const auto& [P, v] : HT_Princess)
+        if (v.isString()) storyFiguresToBuild_.push_back(P);
+    if (!buildingStoryFigures_ && !storyFiguresToBuild_.empty()) StartCoroutine("IE_BuildStoryPrincess");
+}
+
+eng::Routine Battle_Manager_Cntr::IE_BuildStoryPrincess() {
+    buildingStoryFigures_ = true;
+    // Not in the frame that asked: that one ends a battle or starts a talk.
+    co_await eng::NextFrame();
+    while (!storyFiguresToBuild_.empty()) {
+        const std::string P = storyFiguresToBuild_.front();
+        storyFiguresToBuild_.erase(storyFiguresToBuild_.begin());
+        // Built as a root: until it is staged, "Team" holds only the fighters.
+        if (eng::GameObject* obj = eng::Engine::current().InstantiateInactive("Prefab/Princess/Princess_" + P))
+            storyFiguresBuilt_.emplace_back(P, obj->ref());
+        co_await eng::NextFrame();
+    }
+    buildingStoryFigures_ = false;
+}
+
+eng::GameObject* Battle_Manager_Cntr::storyFigure(const std::string& P, eng::GameObject* team) {
+    for (auto it = storyFiguresBuilt_.begin(); it != storyFiguresBuilt_.end(); ++it) {
+        if (it->first != P) continue;
+        eng::GameObject* obj = it->second.get();
+        storyFiguresBuilt_.erase(it);
+        if (!obj) break;
+        // Under the team with the template's own local placement, as a new copy would stand.
+        obj->SetParent(team, false);
+        obj->SetActive(true);
+        return obj;
+    }
+    return eng::Instantiate("Prefab/Princess/Princess_" + P, team);
 }
 
 void Battle_Manager_Cntr::SetStoryEnemy(eng::ValueTable HT_Enemy) {

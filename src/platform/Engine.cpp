@@ -147,7 +147,8 @@ Engine::~Engine() {
     callsByComponent_.clear();
     if (store_) store_->Commit();
     // Children first is not required: components never touch other objects while freed here.
-    for (auto& o : objects_) o->life_->object = nullptr;
+    for (auto& o : objects_)
+        if (o->life_) o->life_->object = nullptr;
     objects_.clear();
     if (current_ == this) current_ = nullptr;
 }
@@ -196,7 +197,7 @@ void Engine::Destroy(GameObject* obj) {
     destroyedList_.insert(destroyedList_.end(), all.begin(), all.end());
     for (GameObject* o : all) {
         o->destroyed_ = true;
-        o->life_->object = nullptr;
+        if (o->life_) o->life_->object = nullptr;
         // A long list is closed up once when the objects are freed; until then the look-ups pass
         // over destroyed objects.
         if (o->nameList_ && o->nameList_->size() <= kShortList) unindex(byName_, o->nameList_, o->name_, o);
@@ -285,6 +286,13 @@ void Engine::objectRetagged(GameObject* o, const std::string& oldTag) {
     unindex(byTag_, o->tagList_, oldTag, o, untagged_);
     o->tagList_ = &byTag_[o->tag_];
     insertBySeq(*o->tagList_, o);
+}
+
+GameObject* Engine::InstantiateInactive(std::string_view templatePath, GameObject* parent) {
+    BuildScope scope(*this);
+    GameObject* root = SceneFile::buildTemplate(*this, templatePath, parent);
+    if (root) root->SetActive(false);
+    return root;
 }
 
 GameObject* Engine::Instantiate(std::string_view templatePath, GameObject* parent) {

@@ -82,6 +82,10 @@ public:
     // template with "(Clone)" appended. It loads at once (if active) and starts before the next
     // update. Null, logged, when the template is missing or malformed.
     GameObject* Instantiate(std::string_view templatePath, GameObject* parent = nullptr);
+    // The same tree with its root left inactive, so nothing in it awakes: building it ahead of
+    // the frame that shows it. SetActive(true) on the root then awakes and starts it as
+    // Instantiate would have.
+    GameObject* InstantiateInactive(std::string_view templatePath, GameObject* parent = nullptr);
 
     // ---- Scenes -----------------------------------------------------------------------------
     // Requests a scene; it replaces the current one at the end of the frame.

@@ -58,13 +58,19 @@ Value Component::callMethod(const std::string& method, const Value& arg) {
 // ---- GameObject ---------------------------------------------------------------------------
 
 GameObject::GameObject(Engine& engine, std::string name, uint64_t seq)
-    : engine_(&engine), life_(std::make_shared<ObjectLife>()), name_(std::move(name)), seq_(seq) {
-    life_->object = this;
-}
+    : engine_(&engine), name_(std::move(name)), seq_(seq) {}
 
 GameObject::~GameObject() {
-    life_->object = nullptr;
+    if (life_) life_->object = nullptr;
     components_.clear();
+}
+
+ObjectRef GameObject::ref() const {
+    if (!life_) {
+        life_ = std::make_shared<ObjectLife>();
+        life_->object = destroyed_ ? nullptr : const_cast<GameObject*>(this);
+    }
+    return ObjectRef(life_);
 }
 
 void GameObject::setName(std::string n) {

@@ -98,7 +98,7 @@ public:
     GameObject& operator=(const GameObject&) = delete;
 
     Engine& engine() const { return *engine_; }
-    ObjectRef ref() const { return ObjectRef(life_); }
+    ObjectRef ref() const;
 
     const std::string& name() const { return name_; }
     void setName(std::string n);
@@ -216,7 +216,8 @@ private:
     }
 
     Engine* engine_;
-    std::shared_ptr<ObjectLife> life_;
+    // Made at the first handle: most objects of a template are never held by one.
+    mutable std::shared_ptr<ObjectLife> life_;
     std::string name_;
     std::string tag_ = "Untagged";
     uint64_t seq_;

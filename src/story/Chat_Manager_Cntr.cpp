@@ -393,6 +393,13 @@ void Chat_Manager_Cntr::Answer(const std::string& Type) {
     else if (Question_Type == "Review") reviewAnswer();
 }
 
+// The battle builds the figures of a staging ahead, while the talk fades to black before it. Away
+// from a battle there is nobody to build them, and the staging itself says so.
+void Chat_Manager_Cntr::prepareFigures(const eng::ValueTable& table) {
+    if (eng::GameObject* bm = eng::Find("Battle_Manager"))
+        eng::SendMessage(bm, "PrepareStoryPrincess", eng::Value(table));
+}
+
 void Chat_Manager_Cntr::practice(const std::string& letter) {
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'L') {
         eng::Log::error("Chat_Manager: practice with \"" + letter + "\", not a princess letter; the dialogue ends");
@@ -403,6 +410,7 @@ void Chat_Manager_Cntr::practice(const std::string& letter) {
     ht.clear();
     ht.set("A", eng::Value("PositionPoint_Enemy_1"));
     ht.set(letter, eng::Value("PositionPoint_Princess_3"));
+    prepareFigures(ht);
     arr.clear();
     for (const char* d : {"BGMOff", "BlurOff", "BlackOn", "SetPrincess", "BlackOff", "BGMChange:Practice"})
         arr.emplace_back(std::string(d));
@@ -484,6 +492,7 @@ void Chat_Manager_Cntr::Story(const std::string& Day, const std::string& Type) {
                                                               : ht12;
         table.clear();
         for (const auto& [key, point] : st.put) table.set(key, eng::Value(point));
+        if (st.table.rfind("SetPrincess", 0) == 0) prepareFigures(table);
     }
     arr.clear();
     for (std::string& line : scene->lines([this](const std::string& id) { return text(id); }))

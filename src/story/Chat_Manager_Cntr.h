@@ -82,6 +82,7 @@ private:
     // stopped the playback.
     double segment(const std::vector<std::string>& parts, bool fromStory);
     bool question(const std::vector<std::string>& parts, bool fromStory);
+    void prepareFigures(const eng::ValueTable& table);
     void practice(const std::string& letter);
     void reviewAnswer();
     void handBack();

@@ -172,6 +172,29 @@ TEST_F(SceneLoadTest, InstantiateWakesInsideTheCallAndStartsBeforeTheNextUpdate)
     EXPECT_EQ(engine().FindGameObjectsWithTag("Enemy").size(), 2u);
 }
 
+// Built ahead: nothing wakes and nothing finds it until its root is switched on, which then wakes
+// and starts the tree in the order Instantiate would have, with the file's fields.
+TEST_F(SceneLoadTest, InstantiateInactiveWakesNothingUntilSwitchedOn) {
+    GameObject* e = engine().InstantiateInactive("Prefab/Enemy");
+    ASSERT_NE(e, nullptr) << logDump();
+    EXPECT_EQ(e->name(), "Enemy(Clone)");
+    EXPECT_FALSE(e->activeSelf());
+    EXPECT_TRUE(e->child(0)->activeSelf()) << "the children keep the file's flags";
+    engine().step();
+    EXPECT_TRUE(lifecycle().empty());
+    EXPECT_EQ(eng::Find("Enemy(Clone)"), nullptr);
+    EXPECT_TRUE(engine().FindGameObjectsWithTag("Enemy").empty());
+    e->SetActive(true);
+    EXPECT_EQ(lifecycle(), (std::vector<std::string>{"Enemy(Clone).Awake", "Eye.Awake"}));
+    EXPECT_LT(indexOf("Enemy(Clone).OnEnable"), indexOf("Eye.Awake"));
+    EXPECT_EQ(e->GetComponent<Probe>()->countAtAwake, 7);
+    trace().clear();
+    engine().step();
+    EXPECT_EQ(lifecycle(),
+              (std::vector<std::string>{"Enemy(Clone).Start", "Eye.Start", "Enemy(Clone).Update", "Eye.Update"}));
+    EXPECT_EQ(engine().InstantiateInactive("Prefab/Missing"), nullptr);
+}
+
 // Copies are built from one reading of the file: each gets the file's values however the copies
 // made before it were changed or destroyed, and a template with a fault says so for every copy.
 TEST_F(SceneLoadTest, EveryCopyOfATemplateGetsTheFileAsItStands) {

@@ -41,8 +41,17 @@ TEST_F(StoryCallTest, RecruitJoinsAndReportsTheAchievementOnlyWhileUnconfirmed) 
     EXPECT_EQ(prefs().GetString("Princess_D_Have_YN"), "Y") << "she has joined before the first line shows";
     EXPECT_THAT(gpgs().Achievements, ElementsAre("Achievement_D_Get"));
     EXPECT_EQ(chat().ht.find("D")->asString(), "PositionPoint_Enemy_3");
-    engine().advance(3.0);
+    // The cast is built during the fade to black, out of sight, and staged after it.
+    engine().advance(0.5);
+    eng::GameObject* ahead = nullptr;
+    for (eng::GameObject* r : engine().roots())
+        if (r->name() == "Princess_D(Clone)") ahead = r;
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_FALSE(ahead->activeSelf());
+    const eng::ObjectRef aheadRef = ahead->ref();
+    engine().advance(2.5);
     EXPECT_TRUE(path("Team/Princess_D") != nullptr);
+    EXPECT_EQ(path("Team/Princess_D"), aheadRef.get());
     EXPECT_LT(path("Team/Princess_D")->localScale().x, 0.0f);
 
     chat().Skip();
