@@ -3,6 +3,7 @@
 #include "battle/Battle_Manager_Cntr.h"
 
 #include "battle/Battle_Manager_Parts.h"
+#include "enemy/EnemyActionTable.h"
 #include "battle/EnemyTeamControl_Manager_Cntr.h"
 #include "battle/TeamControl_Manager_Cntr.h"
 #include "core/Lang_Manager_Cntr.h"
@@ -165,6 +166,8 @@ void Battle_Manager_Cntr::SettingFloorBuffMkar() {
 // ---- Start step ---------------------------------------------------------------------------------------
 
 void Battle_Manager_Cntr::Start() {
+    // The enemies' action table is read with the scene, not in the frame of the first enemy turn.
+    enemyaction::table();
     eng::SettingsStore& store = prefs();
     // The scene hand-over key is consumed.
     store.SetString(Keys::TargetScene, "");

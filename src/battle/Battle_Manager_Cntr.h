@@ -230,7 +230,7 @@ public:
     // of "PositionPoint"); one on an enemy point faces the princess side. Hides the support and
     // tag panels.
     void SetStoryPrincess(eng::ValueTable HT_Princess);
-    // The figures of a table the talk will stage, built ahead (inactive, one a frame, while the
+    // The figures of a table the talk will stage, built ahead (inactive, one at a time, while the
     // talk fades to black) so that the staging frame only wakes them: building five princesses
     // from their templates is the heaviest work a battle frame could otherwise meet.
     void PrepareStoryPrincess(eng::ValueTable HT_Princess);

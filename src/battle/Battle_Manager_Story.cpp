@@ -3,6 +3,7 @@
 
 #include "battle/Battle_Manager_Parts.h"
 #include "core/Princess.h"
+#include "platform/Resources.h"
 #include "princess/Princess_Cntr.h"
 
 using namespace director;
@@ -59,8 +60,12 @@ eng::Routine Battle_Manager_Cntr::IE_BuildStoryPrincess() {
     while (!storyFiguresToBuild_.empty()) {
         const std::string P = storyFiguresToBuild_.front();
         storyFiguresToBuild_.erase(storyFiguresToBuild_.begin());
+        const std::string path = "Prefab/Princess/Princess_" + P;
+        // A template not read yet in this run is read in a frame of its own.
+        eng::Resources::loadXml(path);
+        co_await eng::NextFrame();
         // Built as a root: until it is staged, "Team" holds only the fighters.
-        if (eng::GameObject* obj = eng::Engine::current().InstantiateInactive("Prefab/Princess/Princess_" + P))
+        if (eng::GameObject* obj = eng::Engine::current().InstantiateInactive(path))
             storyFiguresBuilt_.emplace_back(P, obj->ref());
         co_await eng::NextFrame();
     }

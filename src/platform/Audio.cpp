@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/Resources.h"
@@ -192,6 +193,20 @@ std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path) {
         auto it = st->clips.find(key);
         if (it != st->clips.end()) return it->second;
     }
+    // What a file said of itself is kept for the process: an engine's clips go with each scene,
+    // and finding and reading every sound's file again in the frame that first plays it in each
+    // battle made those frames the slowest of a battle. A missing file is asked for again.
+    static std::mutex knownMutex;
+    static std::unordered_map<std::string, AudioClip> known;
+    const std::string knownKey = Resources::root().string() + '\n' + key;
+    {
+        std::lock_guard lock(knownMutex);
+        if (auto it = known.find(knownKey); it != known.end()) {
+            auto clip = std::make_shared<AudioClip>(it->second);
+            if (st) st->clips.emplace(key, clip);
+            return clip;
+        }
+    }
     std::shared_ptr<AudioClip> clip;
     // A missing file is logged once by the resolver.
     if (auto file = Resources::resolve(path, kAudioExtensions)) {
@@ -225,6 +240,10 @@ std::shared_ptr<const AudioClip> AudioClip::load(std::string_view path) {
                 }
             }
         }
+    }
+    if (clip) {
+        std::lock_guard lock(knownMutex);
+        known.emplace(knownKey, *clip);
     }
     if (st) st->clips.emplace(key, clip);
     return clip;

@@ -59,7 +59,7 @@ TEST_F(BattleStagingTest, PrincessesReplaceTheTeam) {
     EXPECT_EQ(engine().errorCount(), 0u);
 }
 
-// The figures of a coming staging are built ahead, one a frame, hidden and asleep outside the
+// The figures of a coming staging are built ahead, one at a time, hidden and asleep outside the
 // team; the staging then wakes them where a new copy would stand. A letter nobody built ahead
 // is made on the spot, and one built but not staged waits for a later staging.
 TEST_F(BattleStagingTest, FiguresBuiltAheadAreTheOnesStaged) {
@@ -75,9 +75,9 @@ TEST_F(BattleStagingTest, FiguresBuiltAheadAreTheOnesStaged) {
         return out;
     };
     EXPECT_TRUE(built().empty()) << "nothing is built in the frame that asks";
-    engine().runFrames(1);
-    EXPECT_EQ(built().size(), 1u) << "one figure a frame";
-    engine().runFrames(3);
+    engine().runFrames(2);
+    EXPECT_EQ(built().size(), 1u) << "one figure at a time: a frame to read her file, one to build her";
+    engine().runFrames(4);
     std::map<std::string, eng::GameObject*> ahead = built();
     ASSERT_EQ(ahead.size(), 3u);
     eng::GameObject* g = ahead["Princess_G(Clone)"];
