@@ -11,6 +11,7 @@
 //   BM_StoryFigureSwap: the battle talk's staging of five princesses: the five fighters destroyed
 //     and five figures built from their templates with their stats, and the frame that frees the
 //     old ones.
+//   BM_StoryFigureSwapBuiltAhead: the same with the figures built ahead, as the talk stages them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -136,5 +137,28 @@ void BM_StoryFigureSwap(benchmark::State& state) {
     state.counters["princesses"] = static_cast<double>(staged);
 }
 BENCHMARK(BM_StoryFigureSwap)->Unit(benchmark::kMicrosecond);
+
+// The same staging as the talk plays it: the figures built ahead during its fade (not timed), so
+// the staging frame takes off the five fighters, places and wakes the five figures and frees.
+void BM_StoryFigureSwapBuiltAhead(benchmark::State& state) {
+    Battle b;
+    const eng::ValueTable cast{{"A", eng::Value("PositionPoint_Princess_1")},
+                               {"B", eng::Value("PositionPoint_Princess_2")},
+                               {"C", eng::Value("PositionPoint_Princess_3")},
+                               {"D", eng::Value("PositionPoint_Princess_4")},
+                               {"E", eng::Value("PositionPoint_Enemy_1")}};
+    size_t staged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.bm->PrepareStoryPrincess(cast);
+        b.engine.runFrames(12);
+        state.ResumeTiming();
+        b.bm->SetStoryPrincess(cast);
+        b.engine.step();
+        staged = eng::FindGameObjectsWithTag("Princess").size();
+    }
+    state.counters["princesses"] = static_cast<double>(staged);
+}
+BENCHMARK(BM_StoryFigureSwapBuiltAhead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
