@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/Log.h"
+#include "platform/SettingsStoreFile.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -34,6 +35,9 @@ constexpr int kLogKeepBytes = 1 << 20;
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings ("
     "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID";
+// The store is used from one thread, so its connection needs no locking of its own around each
+// call (SQLite's default takes a mutex on every step, bind and reset).
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
 // Files that SQLite keeps next to the database and that belong to it.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
@@ -201,7 +205,7 @@ std::string SettingsStore::DefaultPath(const std::string& programName) {
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
     std::unique_ptr<SettingsStore> store(new SettingsStore());
-    if (sqlite3_open_v2(":memory:", &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(":memory:", &store->db_, kOpenFlags | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         Log::error("settings: cannot open an in-memory database: " +
                    std::string(store->db_ ? sqlite3_errmsg(store->db_) : "out of memory"));
         store->closeDb();
@@ -295,7 +299,7 @@ SettingsStore::OpenResult SettingsStore::openExisting(const std::string& path) {
         return OpenResult{isFileFault(rc) ? OpenOutcome::Broken : OpenOutcome::Unavailable,
                           what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc))};
     };
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, kOpenFlags, settingsStoreFileSystem());
     if (rc != SQLITE_OK) return fault(rc, "open failed");
     sqlite3_extended_result_codes(db_, 1);
     // Until the file has passed every check, closing it must not write to it (a checkpoint
@@ -440,13 +444,14 @@ int SettingsStore::loadRows(sqlite3_stmt* select) {
 }
 
 SettingsStore::OpenResult SettingsStore::createFresh(const std::string& path) {
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, kOpenFlags | SQLITE_OPEN_CREATE, settingsStoreFileSystem());
     if (rc != SQLITE_OK) return {OpenOutcome::Unavailable, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
     sqlite3_extended_result_codes(db_, 1);
-    // 4 KiB pages: a commit writes every page it changed to the log, each with two system calls.
-    // The game's save (under a thousand short rows) is about a dozen such pages, so a frame that
-    // writes many keys writes few pages; 1 KiB pages meant four times the calls for the same
-    // bytes, larger pages move more bytes for each changed key (bench/StoreBench.cpp).
+    // 4 KiB pages: a commit writes every page it changed to the log, as a frame with its own
+    // header and checksum. The game's save (under a thousand short rows) is about a dozen such
+    // pages, so a frame that writes many keys writes few pages; 1 KiB pages meant four times the
+    // frames for the same bytes, larger pages move more bytes for each changed key
+    // (bench/StoreBench.cpp).
     // Only takes effect on a new file, before the first table exists.
     const std::string pageSize = "PRAGMA page_size=" + std::to_string(kPageBytes);
     if (sqlite3_exec(db_, pageSize.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -498,13 +503,20 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
     } prepared[] = {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
-        {&upsert_, "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?1, ?2, ?3)"},
         {&delete_, "DELETE FROM settings WHERE key = ?1"},
         {&clear_, "DELETE FROM settings"},
     };
     for (auto& p : prepared) {
         if (sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr) != SQLITE_OK)
             return fail(std::string("cannot prepare ") + p.sql);
+    }
+    // One statement per row pays SQLite's statement start and end (cursor, transaction check,
+    // reset) for every key; a statement of many rows pays it once.
+    for (int i = 0; i < kWriteSizes; ++i) {
+        std::string sql = "INSERT OR REPLACE INTO settings (key, type, value) VALUES (?,?,?)";
+        for (int r = 1; r < kRowsPerWrite[i]; ++r) sql += ",(?,?,?)";
+        if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &upserts_[i], nullptr) != SQLITE_OK)
+            return fail("cannot prepare a write of " + std::to_string(kRowsPerWrite[i]) + " rows");
     }
     return {};
 }
@@ -515,7 +527,7 @@ void SettingsStore::fallBackToMemory(const std::string& problem) {
     path_.clear();
     problem_ = oneLine(problem);
     Log::error("settings: " + problem_);
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(":memory:", &db_, kOpenFlags | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
         finishOpen().outcome != OpenOutcome::Ok) {
         Log::error("settings: cannot open an in-memory database either");
         closeDb();
@@ -523,9 +535,13 @@ void SettingsStore::fallBackToMemory(const std::string& problem) {
 }
 
 void SettingsStore::closeDb() {
-    for (sqlite3_stmt** s : {&begin_, &commit_, &upsert_, &delete_, &clear_}) {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &delete_, &clear_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
+    }
+    for (sqlite3_stmt*& s : upserts_) {
+        sqlite3_finalize(s);
+        s = nullptr;
     }
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -692,31 +708,28 @@ bool SettingsStore::commitBatch(Row* const* rows, size_t count, bool withClear, 
     };
     if (!run(begin_)) return fail("begin");
     if (withClear && !run(clear_)) return fail("clear");
-    for (size_t i = 0; i < count; ++i) {
-        const std::string& key = rows[i]->first;
-        const Slot& slot = rows[i]->second;
-        if (!slot.present) {
-            if (withClear) continue;  // already gone with the clear
-            sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            if (!run(delete_)) return fail("delete");
+    for (size_t i = 0; i < count;) {
+        if (!rows[i]->second.present) {
+            if (!withClear) {  // else already gone with the clear
+                const std::string& key = rows[i]->first;
+                sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+                if (!run(delete_)) return fail("delete");
+            }
+            ++i;
             continue;
         }
-        const Value& v = slot.value;
-        static constexpr struct {
-            const char* text;
-            int bytes;
-        } kTags[] = {{"int", 3}, {"float", 5}, {"string", 6}};
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_text(upsert_, 2, kTags[v.index()].text, kTags[v.index()].bytes, SQLITE_STATIC);
-        switch (v.index()) {
-            case 0: sqlite3_bind_int64(upsert_, 3, std::get<0>(v)); break;
-            case 1: sqlite3_bind_double(upsert_, 3, static_cast<double>(std::get<1>(v))); break;
-            default: {
-                const std::string& str = std::get<2>(v);
-                sqlite3_bind_text(upsert_, 3, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
-            }
+        // The run of rows to set from here, in the largest statements that fit it.
+        size_t setRun = 1;
+        while (i + setRun < count && rows[i + setRun]->second.present) ++setRun;
+        while (setRun > 0) {
+            int size = 0;
+            while (static_cast<size_t>(kRowsPerWrite[size]) > setRun) ++size;
+            sqlite3_stmt* st = upserts_[size];
+            for (int r = 0; r < kRowsPerWrite[size]; ++r) bindRow(st, 3 * r + 1, *rows[i + r]);
+            if (!run(st)) return fail("write");
+            i += kRowsPerWrite[size];
+            setRun -= kRowsPerWrite[size];
         }
-        if (!run(upsert_)) return fail("write");
     }
     if (!run(commit_)) return fail("commit");
     ++commits_;
@@ -727,6 +740,27 @@ bool SettingsStore::commitBatch(Row* const* rows, size_t count, bool withClear, 
                 writeLog_.push_back({rows[i]->second.present ? "set" : "delete", rows[i]->first});
     }
     return true;
+}
+
+// Binds a row's key, type tag and value to parameters first..first+2. Nothing is copied: the
+// key and the value live in the table until the statement has run.
+void SettingsStore::bindRow(sqlite3_stmt* st, int first, const Row& row) {
+    static constexpr struct {
+        const char* text;
+        int bytes;
+    } kTags[] = {{"int", 3}, {"float", 5}, {"string", 6}};
+    const std::string& key = row.first;
+    const Value& v = row.second.value;
+    sqlite3_bind_text(st, first, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, first + 1, kTags[v.index()].text, kTags[v.index()].bytes, SQLITE_STATIC);
+    switch (v.index()) {
+        case 0: sqlite3_bind_int64(st, first + 2, std::get<0>(v)); break;
+        case 1: sqlite3_bind_double(st, first + 2, static_cast<double>(std::get<1>(v))); break;
+        default: {
+            const std::string& str = std::get<2>(v);
+            sqlite3_bind_text(st, first + 2, str.data(), static_cast<int>(str.size()), SQLITE_STATIC);
+        }
+    }
 }
 
 // The rows of a batch the file now holds: clean, and deleted ones gone from memory too.
@@ -756,7 +790,7 @@ bool SettingsStore::Commit() {
         if (logPages_ >= copyBackAt_) {
             // Not again before the log has grown as much once more, should a reader keep it.
             copyBackAt_ = logPages_ + kLogPagesLimit;
-            copyLogBack();
+            copyLogBack(false);
         }
         return true;
     }
@@ -788,9 +822,10 @@ int SettingsStore::afterLogWrite(void* self, sqlite3*, const char*, int pages) {
     return SQLITE_OK;
 }
 
-bool SettingsStore::copyLogBack() {
-    // Nothing written since the last copy (the log then holds only the write that restarted it).
-    if (!db_ || path_.empty() || logPages_ == pagesAfterCopy_) return true;
+bool SettingsStore::copyLogBack(bool cutLog) {
+    // Nothing written since the last copy (the log then holds only the write that restarted it),
+    // unless the log file is still to be cut back: that needs the log started over once more.
+    if (!db_ || path_.empty() || (logPages_ == pagesAfterCopy_ && !(cutLog && logLeftLong_))) return true;
     // PASSIVE copies what no reader still needs and waits for nobody: a frame's commit can run
     // next to it, and a reader from another program only delays part of the copy.
     int inLog = 0, copied = 0;
@@ -804,11 +839,18 @@ bool SettingsStore::copyLogBack() {
     // Everything is in the file now, so the next write starts the log over, and the first write
     // of a new log syncs its header. Writing the (unchanged) schema version here takes that sync
     // now, instead of in the next frame's commit.
+    // That write also cuts the log file back to kLogKeepBytes, work for the file system that can
+    // wait: a copy inside a frame (the valve) leaves the file as long as it is, to be written over
+    // in place, and the next copy between frames cuts it.
     static const std::string restart = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-    if (sqlite3_exec(db_, restart.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::warn(std::string("settings: could not start the log over: ") + sqlite3_errmsg(db_));
-        return false;
-    }
+    static const std::string keepAll = "PRAGMA journal_size_limit=-1";
+    static const std::string keepSome = "PRAGMA journal_size_limit=" + std::to_string(kLogKeepBytes);
+    if (!cutLog) sqlite3_exec(db_, keepAll.c_str(), nullptr, nullptr, nullptr);
+    const bool restarted = sqlite3_exec(db_, restart.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!restarted) Log::warn(std::string("settings: could not start the log over: ") + sqlite3_errmsg(db_));
+    if (!cutLog) sqlite3_exec(db_, keepSome.c_str(), nullptr, nullptr, nullptr);
+    if (!restarted) return false;
+    logLeftLong_ = !cutLog;
     pagesAfterCopy_ = logPages_;
     copyBackAt_ = kLogPagesLimit;
     return true;
@@ -816,7 +858,7 @@ bool SettingsStore::copyLogBack() {
 
 bool SettingsStore::Checkpoint() {
     const bool kept = Commit();
-    copyLogBack();
+    copyLogBack(true);
     return kept;
 }
 

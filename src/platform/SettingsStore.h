@@ -5,9 +5,10 @@
 // How it works
 // - The whole table is loaded into memory when the store opens; every Get reads memory only.
 // - Set/Delete change memory and mark the key dirty. Commit() writes every dirty key in ONE
-//   transaction (insert-or-replace, delete, and DeleteAll as one table clear). The engine calls
-//   Commit once per frame and at scene change, quit and when the game goes to the background,
-//   so a frame's worth of writes costs one transaction. Commit with nothing dirty runs no SQL.
+//   transaction (insert-or-replace, many rows a statement; delete; and DeleteAll as one table
+//   clear). The engine calls Commit once per frame and at scene change, quit and when the game
+//   goes to the background, so a frame's worth of writes costs one transaction. Commit with
+//   nothing dirty runs no SQL.
 //   The destructor commits whatever is still pending.
 // - Keys are exact byte strings (case-sensitive; quotes, unicode, embedded NULs and the empty
 //   key are all fine). One type per key: setting a key with another type replaces it. Reading a
@@ -18,13 +19,15 @@
 // Durability
 // - The file runs in WAL mode with synchronous=NORMAL: a frame's commit appends its pages to the
 //   log (-wal) and returns; it never syncs the disk and never copies the log back into the file.
-//   Once Commit returns, the frame survives the game process being killed at any point (the write
-//   has reached the OS). A power cut or OS crash can lose the commits since the last Checkpoint,
-//   but never leaves the file inconsistent.
+//   A commit's pages go to the log in one system call (SettingsStoreFile.h). Once Commit returns,
+//   the frame survives the game process being killed at any point (the write has reached the OS).
+//   A power cut or OS crash can lose the commits since the last Checkpoint, but never leaves the
+//   file inconsistent.
 // - Checkpoint() copies the log back into the file and starts the log over, with the disk syncs
 //   that takes. The engine calls it where no frame is being played: at scene changes, when the
 //   window loses focus or goes to the background, and at quit. Only a log that grows past
-//   kLogPagesLimit within one scene (hours of play) is copied back by a frame's own commit.
+//   kLogPagesLimit within one scene (hours of play) is copied back by a frame's own commit; that
+//   frame leaves the log file at its length, and the next Checkpoint cuts it back.
 // - A Commit that fails (disk full, I/O error, file locked by another copy of the game) is
 //   rolled back and logged; memory keeps the new values, the keys stay dirty and the next Commit
 //   retries them. A lock held by another program is waited for up to kBusyWaitMs.
@@ -55,6 +58,7 @@
 //
 // Not thread-safe: use from the main thread.
 #include <cstdint>
+#include <iterator>
 #include <map>  // kept for the files that reach it through here
 #include <memory>
 #include <optional>
@@ -205,15 +209,20 @@ private:
     void markDirty(Row& row);
     void reportCommitFailure(const std::string& what);
     bool commitBatch(Row* const* rows, size_t count, bool withClear, int& lastCode);
+    void bindRow(sqlite3_stmt* st, int first, const Row& row);
     void markWritten(Row* const* rows, size_t count);
     bool takeInstanceLock(const std::string& path);
-    bool copyLogBack();
+    bool copyLogBack(bool cutLog);  // cutLog: also cut the log file back to its kept size
     static int afterLogWrite(void* self, sqlite3* db, const char* name, int pages);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
+    // Writes of kRowsPerWrite[i] rows in one statement each: a commit writes its changed keys in
+    // as few statements as it can, the last one a single row.
+    static constexpr int kRowsPerWrite[] = {64, 16, 4, 1};
+    static constexpr int kWriteSizes = static_cast<int>(std::size(kRowsPerWrite));
+    sqlite3_stmt* upserts_[kWriteSizes] = {};
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* clear_ = nullptr;
 
@@ -235,6 +244,7 @@ private:
     int logPages_ = 0;  // pages in the log after the last write, as SQLite reports them
     int pagesAfterCopy_ = 0;
     int copyBackAt_ = kLogPagesLimit;  // log pages at which a frame's commit copies it back
+    bool logLeftLong_ = false;         // a frame copied the log back and did not cut its file
     uint64_t failedCommitsInARow_ = 0;
     uint64_t failedCommits_ = 0;
     std::string commitProblem_;

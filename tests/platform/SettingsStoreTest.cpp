@@ -762,8 +762,9 @@ TEST(SettingsStoreRecovery, ForeignWalMovesWithItsFile) {
 
 // ------------------------------------------------------------------------- disk syncs
 
-// Wraps the default file system for SQLite and counts the syncs of any file and the writes to the
-// main file (the log copied back), so a test can tell a frame's commit from a checkpoint.
+// Wraps the default file system for SQLite and counts the syncs of any file, the writes to the
+// main file (the log copied back) and those to the log, so a test can tell a frame's commit from a
+// checkpoint.
 class DiskCounter {
 public:
     DiskCounter() {
@@ -783,13 +784,13 @@ public:
     DiskCounter(const DiskCounter&) = delete;
     DiskCounter& operator=(const DiskCounter&) = delete;
 
-    int syncs = 0, mainFileWrites = 0;
-    void reset() { syncs = mainFileWrites = 0; }
+    int syncs = 0, mainFileWrites = 0, logWrites = 0;
+    void reset() { syncs = mainFileWrites = logWrites = 0; }
 
 private:
     struct File {
         sqlite3_file base;
-        bool mainFile;
+        bool mainFile, logFile;
         sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
     };
     static sqlite3_file* inner(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real(); }
@@ -798,6 +799,7 @@ private:
         auto* file = reinterpret_cast<File*>(f);
         file->base.pMethods = nullptr;
         file->mainFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+        file->logFile = (flags & SQLITE_OPEN_WAL) != 0;
         const int rc = active_->real_->xOpen(active_->real_, name, file->real(), flags, outFlags);
         if (file->real()->pMethods) file->base.pMethods = &kMethods;
         return rc;
@@ -808,6 +810,7 @@ private:
     }
     static int write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
         if (reinterpret_cast<File*>(f)->mainFile) ++active_->mainFileWrites;
+        if (reinterpret_cast<File*>(f)->logFile) ++active_->logWrites;
         return inner(f)->pMethods->xWrite(inner(f), p, n, at);
     }
     static int truncate(sqlite3_file* f, sqlite3_int64 n) { return inner(f)->pMethods->xTruncate(inner(f), n); }
@@ -847,6 +850,15 @@ private:
     sqlite3_vfs vfs_{};
 };
 
+// A store file with a save of 800 keys, all in the file itself.
+std::unique_ptr<SettingsStore> openSaveOf800(const std::string& path) {
+    auto st = SettingsStore::Open(path);
+    EXPECT_TRUE(st->isPersistent()) << st->openProblem();
+    for (int k = 0; k < 800; ++k) st->SetString("Item_" + std::to_string(k), "initial");
+    EXPECT_TRUE(st->Checkpoint());
+    return st;
+}
+
 // A frame's commit only appends to the log: no sync, nothing copied into the file, however many
 // frames a scene plays (SQLite on its own would copy the log back inside the commit that passes
 // 1,000 pages). A checkpoint between frames copies it and takes the syncs, including the one a
@@ -855,10 +867,7 @@ TEST(SettingsStoreFrames, FrameCommitsNeverSyncTheDisk) {
     TempDir dir;
     const std::string path = dir.file("settings.db");
     DiskCounter disk;
-    auto st = SettingsStore::Open(path);
-    ASSERT_TRUE(st->isPersistent()) << st->openProblem();
-    for (int k = 0; k < 800; ++k) st->SetString("Item_" + std::to_string(k), "initial");
-    ASSERT_TRUE(st->Checkpoint());
+    auto st = openSaveOf800(path);
 
     auto playFrames = [&](int frames, int from) {
         for (int f = from; f < from + frames; ++f) {
@@ -899,6 +908,25 @@ TEST(SettingsStoreFrames, FrameCommitsNeverSyncTheDisk) {
     EXPECT_EQ(again->GetFloat("Battle_Time"), 1999.0f);
 }
 
+// A frame that changes keys all over the save (every page of it) reaches the log in one write, and
+// that write is done when Commit returns: another program reading the file sees each frame.
+TEST(SettingsStoreFrames, AFrameIsOneWriteToTheLogAndReadableAtOnce) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    DiskCounter disk;
+    auto st = openSaveOf800(path);
+    disk.reset();
+    for (int f = 1; f <= 20; ++f) {
+        for (int k = 0; k < 800; k += 8) st->SetInt("Item_" + std::to_string(k), f);
+        const int pagesBefore = st->logPages();
+        ASSERT_TRUE(st->Commit());
+        EXPECT_GE(st->logPages() - pagesBefore, 5) << "the frame changes every page of the save";
+        EXPECT_EQ(disk.logWrites, f);
+        EXPECT_EQ(rawCount(path, "SELECT sum(value) FROM settings WHERE type='int'"), 100 * f);
+    }
+    EXPECT_EQ(disk.syncs, 0);
+}
+
 // A scene that never ends still has its log copied back once it is very long: by the commit that
 // passes the limit, the only frame that pays for it.
 TEST(SettingsStoreFrames, AVeryLongSceneCopiesTheLogBackOnce) {
@@ -917,6 +945,14 @@ TEST(SettingsStoreFrames, AVeryLongSceneCopiesTheLogBackOnce) {
     EXPECT_LE(st->logPages(), 2);
     fs::copy_file(path, dir.file("copy.db"));
     EXPECT_EQ(rawCount(dir.file("copy.db"), "SELECT value FROM settings WHERE key='Frame'"), f - 1);
+    // That frame leaves the log file long (written over from its start); the next copy between
+    // frames cuts it back, even with nothing new to copy.
+    const auto longLog = fs::file_size(path + "-wal");
+    EXPECT_GT(longLog, 4u << 20);
+    ASSERT_TRUE(st->Checkpoint());
+    EXPECT_LE(fs::file_size(path + "-wal"), 1u << 20);
+    st.reset();
+    EXPECT_EQ(SettingsStore::Open(path)->GetInt("Frame"), f - 1);
 }
 
 // ------------------------------------------------------------------------- killed writer
