@@ -20,6 +20,9 @@ constexpr int kFrameHeaderBytes = 24;
 // Past this much, the frames gathered so far go out without waiting for the commit's end (a very
 // large commit, such as a first save of many keys), so the memory held stays small.
 constexpr size_t kMaxGatherBytes = 256 * 1024;
+// The largest write handed to the layer below: SQLite's own largest page. Its default layer takes
+// no more in one call (a larger one comes back short, as from a full disk).
+constexpr size_t kMaxWriteBytes = 64 * 1024;
 
 struct LogFile;
 
@@ -62,9 +65,13 @@ sqlite3_file* real(sqlite3_file* f) {
 
 int writeOut(LogFile* log) {
     log->pageNext = false;
-    if (log->gathered.empty()) return SQLITE_OK;
     sqlite3_file* r = realOf(log);
-    const int rc = r->pMethods->xWrite(r, log->gathered.data(), static_cast<int>(log->gathered.size()), log->start);
+    int rc = SQLITE_OK;
+    for (size_t at = 0; at < log->gathered.size() && rc == SQLITE_OK; at += kMaxWriteBytes) {
+        const size_t n = std::min(kMaxWriteBytes, log->gathered.size() - at);
+        rc = r->pMethods->xWrite(r, log->gathered.data() + at, static_cast<int>(n),
+                                 log->start + static_cast<sqlite3_int64>(at));
+    }
     log->gathered.clear();
     return rc;
 }

@@ -925,6 +925,13 @@ TEST(SettingsStoreFrames, AFrameIsOneWriteToTheLogAndReadableAtOnce) {
         EXPECT_EQ(rawCount(path, "SELECT sum(value) FROM settings WHERE type='int'"), 100 * f);
     }
     EXPECT_EQ(disk.syncs, 0);
+
+    // A frame of many pages (far more than one write of the file layer takes) is still one commit.
+    const uint64_t commits = st->commitCount();
+    for (int k = 0; k < 8000; ++k) st->SetString("Large_" + std::to_string(k), std::string(40, 'x'));
+    ASSERT_TRUE(st->Commit()) << st->commitProblem();
+    EXPECT_EQ(st->commitCount(), commits + 1);
+    EXPECT_EQ(rawCount(path, "SELECT count(*) FROM settings"), 8800);
 }
 
 // A scene that never ends still has its log copied back once it is very long: by the commit that
