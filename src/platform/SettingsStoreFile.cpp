@@ -152,6 +152,12 @@ constexpr sqlite3_io_methods kLogMethods = {
     logPass<&M::xFileControl>,
     &Pass<LogFile, &M::xSectorSize, false>::call,
     &Pass<LogFile, &M::xDeviceCharacteristics, false>::call,
+    nullptr,  // xShmMap .. xUnfetch: not in version 1
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // ---------------------------------------------------------------------------------- the database
