@@ -121,7 +121,9 @@ void BM_WaveChangeFourEnemies(benchmark::State& state) {
 }
 BENCHMARK(BM_WaveChangeFourEnemies)->Unit(benchmark::kMicrosecond);
 
-void BM_StoryFigureSwap(benchmark::State& state) {
+// Five fighters taken off and five figures staged, with the frame that frees the fighters. Built
+// ahead, the figures are made during the talk's fade (not timed), as the talk plays a staging.
+void storyFigureSwap(benchmark::State& state, bool builtAhead) {
     Battle b;
     const eng::ValueTable cast{{"A", eng::Value("PositionPoint_Princess_1")},
                                {"B", eng::Value("PositionPoint_Princess_2")},
@@ -130,35 +132,23 @@ void BM_StoryFigureSwap(benchmark::State& state) {
                                {"E", eng::Value("PositionPoint_Enemy_1")}};
     size_t staged = 0;
     for (auto _ : state) {
+        if (builtAhead) {
+            state.PauseTiming();
+            b.bm->PrepareStoryPrincess(cast);
+            b.engine.runFrames(12);
+            state.ResumeTiming();
+        }
         b.bm->SetStoryPrincess(cast);
         b.engine.step();
         staged = eng::FindGameObjectsWithTag("Princess").size();
     }
     state.counters["princesses"] = static_cast<double>(staged);
 }
+
+void BM_StoryFigureSwap(benchmark::State& state) { storyFigureSwap(state, false); }
 BENCHMARK(BM_StoryFigureSwap)->Unit(benchmark::kMicrosecond);
 
-// The same staging as the talk plays it: the figures built ahead during its fade (not timed), so
-// the staging frame takes off the five fighters, places and wakes the five figures and frees.
-void BM_StoryFigureSwapBuiltAhead(benchmark::State& state) {
-    Battle b;
-    const eng::ValueTable cast{{"A", eng::Value("PositionPoint_Princess_1")},
-                               {"B", eng::Value("PositionPoint_Princess_2")},
-                               {"C", eng::Value("PositionPoint_Princess_3")},
-                               {"D", eng::Value("PositionPoint_Princess_4")},
-                               {"E", eng::Value("PositionPoint_Enemy_1")}};
-    size_t staged = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.bm->PrepareStoryPrincess(cast);
-        b.engine.runFrames(12);
-        state.ResumeTiming();
-        b.bm->SetStoryPrincess(cast);
-        b.engine.step();
-        staged = eng::FindGameObjectsWithTag("Princess").size();
-    }
-    state.counters["princesses"] = static_cast<double>(staged);
-}
+void BM_StoryFigureSwapBuiltAhead(benchmark::State& state) { storyFigureSwap(state, true); }
 BENCHMARK(BM_StoryFigureSwapBuiltAhead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

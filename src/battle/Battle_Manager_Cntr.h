@@ -264,7 +264,7 @@ private:
     eng::GameObject* storyFigure(const std::string& P, eng::GameObject* team);
     std::vector<std::string> storyFiguresToBuild_;
     std::vector<std::pair<std::string, eng::ObjectRef>> storyFiguresBuilt_;  // inactive, not yet under "Team"
-    bool buildingStoryFigures_ = false;
+    eng::RoutineHandle storyFigureBuilder_;                                  // IE_BuildStoryPrincess while it runs
     void cachePrincesses();
     void cacheEnemies();
     // Stops a running ranking clock and records its damage total (once per battle).

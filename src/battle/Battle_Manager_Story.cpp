@@ -50,11 +50,11 @@ void Battle_Manager_Cntr::SetStoryPrincess(eng::ValueTable HT_Princess) {
 void Battle_Manager_Cntr::PrepareStoryPrincess(eng::ValueTable HT_Princess) {
     for (const auto& [P, v] : HT_Princess)
         if (v.isString()) storyFiguresToBuild_.push_back(P);
-    if (!buildingStoryFigures_ && !storyFiguresToBuild_.empty()) StartCoroutine("IE_BuildStoryPrincess");
+    if (!storyFigureBuilder_.running() && !storyFiguresToBuild_.empty())
+        storyFigureBuilder_ = StartCoroutine("IE_BuildStoryPrincess");
 }
 
 eng::Routine Battle_Manager_Cntr::IE_BuildStoryPrincess() {
-    buildingStoryFigures_ = true;
     // Not in the frame that asked: that one ends a battle or starts a talk.
     co_await eng::NextFrame();
     while (!storyFiguresToBuild_.empty()) {
@@ -69,7 +69,6 @@ eng::Routine Battle_Manager_Cntr::IE_BuildStoryPrincess() {
             storyFiguresBuilt_.emplace_back(P, obj->ref());
         co_await eng::NextFrame();
     }
-    buildingStoryFigures_ = false;
 }
 
 eng::GameObject* Battle_Manager_Cntr::storyFigure(const std::string& P, eng::GameObject* team) {
