@@ -126,6 +126,48 @@ TEST_F(EnemyHurtTest, AvoidanceAndTheInvincibleMarkStopTheHit) {
     EXPECT_LT(g.HP, 500);
 }
 
+// An enemy avoids when the roll (1 .. 100) is at most its chance, the target floor's cut taken
+// off first: a roll equal to the chance avoids, one above it lands.
+TEST_F(EnemyHurtTest, AvoidanceAtTheChanceItself) {
+    const auto seedRolling = [](int roll) {
+        for (uint64_t seed = 1;; ++seed) {
+            eng::Random::seed(seed);
+            if (eng::Random::Range(1, 101) == roll) return seed;
+        }
+    };
+    struct Case {
+        const char* name;
+        float avoid;
+        int targetLevel;  // K's skill 4 under the target floor; -1: no floor
+        int roll;
+        bool avoided;
+    };
+    const Case cases[] = {
+        {"a roll equal to the chance avoids", 12, -1, 12, true},
+        {"a roll one above the chance lands", 12, -1, 13, false},
+        {"the target floor at 4 takes 7 off: 12 - 7 = 5 avoids a 5", 12, 4, 5, true},
+        {"the target floor: a 6 lands", 12, 4, 6, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enemy_Cntr& e = spawn(1 + n++ % 4, "A");
+        e.Avoid_Percent = c.avoid;
+        e.Status = "Idle";
+        bmc().TargetFloor_YN = c.targetLevel >= 0 ? "Y" : "N";
+        bmc().PrincessSkillLevel['K' - 'A'][4] = std::max(c.targetLevel, 0);
+        engine().step();
+        received().clear();
+        const float hp = e.HP;
+        eng::Random::seed(seedRolling(c.roll));
+        hurt(e, attack(100));
+        EXPECT_EQ(e.HP == hp, c.avoided) << "HP " << hp << " -> " << e.HP;
+        ASSERT_FALSE(numbers().empty());
+        const auto& shown = numbers().back().arg;
+        EXPECT_EQ(shown.size() > 5 && shown[5].asString() == "Avoid", c.avoided);
+    }
+}
+
 TEST_F(EnemyHurtTest, BleedingAndPoisonAreCreditedToTheAttacker) {
     struct Case {
         const char* type;

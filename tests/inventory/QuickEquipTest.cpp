@@ -1,6 +1,7 @@
 // The equip and unequip buttons of the information windows: the item goes on the slot of the
 // shown princess that takes it (trading with what she wears there), or off into the first free
 // bag slot; a princess who cannot wield it, or a full bag, says so and nothing moves.
+#include "core/Item_Manager_Cntr.h"
 #include "inventory/InventoryFixture.h"
 
 namespace invtest {
@@ -149,6 +150,33 @@ TEST_F(QuickEquipTest, UnequipGoesToTheFirstFreeBagSlotAndAFullBagRefuses) {
     EXPECT_EQ(dump(), before);
     EXPECT_EQ(helm->parent(), obj(doll()));
     EXPECT_TRUE(idle());
+}
+
+// The bag is searched to its last slot: with only slot 100 free (or only slot 1), the worn ring
+// goes there; with none free it stays on her.
+TEST_F(QuickEquipTest, UnequipFindsTheOnlyFreeSlotAtEitherEndOfTheBag) {
+    const std::string ring = itemRecord("Set01_ring", "Ring");
+    for (const int freeSlot : {100, 1, 0}) {
+        SCOPED_TRACE("free slot " + std::to_string(freeSlot));
+        for (int n = 1; n <= 100; ++n)
+            prefs().SetString(Keys::Inv(n), n == freeSlot ? "" : itemRecord("Set01_belt", "Belt"));
+        prefs().SetString(Keys::InvPrincessSlot("Ring", "A"), ring);
+        EXPECT_EQ(Item_Manager_Cntr::FirstFreeBagSlot(), freeSlot);
+        showPrincess("A");
+        im().CloseInventory("N");
+        eng::GameObject* ringIcon = iconOn(doll("InvPrincessRing_1"));
+        ASSERT_NE(ringIcon, nullptr);
+        inspect(ringIcon);
+        im().QuickUnEquip();
+        if (freeSlot) {
+            EXPECT_EQ(prefs().GetString(Keys::Inv(freeSlot)), ring);
+            EXPECT_FALSE(prefs().HasKey(Keys::InvPrincessSlot("Ring", "A")));
+        } else {
+            EXPECT_EQ(prefs().GetString(Keys::InvPrincessSlot("Ring", "A")), ring);
+        }
+        im().ClosePrincessStatus();
+        engine().step();
+    }
 }
 
 }  // namespace

@@ -74,6 +74,87 @@ TEST_F(PrincessHurtTest, DamageThroughGuardSandAndDefence) {
     }
 }
 
+// Guard and sand together never cut a hit below 30 % of what it was: at high levels the floor
+// decides, just below them the cuts do.
+TEST_F(PrincessHurtTest, GuardAndSandStopAtTheFloorAtHighLevels) {
+    struct Case {
+        const char* name;
+        int guardLevel;  // -1: no guard
+        int sandLevel;   // -1: no sand floor
+        float expectBeforeFactor;
+    };
+    const Case cases[] = {
+        {"guard at 39 cuts 69 %", 39, -1, 31},
+        {"guard at 50 would cut 80 %: the floor", 50, -1, 30},
+        {"sand at 59 cuts 69 %", -1, 59, 31},
+        {"sand at 80 would cut 90 %: the floor", -1, 80, 30},
+        {"guard and sand at 29 would leave 25 %: the floor", 29, 29, 30},
+        {"guard and sand at 20 leave 35 %", 20, 20, 35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (eng::GameObject* o : eng::Find("Team")->children()) eng::Destroy(o);
+        engine().step();
+        received().clear();
+        Princess_Cntr& p = place(1, "G");
+        p.Avoid_Percent = 0;
+        p.Physics_Defence = 0;
+        ASSERT_NE(p.PrincessClass, nullptr);
+        p.PrincessClass->Skill_1_Level = std::max(c.guardLevel, 0);
+        p.Status_Guard = c.guardLevel >= 0 ? "Guard" : "Idle";
+        bmc().YellowSmokeFloor_YN = c.sandLevel >= 0 ? "Y" : "N";
+        bmc().PrincessSkillLevel['I' - 'A'][3] = std::max(c.sandLevel, 0);
+        const float hp = p.HP;
+        const auto [r, f] = rollsAfter(33);
+        (void)r;
+        p.Hurt(hit(100));
+        EXPECT_FLOAT_EQ(hp - p.HP, std::ceil(f * c.expectBeforeFactor));
+    }
+}
+
+// Avoidance succeeds when the roll (1 .. 100) is at most the chance: a roll equal to the chance
+// avoids, one above it lands; the smoke floor's chance stops at 85.
+TEST_F(PrincessHurtTest, AvoidanceAtTheChanceItself) {
+    // The first seed whose avoidance roll is `roll`.
+    const auto seedRolling = [](int roll) {
+        for (uint64_t seed = 1;; ++seed)
+            if (rollsAfter(seed).first == roll) return seed;
+    };
+    struct Case {
+        const char* name;
+        float avoid;
+        int smokeLevel;  // -1: no smoke floor
+        int roll;
+        bool avoided;
+    };
+    const Case cases[] = {
+        {"a roll equal to the chance avoids", 7, -1, 7, true},
+        {"a roll one above the chance lands", 7, -1, 8, false},
+        {"a chance of 1 avoids a roll of 1", 1, -1, 1, true},
+        {"smoke adds 10 and half I's level: 7 + 10 + 3 = 20", 7, 6, 20, true},
+        {"smoke: one above lands", 7, 6, 21, false},
+        {"smoke stops at 85: a roll of 85 avoids", 80, 20, 85, true},
+        {"smoke stops at 85: a roll of 86 lands", 80, 20, 86, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (eng::GameObject* o : eng::Find("Team")->children()) eng::Destroy(o);
+        engine().step();
+        received().clear();
+        Princess_Cntr& p = place(1, "A");
+        p.Avoid_Percent = c.avoid;
+        bmc().SmokeFloor_YN = c.smokeLevel >= 0 ? "Y" : "N";
+        bmc().PrincessSkillLevel['I' - 'A'][1] = std::max(c.smokeLevel, 0);
+        const float hp = p.HP;
+        eng::Random::seed(seedRolling(c.roll));
+        p.Hurt(hit(100));
+        EXPECT_EQ(p.HP == hp, c.avoided) << "HP " << hp << " -> " << p.HP;
+        ASSERT_FALSE(numbers().empty());
+        const auto& shown = numbers().back().arg;
+        EXPECT_EQ(shown.size() > 5 && shown[5].toString() == "Avoid", c.avoided);
+    }
+}
+
 TEST_F(PrincessHurtTest, PassedOnAbsorbedOrAvoidedHitsDealNothing) {
     Princess_Cntr& a = place(1, "A");
     const float hp = a.HP;
