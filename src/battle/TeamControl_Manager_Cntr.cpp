@@ -3,6 +3,7 @@
 #include <array>
 #include <exception>
 
+#include "core/CombatRules.h"
 #include "core/Common.h"
 #include "core/Keys.h"
 #include "core/Lang_Manager_Cntr.h"
@@ -39,28 +40,6 @@ void setShown(eng::GameObject* root, const char* path, bool on) {
 Princess_Cntr* princessOf(eng::GameObject* obj) { return obj ? obj->GetComponent<Princess_Cntr>() : nullptr; }
 Princess_Cntr* princessOf(const eng::ObjectRef& ref) { return princessOf(ref.get()); }
 
-// The action names a price is checked for when they are armed, with their price slot.
-struct ActionSlot {
-    const char* name;
-    int slot;
-};
-constexpr std::array<ActionSlot, 14> kCheckedActions{{
-    {"Attack", 0},
-    {"AttackTargetEnemy", 0},
-    {"TargetHeal", 1},
-    {"TargetConcentration", 2},
-    {"AttackTarget3Shot", 3},
-    {"AttackTargetPowerShot", 4},
-    {"BuffTargetPhygicsDamageUp", 1},
-    {"BuffTargetPhygicsDefenceUp", 1},
-    {"BuffTargetStaminaRegenUp", 1},
-    {"TargetRecovery", 2},
-    {"CriticalUp", 4},
-    {"StunTargetEnemy", 1},
-    {"RemoveBehavior", 3},
-    {"RemoveBuff", 3},
-}};
-
 constexpr std::array<const char*, 6> kAllyTargetActions{"BuffTargetStaminaRegenUp",
                                                         "BuffTargetPhygicsDamageUp",
                                                         "BuffTargetPhygicsDefenceUp",
@@ -78,16 +57,16 @@ bool listed(const std::array<const char*, N>& names, const std::string& s) {
     return false;
 }
 
-// The aimed attacks of the support princess: price slot and the cry of princess C.
+// The aimed attacks of the support princess, with the cry of princess C (their prices are the
+// team's, CombatRules::PriceSlotWhenArmed).
 struct AimedAttack {
     const char* name;
-    int slot;
     const char* cry;
 };
 constexpr std::array<AimedAttack, 3> kAimedAttacks{{
-    {"AttackTargetEnemy", 0, "Princess_Attack_Cry_C"},
-    {"AttackTarget3Shot", 3, "Princess_Power_Attack_Cry_C"},
-    {"AttackTargetPowerShot", 4, "Princess_Power_Attack_Cry_C_2"},
+    {"AttackTargetEnemy", "Princess_Attack_Cry_C"},
+    {"AttackTarget3Shot", "Princess_Power_Attack_Cry_C"},
+    {"AttackTargetPowerShot", "Princess_Power_Attack_Cry_C_2"},
 }};
 const AimedAttack* aimedAttack(const std::string& name) {
     for (const auto& a : kAimedAttacks)
@@ -260,11 +239,7 @@ void TeamControl_Manager_Cntr::gogoFront() {
 
 // ---- Action menus ---------------------------------------------------------------------------------
 
-int TeamControl_Manager_Cntr::CheckSlot(const std::string& Action) {
-    for (const auto& a : kCheckedActions)
-        if (Action == a.name) return a.slot;
-    return -1;
-}
+int TeamControl_Manager_Cntr::CheckSlot(const std::string& Action) { return CombatRules::PriceSlotWhenArmed(Action); }
 bool TeamControl_Manager_Cntr::IsAllyTargetAction(const std::string& Action) {
     return listed(kAllyTargetActions, Action);
 }
@@ -455,7 +430,7 @@ void TeamControl_Manager_Cntr::selectTargetEnemySteps() {
     if (!p) throw std::runtime_error("no princess " + std::to_string(n));
     const std::string action = Selected_Princess_Action;
     if (const AimedAttack* a = aimedAttack(action)) {
-        p->Behavior -= static_cast<float>(priceOf(p->Princess_Type, a->slot));
+        p->Behavior -= static_cast<float>(priceOf(p->Princess_Type, CombatRules::PriceSlotWhenArmed(a->name)));
         Attack(n);
     } else {
         eng::SendMessage(obj, "Buff", eng::Value(action));

@@ -5,6 +5,7 @@
 
 #include "battle/Battle_Manager_Cntr.h"
 #include "battle/EnemyTeamControl_Manager_Cntr.h"
+#include "core/CombatRules.h"
 #include "core/Keys.h"
 #include "enemy/Enemy_Cntr.h"
 #include "fighter/FighterParts.h"
@@ -82,12 +83,10 @@ void Enemy_Cntr::Hurt(eng::Value DamageArr) {
 
     if (Status != "Stun") {
         const int r = eng::Random::Range(1, 101);
-        float chance = Avoid_Percent;
-        if (BMC && BMC->TargetFloor_YN == "Y") {
-            const float k4 = static_cast<float>(BMC->PrincessSkillLevel['K' - 'A'][4]);
-            chance = std::max(0.0f, Avoid_Percent - (k4 * 0.5f + 5));
-        }
-        if (chance >= static_cast<float>(r)) {
+        const bool target = BMC && BMC->TargetFloor_YN == "Y";
+        const float chance =
+            CombatRules::EnemyAvoidChance(Avoid_Percent, target, target ? BMC->PrincessSkillLevel['K' - 'A'][4] : 0);
+        if (CombatRules::Avoids(chance, r)) {
             sendNumber("Avoid", 0, 3, "Avoid");
             return;
         }
@@ -96,14 +95,16 @@ void Enemy_Cntr::Hurt(eng::Value DamageArr) {
     const int mode = rankMode();
     const bool boss = isBoss(Enemy_Type);
     const bool instantDeath = h.death && !boss && mode == 0;
-    float d = h.damage;
+    CombatRules::EnemyHit in;
+    in.damage = h.damage;
+    in.defence = Physics_Defence;
     if (Status_Guard == "Guard") {
         callAni("Ani_DefenceByShield", pointOf("Body"), {2, 2, 0}, {0, 0, 90}, gameObject());
         sendClip(Sound_Manager, "DefenceByShield");
-        d *= 0.5f;
+        in.guard = true;
     }
-    const float s = eng::Random::Range(0.9f, 1.1f);
-    const float damage = std::ceil(s * (d - std::min(0.11f * Physics_Defence, 0.7f * d)));
+    in.spread = eng::Random::Range(0.9f, 1.1f);
+    const float damage = CombatRules::EnemyHitDamage(in);
 
     if (instantDeath) sendNumber("Normal", 0, 3, "Death");
     else sendNumber("Normal", damage, h.critical ? 6.0f : 3.0f);

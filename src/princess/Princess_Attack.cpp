@@ -8,6 +8,7 @@
 #include "battle/Battle_Manager_Cntr.h"
 #include "battle/EnemyTeamControl_Manager_Cntr.h"
 #include "battle/TeamControl_Manager_Cntr.h"
+#include "core/CombatRules.h"
 #include "core/Data_Manager_Cntr.h"
 #include "core/Princess.h"
 #include "enemy/Enemy_Cntr.h"
@@ -76,7 +77,7 @@ bool fightingPlace(const std::string& position) {
 const char* yn(bool b) { return b ? "Y" : "N"; }
 
 // A real roll from 0 to 100 that succeeds below the percentage.
-bool roll(float percent) { return eng::Random::Range(0.0f, 100.0f) < percent; }
+bool roll(float percent) { return CombatRules::Rolls(percent, eng::Random::Range(0.0f, 100.0f)); }
 
 }  // namespace
 
@@ -98,39 +99,31 @@ eng::ValueList Princess_Cntr::getAttackArr(const std::string& AttackType, eng::G
     const Enemy_Cntr* enemy = TargetEnemy ? TargetEnemy->GetComponent<Enemy_Cntr>() : nullptr;
     const bool fighting = fightingPlace(Princess_Position);
 
-    const float base =
-        Physics_Damage * (Data_Manager_Cntr::DamageUpBySkillLevel * static_cast<float>(SkillLevel) + Power);
-    float bonus = enemy && enemy->Enemy_Type.find("Boss") != std::string::npos ? Boss_Add_Damage : 0.0f;
-
-    float dieAt = Direct_Die_Percent;
-    float bloodAt = Blood_Percent;
-    float bleedAt = Bleeding_Percent;
-    if (BMC && BMC->BlackFloor_YN == "Y") {
-        const float j4 = static_cast<float>(BMC->PrincessSkillLevel['J' - 'A'][4]);
-        dieAt = std::min(Direct_Die_Percent + 3 + 0.1f * j4, 10.0f);
-    }
-    if (BMC && BMC->BloodFloor_YN == "Y" && fighting) {
-        const float raise = 10 + 0.5f * static_cast<float>(BMC->PrincessSkillLevel['I' - 'A'][0]);
-        bloodAt += raise;
-        bleedAt += raise;
-    }
+    const float base = CombatRules::PrincessBaseDamage(Physics_Damage, SkillLevel, Power);
+    const bool blackFloor = BMC && BMC->BlackFloor_YN == "Y";
+    const bool bloodFloor = BMC && BMC->BloodFloor_YN == "Y" && fighting;
+    const CombatRules::AttackChances at =
+        CombatRules::PrincessAttackChances({Direct_Die_Percent, Blood_Percent, Bleeding_Percent}, blackFloor,
+                                           blackFloor ? BMC->PrincessSkillLevel['J' - 'A'][4] : 0, bloodFloor,
+                                           bloodFloor ? BMC->PrincessSkillLevel['I' - 'A'][0] : 0);
     // The rolls are always drawn in this order, whatever the hit, so a seeded battle repeats.
-    const bool die = roll(dieAt);
-    const bool blood = roll(bloodAt) && Blood_Damage >= 1;
-    const bool bleed = roll(bleedAt) && Bleeding_Damage >= 1;
+    const bool die = roll(at.death);
+    const bool blood = roll(at.blood) && Blood_Damage >= 1;
+    const bool bleed = roll(at.bleeding) && Bleeding_Damage >= 1;
     const bool stun = roll(Stun_Percent);
-
-    if (enemy && enemy->Concentration_Mark && enemy->Concentration_Mark->gameObject()->activeSelf())
-        bonus += Mark_Damage + static_cast<float>(enemy->Concentration_Mark_Level) + 25;
-
     const bool critical = roll(Critical_Percent);
-    if (critical) {
-        bonus += 100 + Critical_Damage;
-        if (BMC && BMC->EnergyFloor_YN == "Y" && fighting)
-            bonus += 10 + static_cast<float>(BMC->PrincessSkillLevel['I' - 'A'][2]);
-    }
 
-    const float factor = bonus * 0.01f;
+    CombatRules::AttackBonus b;
+    b.boss = enemy && enemy->Enemy_Type.find("Boss") != std::string::npos;
+    b.bossAddDamage = Boss_Add_Damage;
+    b.marked = enemy && enemy->Concentration_Mark && enemy->Concentration_Mark->gameObject()->activeSelf();
+    b.markDamage = Mark_Damage;
+    b.markLevel = enemy ? enemy->Concentration_Mark_Level : 0;
+    b.critical = critical;
+    b.criticalDamage = Critical_Damage;
+    b.energyFloor = BMC && BMC->EnergyFloor_YN == "Y" && fighting;
+    b.energyLevel = b.energyFloor ? BMC->PrincessSkillLevel['I' - 'A'][2] : 0;
+    const float bonus = CombatRules::PrincessAttackBonus(b);
     float extra = 0;
     bool twelve = false;
     if (AttackType == "Bleeding") extra = Bleeding_Damage;
@@ -142,8 +135,8 @@ eng::ValueList Princess_Cntr::getAttackArr(const std::string& AttackType, eng::G
     }
 
     eng::ValueList list;
-    list.push_back(eng::Value(base + factor * base));
-    list.push_back(eng::Value(Magic_Damage + factor * Magic_Damage));
+    list.push_back(eng::Value(CombatRules::WithBonus(base, bonus)));
+    list.push_back(eng::Value(CombatRules::WithBonus(Magic_Damage, bonus)));
     list.push_back(eng::Value(static_cast<int>(Princess_No)));
     list.push_back(eng::Value(yn(critical)));
     list.push_back(eng::Value(yn(die)));

@@ -5,6 +5,7 @@
 #include "battle/Battle_Manager_Cntr.h"
 #include "battle/EnemyTeamControl_Manager_Cntr.h"
 #include "battle/TeamControl_Manager_Cntr.h"
+#include "core/CombatRules.h"
 #include "core/Common.h"
 #include "core/Keys.h"
 #include "core/Lang_Manager_Cntr.h"
@@ -49,47 +50,6 @@ constexpr const char* kIconFill = "Sprite/Item/Material/material_01_Fill";
 constexpr const char* kIconFull = "Sprite/Item/Material/material_01_Full";
 constexpr const char* kDefenceStart = "Sprite/Item/Skill/DefenceStart";
 
-// The actions a princess pays herself when she is told to "Buff", with their cost slots.
-struct BuffCost {
-    const char* name;
-    int slot;
-};
-constexpr std::array<BuffCost, 33> kBuffCosts{{
-    {"TargetHeal", 1},
-    {"TargetConcentration", 2},
-    {"BuffTargetPhygicsDamageUp", 1},
-    {"BuffTargetPhygicsDefenceUp", 1},
-    {"BuffTargetStaminaRegenUp", 1},
-    {"TargetRecovery", 2},
-    {"CriticalUp", 4},
-    {"StunTargetEnemy", 1},
-    {"RemoveBehavior", 3},
-    {"RemoveBuff", 3},
-    {"BloodFloor", 0},
-    {"SmokeFloor", 1},
-    {"EnergyFloor", 2},
-    {"YellowSmokeFloor", 3},
-    {"HealFloor", 4},
-    {"DEFUp", 3},
-    {"ATKUp", 3},
-    {"ATKUp2", 3},
-    {"ATKUp3", 2},
-    {"CriticalUp2", 4},
-    {"Invincible", 3},
-    {"StaminaRegenUp2", 3},
-    {"ShockWave", 3},
-    {"IceSpear", 3},
-    {"Orbital", 4},
-    {"Cyclone", 4},
-    {"RedFlame", 4},
-    {"FlameBall", 4},
-    {"PoisonSnake", 2},
-    {"IceFloor", 3},
-    {"BlackFloor", 4},
-    {"TargetFloor", 4},
-    {"HurtByFloor", 4},
-}};
-
 void setGauge(eng::Slider* s, float max, float value) {
     if (!s) return;
     s->setMaxValue(max);
@@ -116,11 +76,7 @@ const std::array<const char*, Princess_Cntr::kMarkCount>& Princess_Cntr::MarkNam
     return names;
 }
 
-int Princess_Cntr::BuffCostSlot(const std::string& BuffType) {
-    for (const auto& b : kBuffCosts)
-        if (BuffType == b.name) return b.slot;
-    return -1;
-}
+int Princess_Cntr::BuffCostSlot(const std::string& BuffType) { return CombatRules::PriceSlotOfBuff(BuffType); }
 
 eng::Image* Princess_Cntr::markImage(int slot) const {
     return slot >= 0 && slot < kMarkCount ? own_.marks[slot] : nullptr;

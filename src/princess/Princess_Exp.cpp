@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "battle/Battle_Manager_Cntr.h"
+#include "core/CombatRules.h"
 #include "core/Common.h"
 #include "core/Data_Manager_Cntr.h"
 #include "core/Keys.h"
@@ -55,24 +56,24 @@ void Princess_Cntr::GetExp(float ExpAmount) {
         return;
     }
     Princess& record = *PrincessClass;
-    const float gain = ExpAmount * (1 + Common::getPotionBuffNo(eng::Prefs().GetString(Keys::ExpBuffType)));
+    const float gain =
+        CombatRules::ExpGain(ExpAmount, Common::getPotionBuffNo(eng::Prefs().GetString(Keys::ExpBuffType)));
     if (BMC)
         if (float* total = BMC->ExpAmount(Princess_No)) *total += gain;
-    EXP += gain;
+    const CombatRules::ExpStep step =
+        CombatRules::AddExp({record.LV, EXP, EXP_MAX}, gain, Data_Manager_Cntr::MaxPrincessLevel);
+    EXP = step.after.exp;
+    EXP_MAX = step.after.expMax;
 
-    if (EXP >= EXP_MAX) {
-        if (record.LV < Data_Manager_Cntr::MaxPrincessLevel) {
+    if (step.reached) {
+        if (step.levelUp) {
             StopCoroutine("IE_LevelUp");
             StartCoroutine(IE_LevelUp(), "IE_LevelUp");
-            record.LV += 1;
+            record.LV = step.after.level;
             HP = HP_MAX;
-            EXP = std::max(0.0f, EXP - EXP_MAX);
-            EXP_MAX = static_cast<float>(Common::getExpMaxValue(record.LV));
             if (BMC)
                 if (float* levels = BMC->LevelAmount(Princess_No)) *levels += 1;
             reportLevel(record.LV);
-        } else {
-            EXP = EXP_MAX;
         }
     } else {
         sendTextNumber("Exp", plainNumber(gain) + " Exp", damageValuePoint(), 2, nullptr);
@@ -80,7 +81,7 @@ void Princess_Cntr::GetExp(float ExpAmount) {
             sendTextNumber("Exp_Support", "+ " + plainNumber(gain) + " Exp", portrait->position() + eng::Vec3{0, 50, 0},
                            2, CanvasPad.get());
     }
-    record.EXP = static_cast<int32_t>(std::floor(EXP));
+    record.EXP = CombatRules::StoredExp(EXP);
     record.SavePrincessLevelAndExp();
 }
 

@@ -6,6 +6,7 @@
 
 #include "battle/Battle_Manager_Cntr.h"
 #include "battle/TeamControl_Manager_Cntr.h"
+#include "core/CombatRules.h"
 #include "core/Lang_Manager_Cntr.h"
 #include "core/Princess.h"
 #include "platform/Animator.h"
@@ -67,37 +68,38 @@ void Princess_Cntr::Hurt(eng::Value DamageArr) {
     const bool fighting = fightingPlace(Princess_Position);
     if (Status != "Stun") {
         const int r = eng::Random::Range(1, 101);
-        float chance = Avoid_Percent;
-        if (BMC && BMC->SmokeFloor_YN == "Y" && fighting)
-            chance =
-                std::min(Avoid_Percent + 10 + 0.5f * static_cast<float>(BMC->PrincessSkillLevel['I' - 'A'][1]), 85.0f);
-        if (chance >= static_cast<float>(r)) {
+        const bool smoke = BMC && BMC->SmokeFloor_YN == "Y" && fighting;
+        const float chance =
+            CombatRules::PrincessAvoidChance(Avoid_Percent, smoke, smoke ? BMC->PrincessSkillLevel['I' - 'A'][1] : 0);
+        if (CombatRules::Avoids(chance, r)) {
             sendTextNumber("Avoid", "Avoid", damageValuePoint(), 3, nullptr);
             panelNumber("Avoid_Support", 0, 30, 3, "Avoid");
             return;
         }
     }
 
-    const float d0 = hit.damage;
-    const float floorOfCuts = 0.3f * d0;
-    float d = d0;
+    CombatRules::PrincessHit in;
+    in.damage = hit.damage;
+    in.defence = Physics_Defence;
     const eng::Vec3 body = ownPointPosition("Body") + eng::Vec3{1, 0, 0};
     if (Status_Guard == "Guard") {
         callEffect("Ani_DefenceByShield", body, {2, -2, 0}, {0, 0, 90}, gameObject());
         sendClip(Sound_Manager, "DefenceByShield");
-        d = std::max(d - d * (0.3f + 0.01f * static_cast<float>(skillLevel(1))), floorOfCuts);
+        in.guard = true;
+        in.guardLevel = skillLevel(1);
     }
     if (BMC && BMC->YellowSmokeFloor_YN == "Y" && fighting) {
         callEffect("Ani_DefenceBySand", body, {2, -2, 0}, {0, 0, 90}, gameObject());
         sendClip(Sound_Manager, "DefenceByShield");
-        const float level = static_cast<float>(BMC->PrincessSkillLevel['I' - 'A'][3]);
-        d = std::max(d - d * (0.1f + 0.01f * level), floorOfCuts);
+        in.sand = true;
+        in.sandLevel = BMC->PrincessSkillLevel['I' - 'A'][3];
     }
-    float defence = Physics_Defence;
-    if (BMC && BMC->HurtByFloor_YN == "Y" && Princess_Type == "L")
-        defence += defence * (0.5f + 0.01f * static_cast<float>(skillLevel(4)));
-    const float f = eng::Random::Range(0.9f, 1.1f);
-    const float damage = std::ceil(f * (d - std::min(0.15f * defence, 0.8f * d)));
+    if (BMC && BMC->HurtByFloor_YN == "Y" && Princess_Type == "L") {
+        in.lanceFloor = true;
+        in.lanceLevel = skillLevel(4);
+    }
+    in.factor = eng::Random::Range(0.9f, 1.1f);
+    const float damage = CombatRules::PrincessHitDamage(in);
 
     const float scale = hit.critical ? 6.0f : 3.0f;
     if (hit.death) sendTextNumber("Normal", "Death", damageValuePoint(), 3, nullptr);
