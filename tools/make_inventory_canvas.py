@@ -6,6 +6,7 @@ changing the layout, and `--check` to verify the committed scene still matches."
 import pathlib
 import sys
 
+from inventory_status_parts import item_info_children, set_apply_window, status_children
 from menus_inventory_parts import CANVAS_CHILDREN, MANAGER_SCRIPTS
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -16,15 +17,16 @@ END = "  <!-- end of the inventory screens -->\n"
 GRADES = [("Normal", "#B3B3B3"), ("Magic", "#00FF00"), ("Rare", "#0080FF"),
           ("Epic", "#CC00FF"), ("Legend", "#FF8000"), ("Artifact", "#FF0000")]
 
-# The doll: armour in two columns beside the portrait, the two weapons below it.
+# The doll: armour in two columns beside the portrait, the two weapons below it; the princess's
+# figures fill the lower part of the panel.
 DOLL = [
-    ("Ring", -290, -20), ("Necklace", 290, 300), ("Coat", 290, 140), ("SubWeapon", 110, -360),
-    ("Weapon", -110, -360), ("Helmet", -290, 300), ("Gloves", -290, -180), ("Armor", -290, 140),
-    ("Belt", 290, -180), ("Shoes", 290, -20),
+    ("Ring", -330, 70), ("Necklace", 330, 310), ("Coat", 330, 190), ("SubWeapon", 110, -50),
+    ("Weapon", -110, -50), ("Helmet", -330, 310), ("Gloves", -330, -50), ("Armor", -330, 190),
+    ("Belt", 330, -50), ("Shoes", 330, 70),
 ]
 SLOT = 84        # bag slot size
 STEP = 90        # bag slot spacing
-DOLL_SLOT = 130  # equipment slot size
+DOLL_SLOT = 110  # equipment slot size
 
 
 def here(size):
@@ -69,24 +71,30 @@ def block():
         out.append(f'    <Component type="{script}"/>\n')
     out.append('  </Object>\n')
     out.append('  <Object name="CanvasInv">\n    <Component type="Canvas" sortingOrder="20"/>\n')
+    # The lobby's displays and the formation window come first, so that the doll and the bag,
+    # which a princess of the formation opens, are drawn over them. The bag button is the
+    # lobby's (Menu/MenuObject/CanvasLobby), shown with the lobby only.
+    out.append(CANVAS_CHILDREN)
     # The equipment doll, left half of the screen.
     out.append('    <Object name="InvPrincess" position="-500 0 0" active="false">\n'
-               '      <Component type="RectTransform" sizeDelta="820 960"/>\n'
+               '      <Component type="RectTransform" sizeDelta="820 1040"/>\n'
                '      <Component type="Image" color="0.16 0.14 0.22 0.96"/>\n'
-               '      <Object name="Mask_Portrait" position="0 60 0">\n'
-               '        <Component type="RectTransform" sizeDelta="300 520"/>\n'
+               '      <Object name="Mask_Portrait" position="0 200 0">\n'
+               '        <Component type="RectTransform" sizeDelta="420 320"/>\n'
                '        <Component type="RectMask"/>\n')
     for t in "ABCDEFGHIJKL":
-        out.append(f'        <Object name="Princess_{t}" active="false"><Component type="RectTransform" sizeDelta="300 520"/>'
+        out.append(f'        <Object name="Princess_{t}" active="false"><Component type="RectTransform" sizeDelta="420 320"/>'
                    f'<Component type="Image" raycastTarget="false" preserveAspect="true"/></Object>\n')
     out.append('      </Object>\n')
     for name, x, y in DOLL:
         out.append(doll_slot(name, x, y))
-    out.append('      <Object name="Button_Close" position="360 430 0">\n'
-               '        <Component type="RectTransform" sizeDelta="70 70"/>\n'
-               '        <Component type="Image" sprite="Sprite/UI/Button_Close"/>\n'
+    out.append('      <Object name="Button_Close" position="370 475 0">\n'
+               '        <Component type="RectTransform" sizeDelta="60 60"/>\n'
+               '        <Component type="Image" color="#5B5180"/>\n'
+               '        <Component type="Text" text="X" fontSize="34" color="#FFFFFF"/>\n'
                '        <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_ClosePrincessStatus"/></Component>\n'
                '      </Object>\n')
+    out.append(status_children())
     out.append('    </Object>\n')
     # The bag, right half: 10 x 10 slots, all in view.
     out.append('    <Object name="InvCommon" position="450 0 0" active="false">\n'
@@ -117,20 +125,12 @@ def block():
     for n in range(1, 101):
         out.append(bag_slot(n))
     out.append('          </Object>\n        </Object>\n      </Object>\n    </Object>\n')
-    # The bag button is the lobby's (Menu/MenuObject/CanvasLobby), shown with the lobby only.
-    out.append(CANVAS_CHILDREN)
+    out.append(set_apply_window())
     out.append('  </Object>\n')
-    # The information windows; their contents come with the item popup.
-    out.append('  <Object name="CanvasItemInfo">\n    <Component type="Canvas" sortingOrder="30"/>\n'
-               '    <Object name="ItemInfoWindow" position="-40 0 0" active="false">\n'
-               '      <Component type="RectTransform" sizeDelta="640 760"/>\n'
-               '      <Component type="Image" color="0.12 0.1 0.17 0.97"/>\n'
-               '    </Object>\n'
-               '    <Object name="ItemInfoWindow_Princess" position="600 0 0" active="false">\n'
-               '      <Component type="RectTransform" sizeDelta="640 760"/>\n'
-               '      <Component type="Image" color="0.12 0.1 0.17 0.97"/>\n'
-               '    </Object>\n'
-               '  </Object>\n')
+    # The item popup, the worn item it is compared with, and the item-set windows over them.
+    out.append('  <Object name="CanvasItemInfo">\n    <Component type="Canvas" sortingOrder="30"/>\n')
+    out.append(item_info_children())
+    out.append('  </Object>\n')
     out.append(END)
     return "".join(out)
 

@@ -4,6 +4,7 @@
 // when it starts, makes new items, set materials, skill books and boxes from the catalogue, and
 // recruits and repairs princesses. Recruiting and repairing are also reachable as named
 // messages with the letter as the argument ("GetPrincess", "BugFixPrincess").
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "core/Item.h"
 #include "platform/Handle.h"
+#include "platform/Math.h"
 #include "platform/Script.h"
 #include "platform/Value.h"
 
@@ -131,6 +133,33 @@ public:
     // written (logged).
     void BugFixPrincess(const std::string& PrincessType);
 
+    // ---- Set bonus texts and the item-set windows ---------------------------------------------
+    // The line of the bonus set SetNo ("01" .. "46") grants at SetCount pieces: the stat's name in
+    // the current language and its amount ("Physical Attack + 5%"); "" for any other set text or
+    // piece count, and for the counts a set grants nothing at. The texts are data
+    // (Data/SetApplyText); a missing or broken file gives "" everywhere (logged once).
+    std::string GetSetApplyText(const std::string& SetNo, int32_t SetCount);
+    // The set window of the popup, for the item of ItemInfoSlot (or, while a set stone is shown,
+    // the stone's set, through Inventory_Manager_Cntr::ShowSetItemInfoForItemInven).
+    void ButtonClick_ShowSetItemInfo();
+    void ShowSetItemInfo();
+    // The set window of the comparison window, for the worn item of ItemInfoSlot_Princess.
+    void ButtonClick_ShowSetItemInfo_Princess();
+    void ShowSetItemInfo_Princess();
+    void ButtonClick_CloseSetInfoWindow();
+    void CloseSetInfoWindow();
+    void ButtonClick_CloseSetInfoWindow_Princess();
+    void CloseSetInfoWindow_Princess();
+    // Fills and shows a set window for set NN ("07"): its name in colour C, the kinds of piece the
+    // catalogue holds of it (the first `kinds` of the seventeen, at most `rows` rows), and its
+    // bonus texts for two pieces up to one more than its armour kinds (at most five), labelled
+    // "<n><SET><separator>". The window then stands where `anchor` stands.
+    void FillSetInfoWindow(eng::GameObject* window, const std::string& NN, const eng::Color& C, int rows, int kinds,
+                           const std::string& separator, eng::GameObject* anchor);
+    // The set number of an item code: "Set07_ring" gives "07" (every "Set" taken out, cut before
+    // the first "_").
+    static std::string SetNoOfCode(const std::string& code);
+
     // The lowest n whose bench slot InvBatchPrincess_<n> is empty; 0 when every slot is taken.
     static int FirstFreeBenchSlot();
     // The lowest n whose bag slot Inv_<n> is empty; 0 when every slot is taken.
@@ -143,6 +172,15 @@ public:
         c.method("GetItemBox", &Item_Manager_Cntr::GetItemBox);
         c.method("MakeRewardItem_Step_1", &Item_Manager_Cntr::MakeRewardItem_Step_1);
         c.method("MakeRewardItem_Step_2", &Item_Manager_Cntr::MakeRewardItem_Step_2);
+        c.method("ButtonClick_ShowSetItemInfo", &Item_Manager_Cntr::ButtonClick_ShowSetItemInfo);
+        c.method("ShowSetItemInfo", &Item_Manager_Cntr::ShowSetItemInfo);
+        c.method("ButtonClick_ShowSetItemInfo_Princess", &Item_Manager_Cntr::ButtonClick_ShowSetItemInfo_Princess);
+        c.method("ShowSetItemInfo_Princess", &Item_Manager_Cntr::ShowSetItemInfo_Princess);
+        c.method("ButtonClick_CloseSetInfoWindow", &Item_Manager_Cntr::ButtonClick_CloseSetInfoWindow);
+        c.method("CloseSetInfoWindow", &Item_Manager_Cntr::CloseSetInfoWindow);
+        c.method("ButtonClick_CloseSetInfoWindow_Princess",
+                 &Item_Manager_Cntr::ButtonClick_CloseSetInfoWindow_Princess);
+        c.method("CloseSetInfoWindow_Princess", &Item_Manager_Cntr::CloseSetInfoWindow_Princess);
         c.field("Inventory_Manager", &Item_Manager_Cntr::Inventory_Manager);
         c.field("UI_Sound_Manager", &Item_Manager_Cntr::UI_Sound_Manager);
         c.field("Lang_Manager", &Item_Manager_Cntr::Lang_Manager);
@@ -150,6 +188,16 @@ public:
     }
 
 private:
+    struct SetApplyCell {
+        std::string stat, amount;
+    };
+    // [set 1 .. 46][pieces 2 .. 5], read at the first use.
+    std::vector<std::array<SetApplyCell, 4>> setApplyTexts_;
+    bool setApplyLoaded_ = false;
+    void loadSetApplyTexts();
+    void clip(const char* name);
+    eng::GameObject* itemInfoChild(const char* name) const;
+
     // Equipment rows of each grade, in catalogue order (indexes into HS_ItemList), and the
     // material rows of each grade; built by LoadItemXML.
     std::unordered_map<std::string, std::vector<Item*>> itemsByGrade_;

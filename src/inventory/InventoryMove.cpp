@@ -245,6 +245,7 @@ void Inventory_Manager_Cntr::ItemToSlot() {
     draggedIcon->Slot = Selected_Slot;
     draggedIcon->SlotName = dstKey;
     dragged->SetParent(target->parent(), true);
+    refreshAfterMove();
     clearDrag();
     eng::GameObject* info = live(CanvasItemInfo) ? CanvasItemInfo->Find("ItemInfoWindow") : nullptr;
     if (!info || !info->activeSelf()) UnShowEquipSlot();
@@ -300,7 +301,10 @@ void Inventory_Manager_Cntr::QuickEquip(const std::string& EquipButton_YN) {
     } else if (byButton) {
         // The window now stands for the item that came off, which lies in the bag.
         ItemInfoItem = worn->ref();
-        if (Item_Cntr* ic = worn->GetComponent<Item_Cntr>()) ItemInfoSlot = ic->Slot;
+        if (Item_Cntr* ic = worn->GetComponent<Item_Cntr>()) {
+            ItemInfoSlot = ic->Slot;
+            ic->OpenItemInfoWindow("Item");
+        }
     }
 }
 

@@ -200,6 +200,8 @@ void Inventory_Manager_Cntr::CheckBlur() {
 
 void Inventory_Manager_Cntr::CloseItemInfoWindow() {
     if (eng::GameObject* w = live(childOf(CanvasItemInfo, "ItemInfoWindow"))) w->SetActive(false);
+    // A set stone shown before must not lend its set to the next item's set button.
+    SelectedMaterialNo = 0;
     UnShowEquipSlot();
     CloseItemInfoWindow_Princess();
     if (eng::GameObject* skin = live(childOf(CanvasItemInfo, "SkinInfoWindow")); skin && skin->activeSelf())
@@ -268,6 +270,7 @@ void Inventory_Manager_Cntr::LoadPrincessStatus(const std::string& T) {
     portrait->SetActive(true);
     if (auto* img = portrait->GetComponent<eng::Image>(); img && !img->hasSprite())
         img->sprite = "Sprite/Princess/Portrait/Princess_" + T + "_Idle";
+    ShowPrincessInfo(T);
     // A refresh of a panel already open keeps the icons on screen.
     if (panel->activeSelf()) return;
     for (std::string_view slotName : Data_Manager_Cntr::ItemSlotType) {
@@ -277,16 +280,25 @@ void Inventory_Manager_Cntr::LoadPrincessStatus(const std::string& T) {
 }
 
 void Inventory_Manager_Cntr::OpenPrincessStatus(const std::string& T) {
-    if (eng::Prefs().GetString(Keys::Princess_Online_YN(T)) != "Y") {
+    // L has no skin to change.
+    const bool hasSkins = T.size() == 1 && T[0] >= 'A' && T[0] <= 'K';
+    if (eng::GameObject* skin = live(childOf(InvPrincess, "Button_Skin"))) skin->SetActive(hasSkins);
+    if (T.empty() || eng::Prefs().GetString(Keys::Princess_Online_YN(T)) != "Y") {
         say("A", text("ONLINE_ONLY_CHECK"));
         return;
     }
+    InitBeforeStat();
     clip(UI_Sound_Manager, "PrincessClick_" + T);
     ClosePrincessStatus();
     LoadPrincessStatus(T);
     if (eng::GameObject* panel = live(InvPrincess)) panel->SetActive(true);
     OpenInventory();
     CheckBlur();
+    // A bag item's popup left open offers the buttons for the princess now shown.
+    eng::GameObject* info = live(childOf(CanvasItemInfo, "ItemInfoWindow"));
+    if (Item_Cntr* ic = iconOf(ItemInfoItem);
+        ic && info && info->activeSelf() && ic->SlotName.find("Inv_") != std::string::npos)
+        ic->OpenItemInfoWindow("Item");
 }
 
 void Inventory_Manager_Cntr::ClosePrincessStatus() {
@@ -294,10 +306,20 @@ void Inventory_Manager_Cntr::ClosePrincessStatus() {
     if (eng::GameObject* panel = live(InvPrincess)) panel->SetActive(false);
     CheckBlur();
     CloseInventory("N");
+    CloseSetApplyInfoWindow();
+    CloseSkillWindow();
     clip(UI_Sound_Manager, "ButtonClick_2");
     ItemIcon::destroyIcons(live(InvPrincess));
-    if (Item_Cntr* ic = iconOf(ItemInfoItem); ic && ic->SlotName.find("InvPrincess") != std::string::npos)
-        CloseItemInfoWindow();
+    if (Item_Cntr* ic = iconOf(ItemInfoItem)) {
+        if (ic->SlotName.find("InvPrincess") != std::string::npos) {
+            CloseItemInfoWindow();
+        } else if (ic->SlotName.find("Inv_") != std::string::npos) {
+            // A bag item stays on show, but there is no princess to put it on.
+            eng::GameObject* info = live(childOf(CanvasItemInfo, "ItemInfoWindow"));
+            ItemIcon::showChild(info, "Button_Equip", false);
+            ItemIcon::showChild(info, "Button_UnEquip", false);
+        }
+    }
     InvPrincessType.clear();
     UnShowSameTypeItem();
 }
@@ -385,7 +407,22 @@ void Inventory_Manager_Cntr::Reflect(eng::ClassBuilder<Inventory_Manager_Cntr>& 
     c.method("SetPrincessInv", &Inventory_Manager_Cntr::SetPrincessInv);
     c.method("OpenPrincessStatus", &Inventory_Manager_Cntr::OpenPrincessStatus);
     c.method("ClosePrincessStatus", &Inventory_Manager_Cntr::ClosePrincessStatus);
-    c.method("ButtonClick_ClosePrincessStatus", &Inventory_Manager_Cntr::ClosePrincessStatus);
+    c.method("ButtonClick_ClosePrincessStatus", &Inventory_Manager_Cntr::ButtonClick_ClosePrincessStatus);
+    c.method("ShowPrincessInfo", &Inventory_Manager_Cntr::ShowPrincessInfo);
+    c.method("InitBeforeStat", &Inventory_Manager_Cntr::InitBeforeStat);
+    c.method("OpenPrincessStatusPrev", &Inventory_Manager_Cntr::OpenPrincessStatusPrev);
+    c.method("OpenPrincessStatusNext", &Inventory_Manager_Cntr::OpenPrincessStatusNext);
+    c.method("CheckLeftStat", &Inventory_Manager_Cntr::CheckLeftStat);
+    c.method("PlusStat", &Inventory_Manager_Cntr::PlusStat);
+    c.method("PlusStat_Count", &Inventory_Manager_Cntr::PlusStat_Count);
+    c.method("StatReset_Step_1", &Inventory_Manager_Cntr::StatReset_Step_1);
+    c.method("StatReset_Step_2", &Inventory_Manager_Cntr::StatReset_Step_2);
+    c.method("Button_Click_OpenSetApplyInfoWindow", &Inventory_Manager_Cntr::Button_Click_OpenSetApplyInfoWindow);
+    c.method("OpenSetApplyInfoWindow", &Inventory_Manager_Cntr::OpenSetApplyInfoWindow);
+    c.method("ButtonClick_CloseSetApplyInfoWindow", &Inventory_Manager_Cntr::ButtonClick_CloseSetApplyInfoWindow);
+    c.method("CloseSetApplyInfoWindow", &Inventory_Manager_Cntr::CloseSetApplyInfoWindow);
+    c.method("SetApplyInfoWindow", &Inventory_Manager_Cntr::SetApplyInfoWindow);
+    c.method("ShowSetItemInfoForItemInven", &Inventory_Manager_Cntr::ShowSetItemInfoForItemInven);
     c.method("ShowEquipSlot", &Inventory_Manager_Cntr::ShowEquipSlot);
     c.method("UnShowEquipSlot", &Inventory_Manager_Cntr::UnShowEquipSlot);
     c.method("ShowSameTypeItem", &Inventory_Manager_Cntr::ShowSameTypeItem);
@@ -409,5 +446,7 @@ void Inventory_Manager_Cntr::Reflect(eng::ClassBuilder<Inventory_Manager_Cntr>& 
     c.field("ClickedSlotType", &Inventory_Manager_Cntr::ClickedSlotType);
     c.field("SelectedMaterialNo", &Inventory_Manager_Cntr::SelectedMaterialNo);
     c.field("UpgradeType", &Inventory_Manager_Cntr::UpgradeType);
+    c.field("Selected_Stat", &Inventory_Manager_Cntr::Selected_Stat);
+    c.field("Stat_Plus_Count", &Inventory_Manager_Cntr::Stat_Plus_Count);
 }
 ENG_REGISTER_SCRIPT(Inventory_Manager_Cntr)

@@ -108,6 +108,56 @@ public:
     void ShowSameTypeItem();
     void UnShowSameTypeItem();
 
+    // ---- The status window -------------------------------------------------------------------------
+    // The figures of the previous display of the shown princess, to colour what a change did;
+    // Before_Physics_Damage_Value 0 means there is none.
+    float Before_Physics_Damage_Value = 0, Before_Critical_Damage_Value = 0, Before_Boss_Add_Damage_Value = 0;
+    float Before_Critical_Percent_Value = 0, Before_ST_Regen_Value = 0, Before_Avoid_Percent_Value = 0;
+    float Before_Blood_Percent_Value = 0, Before_Blood_Damage_Value = 0, Before_HP_Regen_Value = 0;
+    float Before_Physics_Defence_Value = 0, Before_Max_HP_Value = 0, Before_Stun_Reg_Value = 0;
+    float Before_Bleeding_Percent_Value = 0, Before_Bleeding_Damage_Value = 0, Before_Start_Behavior_Value = 0;
+    float Before_Max_Behavior_Value = 0;
+    int32_t Before_STR = 0, Before_DEX = 0, Before_CON = 0;
+    // The stat a plus button raised last; the next display lights what it feeds, then forgets it.
+    std::string Selected_Stat;
+    // How many points a plus button spends: 1, 10 or 100.
+    int32_t Stat_Plus_Count = 1;
+
+    // Fills the figures of princess T: level, EXP, the sixteen combat figures (green what rose
+    // since the previous display, red what fell), her points with their bonuses, the free points.
+    void ShowPrincessInfo(const std::string& T);
+    // Forgets the previous display (the next one colours nothing).
+    void InitBeforeStat();
+    // Steps to the previous or next princess who has joined.
+    void OpenPrincessStatusPrev();
+    void OpenPrincessStatusNext();
+    void ButtonClick_ClosePrincessStatus();
+    // The letter after (step 1) or before (step -1) From whose princess has joined, the shown one
+    // not counted; "" when none has or From is no letter.
+    static std::string NextOnlinePrincess(const std::string& From, int step);
+
+    // ---- Stat points ----------------------------------------------------------------------------
+    // Shows the free points of T and the plus buttons while any is free.
+    void CheckLeftStat(const std::string& T);
+    // Spends Stat_Plus_Count points (at most the free ones) on "STR", "INT", "DEX" or "CON".
+    void PlusStat(const std::string& Stat);
+    // The spending step: 1, 10, 100, then 1 again.
+    void PlusStat_Count();
+    // Asks for consent to take every spent point back; on yes the dialog sends StatReset_Step_2.
+    void StatReset_Step_1();
+    void StatReset_Step_2();
+
+    // ---- The set bonus panel ----------------------------------------------------------------------
+    // The set button of the status window: opens the panel, or closes it when open.
+    void Button_Click_OpenSetApplyInfoWindow();
+    void OpenSetApplyInfoWindow();
+    void ButtonClick_CloseSetApplyInfoWindow();
+    void CloseSetApplyInfoWindow();
+    // One line for every bonus step the worn items of the shown princess reach.
+    void SetApplyInfoWindow();
+    // The set window of the popup for the set stone shown (SelectedMaterialNo).
+    void ShowSetItemInfoForItemInven();
+
     // ---- Moves ----------------------------------------------------------------------------------
     // Carries out the move the drag fields describe; ends with all four empty.
     void ItemToSlot();
@@ -137,6 +187,8 @@ private:
     void moveSound(const Item& moved, const Item& targetThing, const std::string& srcKey, const std::string& dstKey,
                    bool exchange);
     void unEquipInto(eng::ObjectRef item, eng::ObjectRef slot, bool comparison);
+    // After a move: the figures of the princess on the doll and the set bonus panel.
+    void refreshAfterMove();
 };
 
 // The item of an icon or of a slot object: through its Item_Cntr, else its Slot_Cntr; nullopt

@@ -45,16 +45,16 @@ void destroyIcons(eng::GameObject* parent) {
         if (c->compareTag("Item")) eng::Destroy(c);
 }
 
-namespace {
-
-eng::Text* textOf(eng::GameObject* icon, std::string_view child) {
-    eng::GameObject* c = icon ? icon->FindChild(child) : nullptr;
+eng::Text* textOf(eng::GameObject* obj, std::string_view child) {
+    eng::GameObject* c = obj ? obj->FindChild(child) : nullptr;
     return c ? c->GetComponent<eng::Text>() : nullptr;
 }
-eng::Image* imageOf(eng::GameObject* icon, std::string_view child) {
-    eng::GameObject* c = icon ? icon->FindChild(child) : nullptr;
+eng::Image* imageOf(eng::GameObject* obj, std::string_view child) {
+    eng::GameObject* c = obj ? obj->FindChild(child) : nullptr;
     return c ? c->GetComponent<eng::Image>() : nullptr;
 }
+
+namespace {
 
 // Makes one icon and gives it its slot and key; null (logged by the loader) without a template.
 eng::GameObject* makeIcon(const std::string& key, eng::GameObject* parent, eng::GameObject* slot) {

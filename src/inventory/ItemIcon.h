@@ -8,7 +8,9 @@
 
 namespace eng {
 class GameObject;
-}
+class Image;
+class Text;
+}  // namespace eng
 
 namespace ItemIcon {
 
@@ -31,6 +33,9 @@ void build(const std::string& key, eng::GameObject* parent, eng::GameObject* slo
 // logged once. False then.
 bool buildOrSkip(const std::string& key, eng::GameObject* parent, eng::GameObject* slot, Place place);
 
+// The Text or Image of a child of `obj`; null when either is missing.
+eng::Text* textOf(eng::GameObject* obj, std::string_view child);
+eng::Image* imageOf(eng::GameObject* obj, std::string_view child);
 // Shows or hides a child of `obj` (nothing when either is missing).
 void showChild(eng::GameObject* obj, std::string_view child, bool on);
 // The image of the child "Img_Here" switched on or off (the object stays shown).

@@ -1,6 +1,7 @@
 #include "inventory/Item_Cntr.h"
 
 #include "core/Common.h"
+#include "core/Keys.h"
 #include "inventory/Inventory_Manager_Cntr.h"
 #include "inventory/ItemIcon.h"
 #include "inventory/Slot_Cntr.h"
@@ -108,14 +109,30 @@ void Item_Cntr::CloseItemInfoWindow() {
     if (eng::GameObject* s = live(Slot)) eng::SendMessage(s, "CloseItemInfoWindow");
 }
 
+void Item_Cntr::OpenItemInfoWindow(const std::string& Type) {
+    if (ITMC && live(Inventory_Manager)) ITMC->ItemInfoItem = gameObject()->ref();
+    eng::GameObject* slot = live(Slot);
+    if (!slot) return;
+    if (Type == "Reward" || Type == "Result") {
+        if (Slot_Cntr* sc = slot->GetComponent<Slot_Cntr>()) {
+            const std::string dungeon = eng::Prefs().GetString(Keys::DungeonType);
+            sc->SlotName =
+                SlotName + "_" + dungeon + "_" + std::to_string(eng::Prefs().GetInt(Keys::DungeonDifficulty(dungeon)));
+        }
+    }
+    eng::SendMessage(slot, "OpenItemInfoWindow", eng::Value(Type));
+}
+
 void Item_Cntr::UpdateInfo() {
     const Item item = GetItemInfo();
     eng::GameObject* self = gameObject();
-    if (eng::GameObject* o = self->FindChild("Txt_UpgradeLevel"))
-        if (auto* t = o->GetComponent<eng::Text>()) {
+    if (eng::GameObject* o = self->FindChild("Txt_UpgradeLevel")) {
+        if (auto* t = o->GetComponent<eng::Text>(); t && item.UpgradeLevel > 0) {
             t->text = "+" + std::to_string(item.UpgradeLevel);
             t->color = Common::getItemUpgradeassColorText(item.UpgradeLevel);
         }
+        o->SetActive(item.UpgradeLevel > 0);
+    }
     if (eng::GameObject* o = self->FindChild("Txt_Value"))
         if (auto* t = o->GetComponent<eng::Text>()) t->text = eng::formatFloatShortest(item.Value + item.UpgradeValue);
     showChild("Img_Lock", item.Lock_YN == "Y");
@@ -130,6 +147,7 @@ void Item_Cntr::Reflect(eng::ClassBuilder<Item_Cntr>& c) {
     c.method("ItemToSlot", &Item_Cntr::EndDrag);
     c.method("CloseItemInfoWindow", &Item_Cntr::CloseItemInfoWindow);
     c.method("UpdateInfo", &Item_Cntr::UpdateInfo);
+    c.method("OpenItemInfoWindow", &Item_Cntr::OpenItemInfoWindow);
     c.method("ItemInfoWindowReset", &Item_Cntr::ItemInfoWindowReset);
     c.field("Slot", &Item_Cntr::Slot);
     c.field("SlotName", &Item_Cntr::SlotName);

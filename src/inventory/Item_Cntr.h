@@ -49,6 +49,10 @@ public:
     void EndDrag(eng::Value touch);
     // Sends "CloseItemInfoWindow" to the icon's slot.
     void CloseItemInfoWindow();
+    // A touch on the icon: it becomes the manager's ItemInfoItem, a reward's slot is pointed at
+    // the key of the dungeon and difficulty chosen ("Reward", "Result"), and the slot decides what
+    // the touch opens (Slot_Cntr::OpenItemInfoWindow).
+    void OpenItemInfoWindow(const std::string& Type);
     // Redraws the labels from the record under SlotName (after a lock, upgrade or "seen").
     void UpdateInfo();
     void ItemInfoWindowReset() {}

@@ -97,6 +97,7 @@ void Slot_Cntr::Reflect(eng::ClassBuilder<Slot_Cntr>& c) {
     c.method("OpenItemBox", &Slot_Cntr::OpenItemBox);
     c.method("CloseItemInfoWindow", &Slot_Cntr::CloseItemInfoWindow);
     c.method("CloseItemInfoWindow_Princess", &Slot_Cntr::CloseItemInfoWindow_Princess);
+    c.method("OpenItemInfoWindow", &Slot_Cntr::OpenItemInfoWindow);
     c.field("SlotName", &Slot_Cntr::SlotName);
     c.field("SlotType", &Slot_Cntr::SlotType);
 }

@@ -38,6 +38,20 @@ public:
     void CloseItemInfoWindow();
     void CloseItemInfoWindow_Princess();
 
+    // ---- The item popup --------------------------------------------------------------------------
+    // A touch on the icon lying on this slot, of kind ItemType ("Item" for the bag and the doll,
+    // "Reward" for the map's previews, "Result" for the battle's rewards): a princess token opens
+    // her status, a box opens, an empty place does nothing; anything else fills and shows the
+    // popup "ItemInfoWindow" with the buttons that act on it and, for a bag item while a princess
+    // is shown in "Main", the worn item of the same type in "ItemInfoWindow_Princess".
+    void OpenItemInfoWindow(const std::string& ItemType);
+    // Fills `window` from a stored item record, as a touch of kind `kind` shows it; returns the
+    // item type it showed ("" when the record had none).
+    std::string FillItemInfoWindow(eng::GameObject* window, const std::string& record, const std::string& kind);
+    // Hides the option lines, the kind of the main value and the description of `window`, which
+    // not every record fills again.
+    static void ResetItemInfoWindow(eng::GameObject* window);
+
     static void Reflect(eng::ClassBuilder<Slot_Cntr>& c);
 
 private:
@@ -46,4 +60,5 @@ private:
     Inventory_Manager_Cntr* ITMC = nullptr;
     eng::ValueList arr;
     void findManager();
+    void compareWithWorn(const std::string& shownType, const std::string& kind);
 };

@@ -122,10 +122,13 @@ TEST_F(DragDropTest, BagMovesExchangesAndDropsThatGoBack) {
     EXPECT_THAT(sounds(), ElementsAre("ui:ItemDrop"));
     EXPECT_EQ(iconOn(bag("Inv_9"))->position(), obj(bag("Inv_9"))->position());
 
-    // Back onto its own slot, and beside every slot: nothing is written, nothing sounds.
+    // Back onto its own slot (a finger that never leaves the icon is a tap, which opens its
+    // popup), and beside every slot: nothing is written, no move sounds.
     const std::string before = dump();
     settle();
     ASSERT_TRUE(drag(iconOn(bag("Inv_2")), bag("Inv_2")));
+    EXPECT_THAT(sounds(), ElementsAre("ui:ButtonClick_1"));
+    im().CloseItemInfoWindow();
     ASSERT_TRUE(drag(iconOn(bag("Inv_2")), "CanvasInv/InvCommon/TrashAll"));
     EXPECT_EQ(dump(), before);
     EXPECT_THAT(writtenKeys(), IsEmpty());

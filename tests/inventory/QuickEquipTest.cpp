@@ -3,6 +3,7 @@
 // bag slot; a princess who cannot wield it, or a full bag, says so and nothing moves.
 #include "core/Item_Manager_Cntr.h"
 #include "inventory/InventoryFixture.h"
+#include "platform/Text.h"
 
 namespace invtest {
 namespace {
@@ -43,7 +44,11 @@ TEST_F(QuickEquipTest, TheEquipButtonTradesWithTheWornRingAndShowsTheOneThatCame
     im().QuickEquip("Y");
     EXPECT_EQ(worn("Ring", "A"), ring);
     EXPECT_EQ(prefs().GetString(Keys::Inv(3)), old);
-    EXPECT_THAT(sounds(), ElementsAre("ui:ItemSet"));
+    // The popup opens again on the ring that came off, now a bag item.
+    EXPECT_THAT(sounds(), ElementsAre("ui:ItemSet", "ui:ButtonClick_1"));
+    EXPECT_TRUE(windowOpen());
+    EXPECT_EQ(engine().FindPath("CanvasItemInfo/ItemInfoWindow/Txt_ItemName")->GetComponent<eng::Text>()->text,
+              "Set09_ring");
     EXPECT_EQ(im().ItemInfoItem, oldIcon);
     EXPECT_EQ(oldIcon->GetComponent<Item_Cntr>()->SlotName, "Inv_3");
     EXPECT_EQ(oldIcon->parent(), obj(bag()));
