@@ -4,7 +4,8 @@
 PRINCESS_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                    libpugixml-dev libsqlite3-dev
                    libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-                   fonts-dejavu-core fonts-noto-cjk xvfb xauth clang-format)
+                   fonts-dejavu-core fonts-noto-cjk xvfb xauth clang-format
+                   python3 librsvg2-bin)
 
 princess_install_deps() {
   local missing=()

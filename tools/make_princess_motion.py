@@ -8,7 +8,8 @@ triggers and timed events her controller holds. Every skin a letter has gets the
     python3 tools/make_princess_motion.py
 
 It rewrites assets/Sprite/Princess/Motion/Princess_<L>/Skin_<n>/Princess_<L>.xml and the
-"Button_Skill_<k>" bindings of assets/Prefab/Princess/Princess_<L>.xml; a test checks both.
+"Button_Skill_<k>" bindings of assets/Prefab/Princess/Princess_<L>.xml, with the skill's picture on
+each button of her action menu (the plain attack and her four skills); a test checks both.
 """
 import os
 import re
@@ -217,6 +218,36 @@ def controller_xml(letter):
     return "\n".join(lines) + "\n"
 
 
+# The picture of each of her five action buttons (the plain attack, then skills 1 to 4): the same
+# skill pictures her skill window shows. A guard button shows "DefenceStart" until she guards.
+SKILL_ICONS = {
+    "A": ("Skill_164", "Skill_162", "Skill_104", "Skill_035", "Skill_121"),
+    "B": ("Skill_164", "Skill_034", "Skill_046", "Skill_156", "Skill_085"),
+    "C": ("Skill_154", "Skill_020", "Skill_153", "Skill_161", "Skill_029"),
+    "D": ("Skill_164", "Skill_140", "Skill_049", "Skill_039", "Skill_163"),
+    "E": ("Skill_164", "Skill_044", "Skill_069", "DEFUP", "Skill_081"),
+    "F": ("Skill_164", "Skill_053", "Skill_134", "Skill_165", "Skill_100"),
+    "G": ("Skill_164", "DefenceStart", "Skill_096", "Skill_034_2", "Skill_098"),
+    "H": ("Skill_164", "Skill_053", "Skill_144", "Skill_102", "Skill_126"),
+    "I": ("Skill_048", "Skill_097", "Skill_070", "Skill_042", "Skill_018"),
+    "J": ("Skill_164", "Skill_172", "Skill_155", "Skill_045", "Skill_015"),
+    "K": ("Skill_154", "Skill_092", "Skill_076", "Skill_171", "Skill_173"),
+    "L": ("Skill_164", "DefenceStart", "Skill_212", "Skill_213", "HurtBy"),
+}
+
+
+def set_button_pictures(letter, text):
+    buttons = ["Button_Attack"] + ["Button_Skill_%d" % k for k in range(1, 5)]
+    for button, name in zip(buttons, SKILL_ICONS[letter]):
+        pattern = re.compile(r'(<Object name="%s"[^>]*>(?:(?!</Object>).)*?<Object name="Image">\s*'
+                             r'<Component type="RectTransform"[^\n]*\n\s*<Component type="Image")(?: sprite="[^"]*")?'
+                             % button, re.S)
+        text, n = pattern.subn(r'\1 sprite="Sprite/Item/Skill/%s"' % name, text, count=1)
+        if n != 1:
+            sys.exit("Princess_%s: no picture found for %s" % (letter, button))
+    return text
+
+
 def rebind_template(letter):
     path = os.path.join(ROOT, "assets", "Prefab", "Princess", "Princess_%s.xml" % letter)
     with open(path, encoding="utf-8") as f:
@@ -227,6 +258,7 @@ def rebind_template(letter):
         text, n = pattern.subn(r'\1method="%s" arg="%s"' % (method, arg), text, count=1)
         if n != 1:
             sys.exit("Princess_%s: no binding found for Button_Skill_%d" % (letter, k))
+    text = set_button_pictures(letter, text)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
 

@@ -441,7 +441,7 @@ SDL_Surface* makePlaceholder(std::string_view path, int width, int height, TextR
                 [](float u, float v) { return v < 0.45f && u > 0.04f && u < 0.96f && v > 0.04f; });
         labelPx = static_cast<int>(std::min(height * 0.32f, width / (0.62f * std::max<size_t>(label.size(), 3))));
     } else {
-        labelRoom = height >= 48 ? 0.16f : 0.0f;
+        labelRoom = text && height >= 48 ? 0.16f : 0.0f;
         labelPx =
             static_cast<int>(std::min(height * labelRoom * 0.85f, width / (0.62f * std::max<size_t>(label.size(), 3))));
         if (kind == PlaceholderKind::Figure) drawFigure(c, color, labelRoom);

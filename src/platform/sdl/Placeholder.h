@@ -1,7 +1,7 @@
 #pragma once
 // Pictures for sprite paths that have no file yet. Each path always gives the same picture: a
-// rounded panel in a colour taken from a hash of the path, with a short label from its last
-// segment. Paths the game names in its placeholder rules get simple figures instead (a standing
+// rounded panel in a colour taken from a hash of the path (the scene renderer draws it without a
+// label, since a path is no word for a player; the resolver logs the missing file once). Paths the game names in its placeholder rules get simple figures instead (a standing
 // figure or a creature), so a battle reads at a glance. A real file at the path (assets/<path>.png or .jpg) replaces the picture with no code
 // change. A path whose last segment reads "shape_<kind>_<frame>" (kind burst, slash, ring, sparks,
 // beam, cloud or drop; frame 0..3) is one frame of a short animated shape, drawn in white so the
@@ -46,7 +46,8 @@ bool placeholderFillsView(std::string_view path);
 inline constexpr float kPixelsPerUnit = 100.0f;
 
 // Draws the picture for `path` into a new ARGB8888 surface of width × height pixels (the caller
-// frees it). `text` sets the label (null: no label). `mirrored` turns the figure to face the
+// frees it). `text` sets a label from the path's last segment (null: no label, and a figure
+// takes the whole height). `mirrored` turns the figure to face the
 // other way while the label stays readable (a flipped sprite).
 SDL_Surface* makePlaceholder(std::string_view path, int width, int height, TextRenderer* text, bool mirrored = false);
 

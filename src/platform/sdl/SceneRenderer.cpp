@@ -141,7 +141,8 @@ const TextureCache::Entry& TextureCache::get(const std::string& path, float draw
     Entry e;
     e.placeholder = true;
     e.lastUsed = frame_;
-    if (SDL_Surface* s = makePlaceholder(path, tw, th, text_, mirrored)) {
+    // Drawn without its label: a path is an internal name, and the missing file is in the log.
+    if (SDL_Surface* s = makePlaceholder(path, tw, th, nullptr, mirrored)) {
         e.texture = SDL_CreateTextureFromSurface(renderer_, s);
         e.width = s->w;
         e.height = s->h;

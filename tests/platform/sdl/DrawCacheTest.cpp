@@ -57,8 +57,9 @@ std::string str(const Rgb& p) {
 // A picture's pixel `plain` drawn in colour `c` over `under`: each channel times its colour (above
 // 1 brightens, up to white), blended by the colour's alpha.
 Rgb tinted(const Rgb& plain, const Rgb& under, const eng::Color& c) {
+    // A channel brightens at most to double its picture: the part above 1 is one added pass.
     auto ch = [&](int v, float k, int u) {
-        const float t = std::min(255.0f, v * k);
+        const float t = std::min(255.0f, v * std::min(k, 2.0f));
         return static_cast<int>(std::lround(t * c.a + u * (1.0f - c.a)));
     };
     return {ch(plain.r, c.r, under.r), ch(plain.g, c.g, under.g), ch(plain.b, c.b, under.b)};
