@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "battle/Battle_Manager_Cntr.h"
-#include "battle/EnemyTeamControl_Manager_Cntr.h"
-#include "battle/TeamControl_Manager_Cntr.h"
 #include "platform/Log.h"
 #include "platform/Sprite.h"
 #include "platform/Widgets.h"
@@ -81,16 +78,12 @@ Partners Partners::find() {
     p.MainCamera = byName("MainCamera");
     p.Damage_Value_Manager = byName("Damage_Value_Manager");
     p.TeamControl_Manager = byName("TeamControl_Manager");
-    p.TCM = p.TeamControl_Manager ? p.TeamControl_Manager->GetComponent<TeamControl_Manager_Cntr>() : nullptr;
     p.EnemyTeamControl_Manager = byName("EnemyTeamControl_Manager");
-    p.ETCM = p.EnemyTeamControl_Manager ? p.EnemyTeamControl_Manager->GetComponent<EnemyTeamControl_Manager_Cntr>()
-                                        : nullptr;
     p.Sound_Manager = byName("Sound_Manager");
     p.UI_Sound_Manager = byName("UI_Sound_Manager");
     p.Ani_Manager = byName("Ani_Manager");
     p.GPGS = byName("GPGS");
     p.Battle_Manager = byName("Battle_Manager");
-    p.BMC = p.Battle_Manager ? p.Battle_Manager->GetComponent<Battle_Manager_Cntr>() : nullptr;
     p.Team = byName("Team");
     p.PositionPoint = byName("PositionPoint");
     return p;

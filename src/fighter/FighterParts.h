@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fighter/StatusMarks.h"
@@ -19,9 +20,6 @@
 namespace eng {
 class Image;
 }
-class TeamControl_Manager_Cntr;
-class EnemyTeamControl_Manager_Cntr;
-class Battle_Manager_Cntr;
 
 namespace fighter {
 
@@ -65,28 +63,32 @@ void tintSprites(eng::GameObject* root, const eng::Color& color, bool keepNoColo
 struct Partners {
     eng::ObjectRef MainCamera, Damage_Value_Manager, TeamControl_Manager, EnemyTeamControl_Manager, Sound_Manager,
         UI_Sound_Manager, Ani_Manager, GPGS, Battle_Manager, Team, PositionPoint;
-    TeamControl_Manager_Cntr* TCM = nullptr;
-    EnemyTeamControl_Manager_Cntr* ETCM = nullptr;
-    Battle_Manager_Cntr* BMC = nullptr;
 
     static Partners find();
-    // Writes them into the fighter's same-named fields.
+    // Writes them into the fighter's same-named fields, with the scripts of the director and the
+    // two team controllers (the fighter, which knows their classes, takes them off the objects).
     template <class F>
     void into(F& f) const {
         f.MainCamera = MainCamera;
         f.Damage_Value_Manager = Damage_Value_Manager;
         f.TeamControl_Manager = TeamControl_Manager;
-        f.TCM = TCM;
+        f.TCM = scriptOf<std::remove_pointer_t<decltype(f.TCM)>>(TeamControl_Manager);
         f.EnemyTeamControl_Manager = EnemyTeamControl_Manager;
-        f.ETCM = ETCM;
+        f.ETCM = scriptOf<std::remove_pointer_t<decltype(f.ETCM)>>(EnemyTeamControl_Manager);
         f.Sound_Manager = Sound_Manager;
         f.UI_Sound_Manager = UI_Sound_Manager;
         f.Ani_Manager = Ani_Manager;
         f.GPGS = GPGS;
         f.Battle_Manager = Battle_Manager;
-        f.BMC = BMC;
+        f.BMC = scriptOf<std::remove_pointer_t<decltype(f.BMC)>>(Battle_Manager);
         f.Team = Team;
         f.PositionPoint = PositionPoint;
+    }
+
+private:
+    template <class T>
+    static T* scriptOf(const eng::ObjectRef& o) {
+        return o ? o->GetComponent<T>() : nullptr;
     }
 };
 

@@ -1,6 +1,5 @@
 #include "menus/Sound_Manager_Cntr.h"
 
-#include "battle/Battle_Manager_Cntr.h"
 #include "core/Keys.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
@@ -133,9 +132,10 @@ void Sound_Manager_Cntr::MainBgmChange(const std::string& BgmName) {
 bool Sound_Manager_Cntr::battleDecided() const {
     // Outside a battle there is nothing to decide: the new music fades in.
     if (!Manager) return false;
+    // The director is read by name: the sound manager serves every scene and knows no battle.
     eng::GameObject* bm = Manager->FindChild("Battle_Manager");
-    auto* director = bm ? bm->GetComponent<Battle_Manager_Cntr>() : nullptr;
-    return director && director->BattleEnd_YN != "N";
+    eng::Component* director = bm ? bm->GetComponentByName("Battle_Manager_Cntr") : nullptr;
+    return director && director->getField("BattleEnd_YN").asString() != "N";
 }
 
 eng::Routine Sound_Manager_Cntr::IE_MainBgmChange(std::string BgmName) {

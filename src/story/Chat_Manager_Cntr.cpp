@@ -6,7 +6,6 @@
 #include "core/Common.h"
 #include "core/Keys.h"
 #include "core/Lang_Manager_Cntr.h"
-#include "menus/System_Manager_Cntr.h"
 #include "platform/Animator.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
@@ -302,10 +301,18 @@ double Chat_Manager_Cntr::segment(const std::vector<std::string>& parts, bool fr
     }
     if (key == "SystemMessage") {
         if (lacks(1)) return 0;
+        // Called by name: the message window belongs to the screens above the story.
         eng::GameObject* sm = eng::Find("System_Manager");
-        auto* smc = sm ? sm->GetComponent<System_Manager_Cntr>() : nullptr;
-        if (!smc) absent("\"System_Manager\"");
-        else smc->BattleMessage(*value(1), 2.0f, "White");
+        eng::Component* smc = sm ? sm->GetComponentByName("System_Manager_Cntr") : nullptr;
+        if (!smc) {
+            absent("\"System_Manager\"");
+        } else {
+            eng::ValueTable message;
+            message.set("Message", eng::Value(*value(1)));
+            message.set("Duration", eng::Value(2.0f));
+            message.set("TextColor", eng::Value("White"));
+            smc->callMethod("BattleMessage", eng::Value(message));
+        }
         return 0;
     }
     return 0;  // not a key of ours: nothing to do
