@@ -19,7 +19,8 @@
 class EnemyTeamControl_Manager_Cntr : public eng::Component {
     ENG_SCRIPT(EnemyTeamControl_Manager_Cntr)
 public:
-    // In declaration order.
+    // The fields in the order Reflect registers them (scene files and the driver reach them by
+    // these names).
     eng::ObjectRef EnemyTeam;                           // "EnemyTeam", parent of the enemy objects
     int32_t Selected_Enemy_No = 0;                      // operand of the moves
     eng::ObjectRef FrontEnemy, MiddleEnemy, BackEnemy;  // rebuilt by CheckEnemyPosition

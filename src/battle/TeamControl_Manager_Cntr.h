@@ -30,7 +30,8 @@ class Lang_Manager_Cntr;
 class TeamControl_Manager_Cntr : public eng::Component {
     ENG_SCRIPT(TeamControl_Manager_Cntr)
 public:
-    // In declaration order. Partners are found when the object loads.
+    // The fields in the order Reflect registers them (scene files and the driver reach them by
+    // these names). Partners are found when the object loads.
     eng::ObjectRef EnemyTeamControl_Manager;
     eng::ObjectRef Ani_Manager;
     eng::ObjectRef Sound_Manager;

@@ -14,7 +14,8 @@
 class Enemy : public eng::Component {
     ENG_SCRIPT(Enemy)
 public:
-    // In declaration order. A new record holds "" and 0 everywhere.
+    // The fields in the order Reflect registers them (scene files and the driver reach them by
+    // these names). A new record holds "" and 0 everywhere.
     eng::ObjectRef Enemy_Manager;  // not read or written by the scaling
     std::string Code;              // the enemy code; the scaling never changes it
     std::string Type_1;

@@ -99,7 +99,9 @@ TEST_F(BattleRewardTest, WonFirstFloorPaysAndTheBackButtonLeadsToTheLobby) {
         engine().step();
         if (engine().sceneName() != scenes.back()) {
             scenes.push_back(engine().sceneName());
-            if (scenes.back() == "Loading") EXPECT_EQ(prefs().GetString(Keys::TargetScene), "Main");
+            if (scenes.back() == "Loading") {
+                EXPECT_EQ(prefs().GetString(Keys::TargetScene), "Main");
+            }
         }
     }
     EXPECT_THAT(scenes, ::testing::ElementsAre("Battle", "Loading", "Main"));
@@ -190,8 +192,9 @@ TEST_F(BattleRewardTest, BooksAndMaterialsByMultiplierDifficultyAndChapter) {
         for (const auto& [key, add] : c.added) EXPECT_EQ(prefs().GetInt(key), add) << key;
         // Nothing else is counted.
         for (const auto& w : prefs().writeLog()) {
-            if (w.key.rfind("SkillBook_Count_", 0) == 0 || w.key.rfind("Material_Count_", 0) == 0)
+            if (w.key.rfind("SkillBook_Count_", 0) == 0 || w.key.rfind("Material_Count_", 0) == 0) {
                 EXPECT_TRUE(c.added.count(w.key)) << w.key;
+            }
         }
         EXPECT_EQ(textAt(std::string(kGetItem) + "RewardItem/Txt_Count"), c.bookFrame);
         ASSERT_TRUE(widget("InvRewardMeterial_4"));

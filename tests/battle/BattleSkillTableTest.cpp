@@ -209,7 +209,9 @@ TEST_F(BattleSkillTableTest, EverySkillButtonOfEveryPrincessDoesWhatItSays) {
         const float hpBefore = p->HP, enemyBefore = enemyHP(), pointsBefore = front->Behavior;
         const float paid = priceOf(*p, r.button);
         press(*p, r.button);
-        if (r.does != Does::Guard) EXPECT_FLOAT_EQ(p->Behavior, 9 - paid);
+        if (r.does != Does::Guard) {
+            EXPECT_FLOAT_EQ(p->Behavior, 9 - paid);
+        }
         // A guard lasts until it is ended, so its check comes before the wait.
         if (r.does == Does::Guard) {
             engine().advance(0.5);
@@ -227,14 +229,17 @@ TEST_F(BattleSkillTableTest, EverySkillButtonOfEveryPrincessDoesWhatItSays) {
             case Does::SelfMark: EXPECT_TRUE(markOn(*p, r.what)); break;
             case Does::TeamMark:
                 for (Princess_Cntr* q : princesses()) EXPECT_TRUE(markOn(*q, r.what)) << q->Princess_Type;
-                if (std::string(r.what) == "Invincible")
+                if (std::string(r.what) == "Invincible") {
                     for (Princess_Cntr* q : princesses()) EXPECT_GT(q->Gaurd_Count, 0) << q->Princess_Type;
+                }
                 break;
             case Does::Heal: EXPECT_GT(p->HP, hpBefore); break;
             case Does::Floor: {
                 const auto& names = Battle_Manager_Cntr::FloorNames();
                 for (int i = 0; i < 9; ++i)
-                    if (std::string(names[static_cast<size_t>(i)]) == r.what) EXPECT_EQ(bm().FloorFlag(i), "Y");
+                    if (std::string(names[static_cast<size_t>(i)]) == r.what) {
+                        EXPECT_EQ(bm().FloorFlag(i), "Y");
+                    }
                 break;
             }
             case Does::EnemyMark:

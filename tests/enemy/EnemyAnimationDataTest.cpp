@@ -95,7 +95,9 @@ TEST_F(EnemyAnimationDataTest, EveryTypeCanPlayEveryActionItsTableChooses) {
                 const std::string method = ev.attribute("method").as_string();
                 const std::string arg = ev.attribute("string").as_string();
                 EXPECT_NE(enemyClass->findMethod(method), nullptr) << method;
-                if (method == "AniEvent" || method == "AniEvent_Param") EXPECT_TRUE(kEvents.count(arg)) << arg;
+                if (method == "AniEvent" || method == "AniEvent_Param") {
+                    EXPECT_TRUE(kEvents.count(arg)) << arg;
+                }
                 if (method == "AniEffect") {
                     EXPECT_TRUE(sequences.count(arg)) << arg;
                     specialsUsed.insert(arg);

@@ -82,7 +82,9 @@ TEST_F(EnemyHurtTest, DamageFollowsDefenceGuardAndTheSpread) {
         EXPECT_EQ(hurtClip, !c.guard);
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "DefenceByShield"), c.guard ? 1 : 0);
         EXPECT_EQ(sounds.back(), "Sword_Hurt");
-        if (c.defence == 1000) EXPECT_TRUE(want >= 27 && want <= 33) << want;
+        if (c.defence == 1000) {
+            EXPECT_TRUE(want >= 27 && want <= 33) << want;
+        }
         // The hit ran the enemy's tick once more.
         EXPECT_EQ(e.TicCount, 1);
         engine().Destroy(e.gameObject());

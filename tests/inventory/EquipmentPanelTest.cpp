@@ -32,7 +32,9 @@ TEST_F(EquipmentPanelTest, WeaponSlotsFollowThePrincessShown) {
         EXPECT_EQ(symbol("InvPrincessWeapon_1"), std::string("Sprite/UI/SlotType/") + c.weapon);
         EXPECT_EQ(slot("InvPrincessSubWeapon_1")->SlotType, c.sub ? c.sub : "SubWeapon");
         EXPECT_EQ(obj(doll("InvPrincessSubWeapon_1"))->activeSelf(), c.sub != nullptr);
-        if (c.sub) EXPECT_EQ(symbol("InvPrincessSubWeapon_1"), std::string("Sprite/UI/SlotType/") + c.sub);
+        if (c.sub) {
+            EXPECT_EQ(symbol("InvPrincessSubWeapon_1"), std::string("Sprite/UI/SlotType/") + c.sub);
+        }
         EXPECT_EQ(slot("InvPrincessRing_1")->SlotName, std::string("InvPrincessRing_1_") + c.letter);
         EXPECT_EQ(slot("InvPrincessShoes_1")->SlotName, std::string("InvPrincessShoes_1_") + c.letter);
     }

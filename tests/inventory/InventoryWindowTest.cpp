@@ -77,7 +77,9 @@ TEST_F(InventoryWindowTest, AMouseDragFromTheBagOntoTheDollEquipsTheItem) {
         ASSERT_LE(r.xMax(), w) << n;
         ASSERT_GE(r.y, 0) << n;
         ASSERT_LE(r.yMax(), h) << n;
-        if (n % 10 != 0) EXPECT_LT(r.xMax(), eng::Layout::screenRect(obj(bag("Inv_" + std::to_string(n + 1)))).x) << n;
+        if (n % 10 != 0) {
+            EXPECT_LT(r.xMax(), eng::Layout::screenRect(obj(bag("Inv_" + std::to_string(n + 1)))).x) << n;
+        }
         // A corner of an empty slot shows the slot's colour: nothing else lies over the bag.
         if (iconOn(bag("Inv_" + std::to_string(n)))) continue;
         SDL_Surface* px = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ARGB8888, 0);

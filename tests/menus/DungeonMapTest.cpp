@@ -118,8 +118,9 @@ TEST_F(DungeonMapTest, ProgressDifficultyAndTheMultiplier) {
     EXPECT_EQ(textAt(m("MapInfo/Button_Multy/Txt_Multy")), "X3");
     // The counts are found by the icons' item widget, which names their slot.
     const auto icons = eng::FindGameObjectsWithTag("Reward");
-    if (!icons.empty() && !menus::widgetSlotName(icons.back()).empty())
+    if (!icons.empty() && !menus::widgetSlotName(icons.back()).empty()) {
         EXPECT_THAT(rewardIcons(), ElementsAre("item", "item", "3", "3", "9", "9"));
+    }
     EXPECT_EQ(textAt("CanvasSystem/Message/Txt_Message"), "Rewards and enemies grow 3 times over from now on!");
 
     // The endless dungeon has no multiplier and no preview; choosing another deletes its mode.

@@ -96,7 +96,9 @@ TEST_F(LoadingSceneTest, TargetSceneOtherThanMainOrBattleLoadsMain) {
         prefs().SetString(Keys::TargetScene, c.stored);
         ASSERT_TRUE(engine().LoadSceneNow("Loading"));
         EXPECT_EQ(nextScene(), c.loaded);
-        if (std::string(c.stored) != c.loaded) EXPECT_EQ(logCount("is neither \"Main\" nor \"Battle\""), 1u);
+        if (std::string(c.stored) != c.loaded) {
+            EXPECT_EQ(logCount("is neither \"Main\" nor \"Battle\""), 1u);
+        }
     }
 }
 

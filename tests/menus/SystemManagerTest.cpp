@@ -226,7 +226,9 @@ TEST_F(SystemManagerTest, DeveloperPageOpensOnlyAnHttpsAddressFromTheSettings) {
         system().OpenConfirmCommon("TARQUELLLINK");
         system().ConfirmCommon("Y");
         ASSERT_EQ(eng::Application::openedUrls().size(), before + (c.opened ? 1 : 0));
-        if (c.opened) EXPECT_EQ(eng::Application::openedUrls().back(), c.url);
+        if (c.opened) {
+            EXPECT_EQ(eng::Application::openedUrls().back(), c.url);
+        }
     }
 }
 

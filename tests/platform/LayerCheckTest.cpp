@@ -60,8 +60,9 @@ TEST(LayerCheckTest, TheEngineIncludesOnlyItself) {
     }
     // The window back end builds on the engine only.
     for (const Include& i : includesUnder(kSrc / "platform" / "sdl", true))
-        if (i.project)
+        if (i.project) {
             EXPECT_EQ(i.target.rfind("platform/", 0), 0u) << i.file << ":" << i.line << " includes " << i.target;
+        }
 }
 
 TEST(LayerCheckTest, GameCodeNeverReachesTheWindow) {

@@ -56,16 +56,18 @@ protected:
                 if (!row) continue;
                 ++now[row->pool];
                 auto [it, added] = shownSince.emplace(o, engine().time());
-                if (!row->kept && row->floor < 0)
+                if (!row->kept && row->floor < 0) {
                     EXPECT_LE(engine().time() - it->second, row->lifetime + 0.15) << o->name() << " stays too long";
+                }
             }
             for (const auto& [pool, n] : now) mostAtOnce[pool] = std::max(mostAtOnce[pool], n);
         }
         EXPECT_GT(results(), 0u) << "the battle did not end";
         auto& ani = *eng::Find("Ani_Manager")->GetComponent<Ani_Manager_Cntr>();
-        if (watch)
+        if (watch) {
             for (const auto& [pool, size] : ani.PoolSizes())
                 EXPECT_LE(size.asInt(), mostAtOnce[pool] + 2) << pool << " holds more than was ever shown at once";
+        }
         return ani.PoolSizes();
     }
 };

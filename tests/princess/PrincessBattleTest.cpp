@@ -119,7 +119,9 @@ TEST_F(PrincessBattleTest, PlainAttackChargesStrikesTheFrontEnemyAndFreesTheTurn
     size_t sent = 0;
     for (AttackListSpy* s : spies) {
         sent += s->lists.size();
-        if (s->gameObject() != front) EXPECT_TRUE(s->lists.empty());
+        if (s->gameObject() != front) {
+            EXPECT_TRUE(s->lists.empty());
+        }
     }
     ASSERT_EQ(sent, 1u);
     const eng::ValueList& hit = front->GetComponent<AttackListSpy>()->lists[0];

@@ -211,7 +211,9 @@ TEST_F(PrincessBuffSkillTest, AttackChainsHoldTheLockAndHitOnTime) {
             ASSERT_EQ(back->lists.size(), 5u);
             EXPECT_EQ(back->lists[0][9].asString(), "Poison");
         }
-        if (std::string(c.name) == "ShockWave") EXPECT_FLOAT_EQ(p.HP, 1);
+        if (std::string(c.name) == "ShockWave") {
+            EXPECT_FLOAT_EQ(p.HP, 1);
+        }
         if (std::string(c.name) == "IceSpear") {
             const auto spears = effects("Ani_IceSpear");
             ASSERT_EQ(spears.size(), 10u);

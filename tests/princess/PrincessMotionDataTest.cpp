@@ -65,11 +65,17 @@ TEST_F(PrincessMotionDataTest, EverySkinHasAControllerWhoseActionsReturnToRest) 
             for (const eng::AnimStateDef& s : ctl->states) {
                 const bool rest = s.name == "Standing" || (s.name == "defensive" && (c == 'G' || c == 'L'));
                 EXPECT_EQ(s.loop, rest) << s.name;
-                if (!rest) EXPECT_TRUE(s.next == "Standing" || s.next.empty()) << s.name;
+                if (!rest) {
+                    EXPECT_TRUE(s.next == "Standing" || s.next.empty()) << s.name;
+                }
                 for (const eng::AnimEvent& e : s.events) {
                     EXPECT_NE(princess->findMethod(e.method), nullptr) << s.name << " " << e.method;
-                    if (e.method == "AniEvent" || e.method == "AniEvent_Param") EXPECT_TRUE(hits.count(e.s)) << e.s;
-                    if (e.method == "AniEffect") EXPECT_TRUE(sequences.count(e.s)) << e.s;
+                    if (e.method == "AniEvent" || e.method == "AniEvent_Param") {
+                        EXPECT_TRUE(hits.count(e.s)) << e.s;
+                    }
+                    if (e.method == "AniEffect") {
+                        EXPECT_TRUE(sequences.count(e.s)) << e.s;
+                    }
                     EXPECT_LE(e.time, s.length) << s.name;
                 }
             }
@@ -107,7 +113,9 @@ TEST_F(PrincessMotionDataTest, SkillButtonsCallWhatTheMenuOffersAndChargeWhatThe
                 const std::string trigger = numbered ? "skill_" + arg : arg;
                 EXPECT_NE(ctl->transitionFor(trigger, "Standing"), nullptr) << trigger;
                 const int slot = Princess_Cntr::SkillCostSlot(t, arg);
-                if (slot >= 0) EXPECT_EQ(price(t, slot), price(t, k)) << arg;
+                if (slot >= 0) {
+                    EXPECT_EQ(price(t, slot), price(t, k)) << arg;
+                }
             } else if (method == "Buff") {
                 const int slot = Princess_Cntr::BuffCostSlot(arg);
                 ASSERT_GE(slot, 0) << arg;

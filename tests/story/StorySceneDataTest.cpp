@@ -91,7 +91,9 @@ TEST_F(StorySceneDataTest, EveryWordIdIsUsedOnceAndReadsInEveryLanguage) {
     std::set<std::string> used;
     for (const auto& [id, n] : uses) {
         used.insert(id);
-        if (id != "CHAT_TRANING") EXPECT_EQ(n, 1) << id << " is used " << n << " times";
+        if (id != "CHAT_TRANING") {
+            EXPECT_EQ(n, 1) << id << " is used " << n << " times";
+        }
     }
     EXPECT_EQ(trainingUses, 23);
     EXPECT_EQ(used, expected);
@@ -169,7 +171,9 @@ TEST_F(StorySceneDataTest, UnstagedScenesOnlyHearPrincessesWhoHaveJoined) {
         for (const ScriptItem& it : s.items) {
             if (it.kind != ScriptItem::Kind::Spoken) continue;
             ASSERT_TRUE(joinDay.count(it.speaker)) << it.speaker;
-            if (s.chapter == 0 && s.day) EXPECT_LT(joinDay.at(it.speaker), std::stoi(*s.day)) << it.wordId;
+            if (s.chapter == 0 && s.day) {
+                EXPECT_LT(joinDay.at(it.speaker), std::stoi(*s.day)) << it.wordId;
+            }
         }
     }
 }
@@ -192,7 +196,9 @@ TEST_F(StorySceneDataTest, EveryStagingPointAndFighterExists) {
                 const bool princessTable = st.table.rfind("SetPrincess", 0) == 0;
                 const std::string tpl = princessTable ? "Princess/Princess_" + key : "Enemy/Enemy_" + key;
                 EXPECT_TRUE(std::filesystem::exists(kGameAssets / "Prefab" / (tpl + ".xml"))) << tpl;
-                if (princessTable) EXPECT_EQ(key.size(), 1u) << key;
+                if (princessTable) {
+                    EXPECT_EQ(key.size(), 1u) << key;
+                }
             }
         }
 }
@@ -241,7 +247,9 @@ TEST_F(StorySceneDataTest, StageDirectionsNameKnownBackgroundsAndMusic) {
                 }
             } else {
                 EXPECT_TRUE(plain.count(d));
-                if (key.rfind("Set", 0) == 0) EXPECT_EQ(s.point, "BattleEnd") << "fighters are placed in battle only";
+                if (key.rfind("Set", 0) == 0) {
+                    EXPECT_EQ(s.point, "BattleEnd") << "fighters are placed in battle only";
+                }
             }
         }
 }
