@@ -430,6 +430,9 @@ std::span<const Driver::Command> Driver::commands() {
          "missing, inactive, not interactable or covered"},
         {"drag", "FROM TO", &Driver::drag, "drags from one object to another through the touch dispatch (12 frames)"},
         {"touch", "X Y", &Driver::touch, "a press and release at screen pixels (one frame)"},
+        {"pick", "X Y", &Driver::pick,
+         "prints the path of the object a touch at screen pixels X, Y would reach (an empty line for none); runs no "
+         "frame"},
         {"key", "NAME", &Driver::key, "a key down this frame, up the next"},
         {"send", "PATH MESSAGE [ARG]", &Driver::send, "sends a named message; an unhandled one is an error"},
         {"call", "PATH METHOD [ARG]", &Driver::call,
@@ -668,16 +671,32 @@ bool Driver::drag(std::string_view rest) {
     return true;
 }
 
-bool Driver::touch(std::string_view rest) {
+bool Driver::screenPoint(const char* cmd, std::string_view rest, Vec3& point) {
     std::string xs, ys;
     rest = token(rest, xs);
     rest = token(rest, ys);
     auto x = parseFloat(xs), y = parseFloat(ys);
-    if (!x || !y || !trimView(rest).empty()) return fail("touch needs two numbers: touch X Y (screen pixels)");
-    if (!onScreen({*x, *y, 0})) return fail("touch: (" + xs + ", " + ys + ") is off the screen");
-    Input::queuePointerDown({*x, *y, 0});
-    Input::queuePointerUp({*x, *y, 0});
+    const std::string name(cmd);
+    if (!x || !y || !trimView(rest).empty()) return fail(name + " needs two numbers: " + name + " X Y (screen pixels)");
+    point = {*x, *y, 0};
+    if (!onScreen(point)) return fail(name + ": (" + xs + ", " + ys + ") is off the screen");
+    return true;
+}
+
+bool Driver::touch(std::string_view rest) {
+    Vec3 p;
+    if (!screenPoint("touch", rest, p)) return false;
+    Input::queuePointerDown(p);
+    Input::queuePointerUp(p);
     engine_.step();
+    return true;
+}
+
+bool Driver::pick(std::string_view rest) {
+    Vec3 p;
+    if (!screenPoint("pick", rest, p)) return false;
+    GameObject* o = Input::pick(p);
+    out_ << (o ? o->path() : std::string()) << "\n";
     return true;
 }
 

@@ -65,6 +65,7 @@ private:
     bool tap(std::string_view rest);
     bool drag(std::string_view rest);
     bool touch(std::string_view rest);
+    bool pick(std::string_view rest);
     bool key(std::string_view rest);
     bool send(std::string_view rest);
     bool call(std::string_view rest);
@@ -88,6 +89,8 @@ private:
     std::optional<Target> target(const char* cmd, std::string_view rest);
 
     bool fail(const std::string& message);
+    // Reads "X Y" (screen pixels on the screen) for `cmd`; false with the error line written.
+    bool screenPoint(const char* cmd, std::string_view rest, Vec3& point);
     // One line of the script, at most kMaxLineBytes of it kept; false at the end of the input.
     bool readLine(std::istream& in, std::string& line);
     Engine& engine_;

@@ -129,8 +129,11 @@ size_t keyIndex(KeyCode k) { return static_cast<size_t>(k); }
 
 // ---- Hit testing ----------------------------------------------------------------------------
 
+// What a touch can meet, in the order things are drawn (DrawOrder.h): screen canvases over the
+// world; in the world, canvases over touch areas.
 struct UiCandidate {
     GameObject* obj;
+    bool world;  // on a world canvas
     int sortingOrder;
     size_t canvasIndex;
     size_t drawIndex;
@@ -142,22 +145,26 @@ struct WorldCandidate {
     uint64_t seq;
 };
 
-void collect(GameObject* o, const Canvas* canvas, int order, size_t canvasIndex, size_t& draw, size_t& canvases,
-             std::vector<UiCandidate>& ui, std::vector<WorldCandidate>& world) {
+struct CanvasScope {
+    const Canvas* outer = nullptr;  // the outermost canvas (layout, world or screen)
+    int order = 0;                  // of the canvas it sorts with
+    size_t index = 0;
+};
+
+void collect(GameObject* o, CanvasScope scope, size_t& draw, size_t& canvases, std::vector<UiCandidate>& ui,
+             std::vector<WorldCandidate>& world) {
     if (o->destroyed() || !o->activeInHierarchy()) return;
-    if (!canvas) {
-        if (Canvas* c = o->GetComponent<Canvas>()) {
-            if (!c->enabled()) return;  // nothing of it is shown
-            canvas = c;
-            order = c->sortingOrder;
-            canvasIndex = canvases++;
-        }
+    if (Canvas* c = o->GetComponent<Canvas>(); c && (!scope.outer || c->overrideSorting)) {
+        if (!c->enabled()) return;  // nothing of it is shown
+        if (!scope.outer) scope.outer = c;
+        scope.order = c->sortingOrder;
+        scope.index = canvases++;
     }
-    if (canvas) {
+    if (scope.outer) {
         for (const auto& comp : o->components()) {
             auto* g = dynamic_cast<Graphic*>(comp.get());
             if (g && g->catchesTouches()) {
-                ui.push_back({o, order, canvasIndex, draw});
+                ui.push_back({o, scope.outer->worldSpace, scope.order, scope.index, draw});
                 break;
             }
         }
@@ -165,7 +172,7 @@ void collect(GameObject* o, const Canvas* canvas, int order, size_t canvasIndex,
     } else if (TouchArea* t = o->GetComponent<TouchArea>(); t && t->enabled()) {
         world.push_back({o, t->sortingOrder, o->creationSeq()});
     }
-    for (GameObject* c : o->children()) collect(c, canvas, order, canvasIndex, draw, canvases, ui, world);
+    for (GameObject* c : o->children()) collect(c, scope, draw, canvases, ui, world);
 }
 
 bool insideMasks(const GameObject* o, const Vec3& p) {
@@ -548,12 +555,13 @@ std::vector<GameObject*> raycastAll(const Vec3& screen) {
     std::vector<UiCandidate> ui;
     std::vector<WorldCandidate> world;
     size_t draw = 0, canvases = 0;
-    for (GameObject* r : e.roots()) collect(r, nullptr, 0, 0, draw, canvases, ui, world);
+    for (GameObject* r : e.roots()) collect(r, CanvasScope{}, draw, canvases, ui, world);
 
     std::vector<UiCandidate> uiHits;
     for (const UiCandidate& c : ui)
         if (Layout::screenRect(c.obj).contains(screen) && insideMasks(c.obj, screen)) uiHits.push_back(c);
     std::sort(uiHits.begin(), uiHits.end(), [](const UiCandidate& a, const UiCandidate& b) {
+        if (a.world != b.world) return b.world;  // the screen over the world
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         if (a.canvasIndex != b.canvasIndex) return a.canvasIndex > b.canvasIndex;
         return a.drawIndex > b.drawIndex;
@@ -588,6 +596,14 @@ GameObject* handlerFor(GameObject* from, TouchEvent e) {
     for (GameObject* o = from; o; o = o->parent())
         if (objectHandles(o, e)) return o;
     return nullptr;
+}
+
+GameObject* pick(const Vec3& screen) {
+    GameObject* hit = raycast(screen);
+    if (!hit) return nullptr;
+    for (TouchEvent e : {TouchEvent::Click, TouchEvent::PointerDown, TouchEvent::DragStart})
+        if (GameObject* h = handlerFor(hit, e)) return h;
+    return hit;
 }
 
 bool screenPointOf(const GameObject* obj, Vec3& out) {

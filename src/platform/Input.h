@@ -4,10 +4,11 @@
 // key states change there, and touches are dispatched to the topmost object that catches them.
 //
 // Touch dispatch (docs/ENGINE.md "User interface, input, camera and application"):
-//   - the object hit is the topmost catcher under the finger: canvases by sortingOrder (higher
-//     first), within one the later in draw order (later sibling, child over parent); graphics
-//     that catch touches (Graphic::raycastTarget) are catchers. Below every canvas, world objects
-//     with a TouchArea, through the main camera, by sortingOrder.
+//   - the object hit is the topmost catcher under the finger, in the order things are drawn
+//     (DrawOrder.h): screen canvases by sortingOrder (higher first), then world canvases, then
+//     world objects with a TouchArea (through the main camera, by sortingOrder); within a canvas
+//     the later in draw order (later sibling, child over parent). Graphics that catch touches
+//     (Graphic::raycastTarget) are catchers.
 //   - each event goes to the nearest object at or above the hit whose components handle it
 //     (PointerReceiver::handles), and there to every such component.
 //   - press: PointerDown; release on the same handler without a drag: PointerUp, then Click.
@@ -135,6 +136,10 @@ GameObject* raycast(const Vec3& screen);
 std::vector<GameObject*> raycastAll(const Vec3& screen);
 // The nearest object at or above `from` that has a component handling `e`.
 GameObject* handlerFor(GameObject* from, TouchEvent e);
+// What a finger at the point meets: the nearest object at or above the topmost catcher that
+// takes a press (click, then press, then drag handlers), else the catcher itself (a panel that
+// blocks); null when nothing catches a touch there.
+GameObject* pick(const Vec3& screen);
 // The screen point a tap on the object aims at: its rect's centre (UI) or its touch area's centre
 // (world). False when it has neither.
 bool screenPointOf(const GameObject* obj, Vec3& out);

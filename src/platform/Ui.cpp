@@ -219,6 +219,7 @@ void Canvas::Reflect(ClassBuilder<Canvas>& c) {
     c.field("referenceHeight", &Canvas::referenceHeight);
     c.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     c.field("worldSpace", &Canvas::worldSpace);
+    c.field("overrideSorting", &Canvas::overrideSorting);
 }
 
 // ---- Slider ---------------------------------------------------------------------------------

@@ -77,11 +77,14 @@ Canvas* canvasOf(const GameObject* obj);
 // canvas units to world units (its rect is its RectTransform's size, else the reference size,
 // centred on the object), and the main camera maps them to the screen; children placed by world
 // position (floating numbers) show where they are. Higher `sortingOrder` draws on top and takes
-// touches first; within a canvas, later siblings and children draw over earlier ones.
+// touches first; within a canvas, later siblings and children draw over earlier ones. Every
+// screen canvas is drawn over the whole world, world canvases included (DrawOrder.h). A canvas
+// nested in another is a plain group unless `overrideSorting` is on: then it sorts on its own.
 class Canvas : public Component {
     ENG_SCRIPT(Canvas)
 public:
     int sortingOrder = 0;
+    bool overrideSorting = false;
     float referenceWidth = 1920;
     float referenceHeight = 1080;
     float matchWidthOrHeight = 0.5f;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/Camera.h"
+#include "platform/DrawOrder.h"
 #include "platform/Log.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
@@ -225,8 +226,9 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    drawWorld(engine);
-    drawCanvases(engine);
+    const std::vector<DrawItem> list = DrawOrder::list(engine);
+    drawWorld(engine, list);
+    drawCanvases(list);
     SDL_RenderSetClipRect(renderer_, nullptr);
     textures_.endFrame();
     texts_.endFrame();
@@ -284,7 +286,7 @@ void SceneRenderer::drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst
 
 // ---- World -------------------------------------------------------------------------------------
 
-void SceneRenderer::drawWorld(Engine& engine) {
+void SceneRenderer::drawWorld(Engine& engine, const std::vector<DrawItem>& list) {
     Camera* cam = Camera::main();
     const Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
     SDL_SetRenderDrawColor(renderer_, to8(bg.r), to8(bg.g), to8(bg.b), 255);
@@ -296,36 +298,18 @@ void SceneRenderer::drawWorld(Engine& engine) {
         SpriteRef sprite;
         Color color;
         bool flipX, flipY;
-        int primary;
     };
     std::vector<Item> items;
-    for (SpriteRenderer* r : SpriteRenderer::drawOrder(engine)) {
-        const SortingGroup* g = SortingGroup::of(r->gameObject());
-        items.push_back(
-            {r->gameObject(), r->sprite, r->color, r->flipX, r->flipY, g ? g->sortingOrder : r->sortingOrder});
-    }
-    // Quads with a material: drawn among the sprites by their sorting order.
-    bool meshes = false;
-    std::vector<GameObject*> stack;
-    for (auto roots = engine.roots(); !roots.empty(); roots.pop_back()) stack.push_back(roots.back());
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        for (MeshRenderer* m : o->GetComponents<MeshRenderer>()) {
-            if (!m->enabled()) continue;
-            MaterialRef mat = m->drawnMaterial();
-            if (!mat || !mat->mainTexture()) continue;
-            const SortingGroup* g = SortingGroup::of(o);
-            items.push_back({o, mat->mainTexture(), mat->color, false, false, g ? g->sortingOrder : m->sortingOrder});
-            meshes = true;
+    for (const DrawItem& d : list) {
+        if (d.kind == DrawItem::Kind::Sprite) {
+            auto* r = static_cast<SpriteRenderer*>(d.source);
+            items.push_back({d.object, r->sprite, r->color, r->flipX, r->flipY});
+        } else if (d.kind == DrawItem::Kind::Mesh) {
+            MaterialRef mat = static_cast<MeshRenderer*>(d.source)->drawnMaterial();
+            items.push_back({d.object, mat->mainTexture(), mat->color, false, false});
         }
-        const auto& kids = o->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
-    if (meshes)
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return a.primary < b.primary; });
+    (void)engine;
 
     const float ppu = static_cast<float>(height_) / (2.0f * std::max(cam->orthographicSize, 1e-6f));
     for (const Item& it : items) {
@@ -360,6 +344,12 @@ void SceneRenderer::drawWorld(Engine& engine) {
         if (it.flipY) flip |= SDL_FLIP_VERTICAL;
         drawEntry(tex, dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip), it.color);
         ++stats_.sprites;
+    }
+    // World canvases belong to the world: over its sprites, blurred with it.
+    for (const DrawItem& d : list) {
+        if (d.kind != DrawItem::Kind::WorldCanvas) continue;
+        drawNode(d.object, Tint{}, true);
+        ++stats_.canvases;
     }
     if (cam->blur) blurTarget();
 }
@@ -413,29 +403,10 @@ void SceneRenderer::blurTarget() {
 
 // ---- Canvases ---------------------------------------------------------------------------------
 
-void SceneRenderer::drawCanvases(Engine& engine) {
-    struct Item {
-        GameObject* obj;
-        int order;
-    };
-    std::vector<Item> canvases;
-    std::vector<GameObject*> stack;
-    for (auto roots = engine.roots(); !roots.empty(); roots.pop_back()) stack.push_back(roots.back());
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (o->destroyed() || !o->activeInHierarchy()) continue;
-        if (Canvas* c = o->GetComponent<Canvas>()) {
-            if (c->enabled()) canvases.push_back({o, c->sortingOrder});
-            continue;  // everything below belongs to this canvas
-        }
-        const auto& kids = o->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-    }
-    // The order touches see them in: higher sortingOrder on top, ties: the later canvas.
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Item& a, const Item& b) { return a.order < b.order; });
-    for (const Item& c : canvases) {
-        drawNode(c.obj, Tint{});
+void SceneRenderer::drawCanvases(const std::vector<DrawItem>& list) {
+    for (const DrawItem& d : list) {
+        if (d.kind != DrawItem::Kind::ScreenCanvas) continue;
+        drawNode(d.object, Tint{}, true);
         ++stats_.canvases;
     }
 }
@@ -452,8 +423,11 @@ void SceneRenderer::popClip() {
     SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
 }
 
-void SceneRenderer::drawNode(GameObject* o, Tint tint) {
+void SceneRenderer::drawNode(GameObject* o, Tint tint, bool canvasRoot) {
     if (o->destroyed() || !o->activeSelf()) return;
+    // A nested canvas that sorts on its own is drawn in its own place of the list.
+    if (!canvasRoot)
+        if (auto* c = o->GetComponent<Canvas>(); c && c->overrideSorting) return;
     for (const auto& comp : o->components()) {
         Component* c = comp.get();
         bool selectable = false, usable = true;
@@ -487,7 +461,7 @@ void SceneRenderer::drawNode(GameObject* o, Tint tint) {
             }
         }
     }
-    for (GameObject* child : o->children()) drawNode(child, tint);
+    for (GameObject* child : o->children()) drawNode(child, tint, false);
     if (clipped) popClip();
 }
 

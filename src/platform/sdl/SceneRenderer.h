@@ -1,13 +1,14 @@
 #pragma once
-// Draws an engine's object tree with an SDL renderer, once a frame:
+// Draws an engine's object tree with an SDL renderer, once a frame, in the engine's draw order
+// (DrawOrder.h):
 //   1. the camera's background colour, then world sprites (SpriteRenderer, MeshRenderer) in the
 //      engine's draw order through the orthographic main camera: colour (above 1 brightens),
-//      flip, rotation, negative scale mirrors;
-//   2. the blur switch of the camera blurs what the camera shows (the world), not the canvases;
-//   3. canvases in the order touches see them (sortingOrder, then the later canvas on top), each
-//      depth first (later siblings and children over earlier): images (colour, fill amount,
-//      preserveAspect), texts (colour markup, line breaks, wrapped to their rectangle), input
-//      fields, clipped by rect masks. Widgets show their state through their graphics: a button,
+//      flip, rotation, negative scale mirrors; then the world canvases;
+//   2. the blur switch of the camera blurs what the camera shows (the world), not the screen;
+//   3. screen canvases in the order touches see them (sortingOrder, then the later canvas on
+//      top), each depth first (later siblings and children over earlier): images (colour, fill
+//      amount, preserveAspect), texts (colour markup, line breaks, wrapped to their rectangle),
+//      input fields, clipped by rect masks. Widgets show their state through their graphics: a button,
 //      toggle or slider that is not interactable is greyed with everything under it, and the
 //      button held down by the finger is darkened.
 // Sprite paths without a file are drawn as generated pictures (Placeholder.h).
@@ -26,7 +27,8 @@
 
 namespace eng {
 class Text;
-}
+struct DrawItem;
+}  // namespace eng
 
 namespace eng::sdl {
 
@@ -112,10 +114,10 @@ public:
 
 private:
     struct Tint;
-    void drawWorld(Engine& engine);
+    void drawWorld(Engine& engine, const std::vector<DrawItem>& list);
     void blurTarget();
-    void drawCanvases(Engine& engine);
-    void drawNode(GameObject* o, Tint tint);
+    void drawCanvases(const std::vector<DrawItem>& list);
+    void drawNode(GameObject* o, Tint tint, bool canvasRoot);
     void drawImage(GameObject* o, const class Image& img, const Tint& tint);
     void drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup, Align align,
                   const Tint& tint, bool wrapLines = true, bool top = false);
