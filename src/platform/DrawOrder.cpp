@@ -60,8 +60,8 @@ std::vector<DrawItem> list(Engine& engine) {
             if (!c->enabled()) continue;  // nothing of it is shown
             const bool inWorld = outer ? outer->worldSpace : c->worldSpace;
             (inWorld ? worldCanvases : screenCanvases)
-                .push_back({inWorld ? DrawItem::Kind::WorldCanvas : DrawItem::Kind::ScreenCanvas, o, c,
-                            c->sortingOrder});
+                .push_back(
+                    {inWorld ? DrawItem::Kind::WorldCanvas : DrawItem::Kind::ScreenCanvas, o, c, c->sortingOrder});
             if (!outer) outer = c;
         }
         const auto& kids = o->children();
