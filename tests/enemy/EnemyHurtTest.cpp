@@ -165,7 +165,7 @@ TEST_F(EnemyHurtTest, AvoidanceAtTheChanceItself) {
         hurt(e, attack(100));
         EXPECT_EQ(e.HP == hp, c.avoided) << "HP " << hp << " -> " << e.HP;
         ASSERT_FALSE(numbers().empty());
-        const auto& shown = numbers().back().arg;
+        const eng::Value shown = numbers().back().arg;  // a copy: numbers() is a temporary
         EXPECT_EQ(shown.size() > 5 && shown[5].asString() == "Avoid", c.avoided);
     }
 }

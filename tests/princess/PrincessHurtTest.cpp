@@ -150,7 +150,7 @@ TEST_F(PrincessHurtTest, AvoidanceAtTheChanceItself) {
         p.Hurt(hit(100));
         EXPECT_EQ(p.HP == hp, c.avoided) << "HP " << hp << " -> " << p.HP;
         ASSERT_FALSE(numbers().empty());
-        const auto& shown = numbers().back().arg;
+        const eng::Value shown = numbers().back().arg;  // a copy: numbers() is a temporary
         EXPECT_EQ(shown.size() > 5 && shown[5].toString() == "Avoid", c.avoided);
     }
 }
