@@ -6,11 +6,13 @@ changing the layout, and `--check` to verify the committed scene still matches."
 import pathlib
 import sys
 
+import inventory_items_parts as items
 from inventory_status_parts import item_info_children, set_apply_window, status_children
 from menus_inventory_parts import CANVAS_CHILDREN, MANAGER_SCRIPTS
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENE = ROOT / "assets" / "Scene" / "Main.xml"
+BATTLE = ROOT / "assets" / "Scene" / "Battle.xml"
 BEGIN = "  <!-- inventory screens: written by tools/make_inventory_canvas.py -->\n"
 END = "  <!-- end of the inventory screens -->\n"
 
@@ -24,8 +26,6 @@ DOLL = [
     ("Weapon", -110, -50), ("Helmet", -330, 310), ("Gloves", -330, -50), ("Armor", -330, 190),
     ("Belt", 330, -50), ("Shoes", 330, 70),
 ]
-SLOT = 84        # bag slot size
-STEP = 90        # bag slot spacing
 DOLL_SLOT = 110  # equipment slot size
 
 
@@ -33,18 +33,6 @@ def here(size):
     return (f'<Object name="Img_Here"><Component type="RectTransform" sizeDelta="{size} {size}"/>'
             f'<Component type="Image" color="1 0.9 0.2 0.6" '
             f'raycastTarget="false" enabled="false"/></Object>')
-
-
-def bag_slot(n):
-    row, col = divmod(n - 1, 10)
-    x = -405 + STEP * col
-    y = 405 - STEP * row
-    return (f'            <Object name="Inv_{n}" position="{x} {y} 0">'
-            f'<Component type="RectTransform" sizeDelta="{SLOT} {SLOT}"/>'
-            f'<Component type="Image" color="0.32 0.29 0.42 1"/>'
-            f'<Component type="Slot_Cntr" SlotName="Inv_{n}" SlotType=""/>'
-            f'<Component type="TouchHandler"><OnPointerEnter method="SetSelectedSlot"/>'
-            f'<OnDrop method="SetSelectedSlot"/></Component></Object>\n')
 
 
 def doll_slot(name, x, y):
@@ -95,8 +83,9 @@ def block():
                '        <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_ClosePrincessStatus"/></Component>\n'
                '      </Object>\n')
     out.append(status_children())
+    out.append(items.DOLL_CHILDREN)
     out.append('    </Object>\n')
-    # The bag, right half: 10 x 10 slots, all in view.
+    # The bag, right half: its hundred slots in a list that scrolls, its buttons beside it.
     out.append('    <Object name="InvCommon" position="450 0 0" active="false">\n'
                '      <Component type="RectTransform" sizeDelta="960 1040"/>\n'
                '      <Component type="Image" color="0.16 0.14 0.22 0.96"/>\n'
@@ -105,7 +94,8 @@ def block():
     for i, (grade, colour) in enumerate(GRADES):
         x = -300 + 120 * i
         out.append(f'        <Object name="Toggle_{grade}" position="{x} 0 0"><Component type="RectTransform" sizeDelta="56 56"/>'
-                   f'<Component type="Image" color="{colour}"/><Component type="Toggle" graphic="Checkmark"/>'
+                   f'<Component type="Image" color="{colour}"/><Component type="Toggle" graphic="Checkmark">'
+                   f'<OnValueChanged target="Inventory_Manager" method="InvenToggle"/></Component>'
                    f'<Object name="Checkmark"><Component type="RectTransform" sizeDelta="32 32"/>'
                    f'<Component type="Image" sprite="Sprite/UI/Check" raycastTarget="false"/></Object></Object>\n')
     out.append('      </Object>\n'
@@ -113,44 +103,48 @@ def block():
                '        <Component type="RectTransform" sizeDelta="70 70"/>\n'
                '        <Component type="Image" sprite="Sprite/UI/Button_Close"/>\n'
                '        <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_OpenInventory"/></Component>\n'
-               '      </Object>\n'
-               '      <Object name="Scroll_View" position="0 -30 0">\n'
-               '        <Component type="RectTransform" sizeDelta="900 900"/>\n'
-               '        <Component type="ScrollView"/>\n'
-               '        <Object name="Viewport">\n'
-               '          <Component type="RectTransform" sizeDelta="900 900"/>\n'
-               '          <Component type="RectMask"/>\n'
-               '          <Object name="Content">\n'
-               '            <Component type="RectTransform" sizeDelta="900 900"/>\n')
+               '      </Object>\n')
+    out.append(items.BAG_SCROLL_VIEW)
     for n in range(1, 101):
-        out.append(bag_slot(n))
-    out.append('          </Object>\n        </Object>\n      </Object>\n    </Object>\n')
+        out.append(items.bag_slot(n))
+    out.append('          </Object>\n        </Object>\n      </Object>\n')
+    out.append(items.BAG_CHILDREN)
+    out.append('    </Object>\n')
     out.append(set_apply_window())
+    out.append(items.CANVAS_CHILDREN)
     out.append('  </Object>\n')
     # The item popup, the worn item it is compared with, and the item-set windows over them.
     out.append('  <Object name="CanvasItemInfo">\n    <Component type="Canvas" sortingOrder="30"/>\n')
     out.append(item_info_children())
+    out.append(items.ITEM_INFO_CHILDREN)
     out.append('  </Object>\n')
     out.append(END)
     return "".join(out)
 
 
-def main():
-    text = SCENE.read_text(encoding="utf-8")
-    want = block()
-    if BEGIN in text and END in text:
-        start = text.index(BEGIN)
-        end = text.index(END) + len(END)
-        new = text[:start] + want + text[end:]
+def write(scene, begin, end, want):
+    """Puts `want` between the scene's markers (before its end when it has none); with --check,
+    1 when the committed scene differs instead."""
+    text = scene.read_text(encoding="utf-8")
+    if begin in text and end in text:
+        start = text.index(begin)
+        stop = text.index(end) + len(end)
+        new = text[:start] + want + text[stop:]
     else:
         new = text.replace("</Scene>", want + "</Scene>")
     if "--check" in sys.argv:
         if new != text:
-            print("assets/Scene/Main.xml: the inventory screens differ from tools/make_inventory_canvas.py")
+            print(f"{scene.relative_to(ROOT)}: the inventory screens differ from tools/make_inventory_canvas.py")
             return 1
         return 0
-    SCENE.write_text(new, encoding="utf-8")
+    scene.write_text(new, encoding="utf-8")
     return 0
+
+
+def main():
+    failed = write(SCENE, BEGIN, END, block())
+    failed |= write(BATTLE, items.BATTLE_BEGIN, items.BATTLE_END, items.BATTLE_CANVAS)
+    return failed
 
 
 if __name__ == "__main__":

@@ -234,6 +234,7 @@ void Inventory_Manager_Cntr::ItemToSlot() {
         bottomIcon->Slot = Item_Current_Slot;
         bottomIcon->SlotName = srcKey;
         bottom->SetParent(source->parent(), true);
+        bottom->setLocalScale(source->localScale());
         moveSound(moved, targetThing, srcKey, dstKey, true);
         store.SetString(dstKey, record);
     } else if (target != source) {
@@ -245,6 +246,7 @@ void Inventory_Manager_Cntr::ItemToSlot() {
     draggedIcon->Slot = Selected_Slot;
     draggedIcon->SlotName = dstKey;
     dragged->SetParent(target->parent(), true);
+    dragged->setLocalScale(target->localScale());
     refreshAfterMove();
     clearDrag();
     eng::GameObject* info = live(CanvasItemInfo) ? CanvasItemInfo->Find("ItemInfoWindow") : nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Data_Manager_Cntr.h"
+#include "core/FieldRecord.h"
 #include "core/Keys.h"
 #include "core/Lang_Manager_Cntr.h"
 #include "core/Princess.h"
@@ -57,7 +58,6 @@ std::optional<Item> itemOfObject(const eng::ObjectRef& obj) {
 
 void Inventory_Manager_Cntr::Awake() {
     const std::string& scene = eng::SceneName();
-    SkillWindow = childOf(gameObject()->ref(), "SkillWindow");
     if (scene == "Main") {
         Chat_Manager = found("Chat_Manager");
         Item_Manager = found("Item_Manager");
@@ -90,23 +90,6 @@ void Inventory_Manager_Cntr::Start() {
     CanvasItemInfo = found("CanvasItemInfo");
 }
 
-// ---- Skill window -------------------------------------------------------------------------------
-
-void Inventory_Manager_Cntr::OpenSkillWindow(const std::string& Princess_Type) {
-    SkillWindowPrincessType = Princess_Type;
-    if (eng::GameObject* w = live(SkillWindow)) w->SetActive(true);
-    else
-        eng::Log::once(eng::LogLevel::Warning, "Inventory_Manager noskillwindow",
-                       "Inventory_Manager: no \"SkillWindow\" to show");
-    if (eng::SceneName() == "Battle") eng::Time::setTimeScale(0.0f);
-}
-
-void Inventory_Manager_Cntr::CloseSkillWindow() {
-    if (eng::SceneName() == "Battle") eng::Time::setTimeScale(1.0f);
-    if (eng::GameObject* w = live(SkillWindow)) w->SetActive(false);
-    SkillWindowPrincessType.clear();
-}
-
 // ---- Messages out -------------------------------------------------------------------------------
 
 std::string Inventory_Manager_Cntr::text(const std::string& wordId) const {
@@ -126,15 +109,43 @@ void Inventory_Manager_Cntr::clip(eng::ObjectRef& manager, const std::string& na
     eng::SendMessage(m, "CallClip", eng::Value(arr));
 }
 
-void Inventory_Manager_Cntr::say(const std::string& speaker, const std::string& line) {
+void Inventory_Manager_Cntr::sayLine(const std::string& head, const std::string& line) {
     eng::GameObject* chat = live(Chat_Manager);
     if (!chat) {
         eng::Log::warn("Inventory_Manager: no \"Chat_Manager\" to say: " + line);
         return;
     }
-    arr.clear();
-    arr.emplace_back("Character:Princess_" + speaker + "|Face:Basic|Text:" + line);
-    eng::SendMessage(chat, "Say", eng::Value(arr));
+    // A line of its own: the dialogue reads it while it plays, and the sounds refill arr.
+    eng::ValueList lines{eng::Value(head + "Text:" + line)};
+    eng::SendMessage(chat, "Say", eng::Value(std::move(lines)));
+}
+
+void Inventory_Manager_Cntr::say(const std::string& speaker, const std::string& line) {
+    sayLine("Character:Princess_" + speaker + "|Face:Basic|", line);
+}
+
+void Inventory_Manager_Cntr::sayWhite(const std::string& speaker, const std::string& line) {
+    sayLine("Character:Princess_" + speaker + "|Face:Basic|Color:White|", line);
+}
+
+std::optional<Item> Inventory_Manager_Cntr::shownItem(const eng::ObjectRef& slotRef, const char* doing,
+                                                      std::string* key) {
+    Slot_Cntr* slot = slotOf(slotRef);
+    if (!slot) {
+        eng::Log::warn(std::string("Inventory_Manager: nothing to ") + doing + ", the window shows no slot");
+        return std::nullopt;
+    }
+    if (key) *key = slot->SlotName;
+    try {
+        Item item = slot->GetItemInfo();
+        if (!item.Code.empty()) return item;
+        eng::Log::warn(std::string("Inventory_Manager: nothing to ") + doing + " under " + slot->SlotName +
+                       ", the slot is empty");
+    } catch (const RecordError& e) {
+        eng::Log::error("Inventory_Manager: the item under " + slot->SlotName + " cannot be read (" + e.what() +
+                        "); nothing to " + doing);
+    }
+    return std::nullopt;
 }
 
 // ---- The bag ------------------------------------------------------------------------------------
@@ -391,8 +402,6 @@ void Inventory_Manager_Cntr::UnShowSameTypeItem() {
 }
 
 void Inventory_Manager_Cntr::Reflect(eng::ClassBuilder<Inventory_Manager_Cntr>& c) {
-    c.method("OpenSkillWindow", &Inventory_Manager_Cntr::OpenSkillWindow);
-    c.method("CloseSkillWindow", &Inventory_Manager_Cntr::CloseSkillWindow);
     c.method("Init", &Inventory_Manager_Cntr::Init);
     c.method("LoadInvItem", &Inventory_Manager_Cntr::LoadInvItem);
     c.method("OpenInventory", &Inventory_Manager_Cntr::OpenInventory);
@@ -432,8 +441,6 @@ void Inventory_Manager_Cntr::Reflect(eng::ClassBuilder<Inventory_Manager_Cntr>& 
     c.method("QuickEquip", &Inventory_Manager_Cntr::QuickEquip);
     c.method("QuickUnEquip", &Inventory_Manager_Cntr::QuickUnEquip);
     c.method("QuickUnEquip_Princess", &Inventory_Manager_Cntr::QuickUnEquip_Princess);
-    c.field("SkillWindow", &Inventory_Manager_Cntr::SkillWindow);
-    c.field("SkillWindowPrincessType", &Inventory_Manager_Cntr::SkillWindowPrincessType);
     c.field("InvPrincessType", &Inventory_Manager_Cntr::InvPrincessType);
     c.field("Draging_Item", &Inventory_Manager_Cntr::Draging_Item);
     c.field("Bottom_Item", &Inventory_Manager_Cntr::Bottom_Item);
@@ -448,5 +455,6 @@ void Inventory_Manager_Cntr::Reflect(eng::ClassBuilder<Inventory_Manager_Cntr>& 
     c.field("UpgradeType", &Inventory_Manager_Cntr::UpgradeType);
     c.field("Selected_Stat", &Inventory_Manager_Cntr::Selected_Stat);
     c.field("Stat_Plus_Count", &Inventory_Manager_Cntr::Stat_Plus_Count);
+    ReflectItems(c);
 }
 ENG_REGISTER_SCRIPT(Inventory_Manager_Cntr)

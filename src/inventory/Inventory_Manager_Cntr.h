@@ -57,19 +57,8 @@ public:
 
     eng::ValueList arr;  // scratch list for outgoing messages
 
-    // ---- The skill window (battle) ------------------------------------------------------------
-    // The skill window: the child "SkillWindow" of this object, when it has one.
-    eng::ObjectRef SkillWindow;
-    // The princess whose skills the window shows; "" while it is closed.
-    std::string SkillWindowPrincessType;
-
     void Awake() override;
     void Start() override;
-
-    // Shows the skill window of the princess with this letter; in "Battle" the time scale is 0.
-    void OpenSkillWindow(const std::string& Princess_Type);
-    // In "Battle" the time scale is 1 again; hides the skill window.
-    void CloseSkillWindow();
 
     // ---- The bag --------------------------------------------------------------------------------
     // Empties the four drag fields.
@@ -173,13 +162,95 @@ public:
     void QuickUnEquip();
     void QuickUnEquip_Princess();
 
+    // ---- Discard, lock and the new mark ---------------------------------------------------------
+    // The discard buttons of the two information windows and of the bag ask first; the second
+    // steps come from the confirm dialog's "yes". A discarded item becomes UpgradeLevel + 1
+    // materials of its set.
+    void ThrowItem_Step_1();
+    void ThrowItem_Step_2();
+    void ThrowItem_Princess_Step_1();
+    void ThrowItem_Princess_Step_2();
+    void ThrowAll_Step_1();
+    // Discards every unlocked bag item of the grades whose toggle is on.
+    void ThrowAll_Step_2();
+    // A grade toggle changed: its choice is stored 0.1 s later.
+    void InvenToggle();
+    void SaveTrashToggle();
+    void LockOnItem();
+    void LockOffItem();
+    void LockOnItem_Princess();
+    void LockOffItem_Princess();
+    // The item of the information window has been seen.
+    void NotNew();
+    void ButtonClick_CloseItemInfoWindow();
+    void ButtonClick_CloseItemInfoWindow_Princess();
+
+    // ---- Upgrade --------------------------------------------------------------------------------
+    void ButtonClick_OpenConfirmUpgrade();
+    void ButtonClick_OpenConfirmUpgrade_Princess();
+    void OpenConfirmUpgrade();
+    void OpenConfirmUpgrade_Princess();
+    void ButtonClick_CloseConfirmUpgrade();
+    void CloseConfirmUpgrade();
+    // One upgrade of the item in the confirm window, paid in materials of its set; refused (a
+    // line of princess A) without enough materials or upgrades left.
+    void Upgrade();
+
+    // ---- Skill window and skill-up --------------------------------------------------------------
+    // Shows the five skills of princess T; in "Battle" the game stands still until it closes.
+    void OpenSkillWindow(const std::string& T);
+    // In "Battle" the time scale is 1 again; hides the window.
+    void CloseSkillWindow();
+    void ButtonClick_OpenSkillWindow();
+    void ButtonClick_CloseSkillWindow();
+    void ButtonClick_OpenConfirmSkillUp(int32_t SkillNo);
+    void OpenConfirmSkillUp(int32_t SkillNo);
+    void CloseConfirmSkillUp();
+    // Raises the skill of the confirm window by one level for skill books of her class.
+    void SkillUp();
+    int32_t SelectedSkillNo = 0;
+
+    // ---- Materials and skill books, the stat guide -----------------------------------------------
+    void ButtonClick_OpenItemInven(const std::string& ItemType);
+    void OpenItemInven(const std::string& ItemType);
+    void ButtonClick_CloseItemInven();
+    void CloseItemInven();
+    void ShowSkillBookInfo(const std::string& PrincessClass);
+    void ShowMaterialInfo(int32_t Setno);
+    void ButtonClick_OpenStatGuide();
+    void OpenStatGuide();
+    void CloseStatGuide();
+    void ButtonClick_CloseStatGuide();
+
+    // ---- Sorting and scrolling the bag ----------------------------------------------------------
+    // Sorts the bag by "SetNo", "Value" or "Type" (highest first) into Inv_1 onward, no gaps.
+    void AlignItem(const std::string& AlignType);
+    // Moves the bag's list one step "Up" or "Down"; it bounces back past either end.
+    void CommonInvScroll(const std::string& Type);
+    void CheckCommonInvPositionUp();
+    void CheckCommonInvPositionDown();
+    // The highest resting scroll position of the bag, and one step of its buttons.
+    static constexpr float kBagScrollMax = 3660.0f;
+    static constexpr float kBagScrollStep = 200.0f;
+
     static void Reflect(eng::ClassBuilder<Inventory_Manager_Cntr>& c);
+    // The names of the discard, upgrade, skill, materials and sorting operations.
+    static void ReflectItems(eng::ClassBuilder<Inventory_Manager_Cntr>& c);
 
 private:
     int equipInsteadDepth_ = 0;
     void clearDrag();
     void sendBack();
     void say(const std::string& speaker, const std::string& text);
+    // A line of the speaker in white, as the upgrade and skill-up refusals are said.
+    void sayWhite(const std::string& speaker, const std::string& text);
+    void sayLine(const std::string& head, const std::string& line);
+    // The item the slot of an information window holds now; nullopt (logged, with what was to be
+    // done) when the window shows no slot, the slot is empty or its record cannot be read.
+    std::optional<Item> shownItem(const eng::ObjectRef& slotRef, const char* doing, std::string* key = nullptr);
+    void throwItem(bool comparison);
+    void lockItem(bool comparison, bool lock);
+    void openConfirmUpgrade(bool comparison);
     void clip(eng::ObjectRef& manager, const std::string& name);
     std::string text(const std::string& wordId) const;
     bool equipOrRefuse(const std::string& movedType, bool exchangeBack);

@@ -29,6 +29,16 @@ eng::GameObject* live(const eng::ObjectRef& ref) {
     return o && !o->destroyed() ? o : nullptr;
 }
 
+eng::Text* textAt(eng::GameObject* root, const std::string& path) {
+    eng::GameObject* o = root ? root->Find(path) : nullptr;
+    return o ? o->GetComponent<eng::Text>() : nullptr;
+}
+
+eng::Image* imageAt(eng::GameObject* root, const std::string& path) {
+    eng::GameObject* o = root ? root->Find(path) : nullptr;
+    return o ? o->GetComponent<eng::Image>() : nullptr;
+}
+
 void showChild(eng::GameObject* obj, std::string_view child, bool on) {
     if (eng::GameObject* c = obj ? obj->FindChild(child) : nullptr) c->SetActive(on);
 }
@@ -61,7 +71,8 @@ eng::GameObject* makeIcon(const std::string& key, eng::GameObject* parent, eng::
     eng::GameObject* icon = eng::Instantiate("Prefab/Item/Item", parent);
     if (!icon) return nullptr;
     if (slot) icon->setPosition(slot->position());
-    icon->setLocalScale(eng::Vec3{1, 1, 1});
+    // An icon is drawn the size of its slot: the bag's large slots scale theirs up.
+    icon->setLocalScale(slot ? slot->localScale() : eng::Vec3{1, 1, 1});
     if (auto* ic = icon->GetComponent<Item_Cntr>()) {
         ic->Slot = slot ? slot->ref() : eng::ObjectRef();
         ic->SlotName = key;

@@ -42,6 +42,9 @@ void showChild(eng::GameObject* obj, std::string_view child, bool on);
 void enableHereImage(eng::GameObject* obj, bool on);
 // Destroys every child of `parent` that carries the tag "Item".
 void destroyIcons(eng::GameObject* parent);
+// The text or image at a child path of `root`; null when either is missing.
+eng::Text* textAt(eng::GameObject* root, const std::string& path);
+eng::Image* imageAt(eng::GameObject* root, const std::string& path);
 // A handle's object, null when it is empty or gone.
 eng::GameObject* live(const eng::ObjectRef& ref);
 

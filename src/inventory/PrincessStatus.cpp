@@ -365,5 +365,7 @@ void Inventory_Manager_Cntr::refreshAfterMove() {
         const std::string T = s->SlotName.substr(prefix.size());
         if (isLetter(T)) ShowPrincessInfo(T);
     }
+    // Her skill levels follow what she wears.
+    if (live(InvSkill) && InvSkill->activeSelf() && !InvPrincessType.empty()) OpenSkillWindow(InvPrincessType);
     SetApplyInfoWindow();
 }

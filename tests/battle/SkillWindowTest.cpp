@@ -10,7 +10,7 @@ namespace {
 
 class SkillWindowTest : public TagFixture {
 protected:
-    eng::GameObject* window() { return eng::Find("Inventory_Manager")->FindChild("SkillWindow"); }
+    eng::GameObject* window() { return eng::Find("CanvasInv")->FindChild("InvSkill"); }
     Inventory_Manager_Cntr& im() { return *eng::Find("Inventory_Manager")->GetComponent<Inventory_Manager_Cntr>(); }
 };
 
@@ -26,7 +26,6 @@ TEST_F(SkillWindowTest, OpenStopsTheBattleAndCloseLetsItRunAgain) {
     eng::SendMessage(tcm().gameObject(), "OpenSkillWindow");
     EXPECT_EQ(clips(), std::vector<std::string>{"ButtonClick_1"});
     EXPECT_TRUE(window()->activeSelf());
-    EXPECT_EQ(im().SkillWindowPrincessType, "I");
     EXPECT_EQ(eng::Time::timeScale(), 0.0f);
 
     // Frames go on, game time and the tag wait do not.
@@ -66,7 +65,6 @@ TEST(SkillWindowOutsideBattleTest, TheTimeScaleIsLeftOutsideTheBattleScene) {
     ASSERT_NE(eng::SceneName(), "Battle");
     im->OpenSkillWindow("C");
     EXPECT_EQ(eng::Time::timeScale(), 1.0f);
-    EXPECT_EQ(im->SkillWindowPrincessType, "C");
     eng::Time::setTimeScale(0.5f);
     im->CloseSkillWindow();
     EXPECT_EQ(eng::Time::timeScale(), 0.5f);

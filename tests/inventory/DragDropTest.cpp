@@ -185,12 +185,12 @@ TEST_F(DragDropTest, UnequippingByDragAndSlotHighlights) {
     EXPECT_TRUE(lit("InvPrincessRing_1"));
 
     sounds();
-    ASSERT_TRUE(drag(iconOn(doll("InvPrincessWeapon_1")), bag("Inv_50")));
-    EXPECT_EQ(key(50), scythe);
+    ASSERT_TRUE(drag(iconOn(doll("InvPrincessWeapon_1")), bag("Inv_14")));
+    EXPECT_EQ(key(14), scythe);
     EXPECT_FALSE(prefs().HasKey(Keys::InvPrincessSlot("Weapon", "D")));
     EXPECT_THAT(sounds(), ElementsAre("ui:ItemDrop"));
     EXPECT_FALSE(lit("InvPrincessRing_1"));
-    EXPECT_EQ(iconOn(bag("Inv_50"))->parent(), obj(bag()));
+    EXPECT_EQ(iconOn(bag("Inv_14"))->parent(), obj(bag()));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The bag and the doll in the window: a mouse drag from a bag icon onto the doll equips the
-// item, and the picture shows the hundred bag slots and the doll's ten.
+// item, and the picture shows the bag's list and the doll's ten slots.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -63,21 +63,28 @@ TEST_F(InventoryWindowTest, AMouseDragFromTheBagOntoTheDollEquipsTheItem) {
     ASSERT_TRUE(worn);
     EXPECT_EQ(worn->position(), obj(doll("InvPrincessRing_1"))->position());
 
-    // The picture: the bag's hundred slots lie inside the screen and apart, the doll beside it
-    // (once the start's black panel has faded).
+    // The picture: the first four rows of the bag's list lie inside its view and apart, the rest
+    // below it until the list scrolls, the doll beside it (once the start's black panel has faded).
     engine().advance(1.0);
     window_->drawFrame(engine());
     SDL_Surface* shot = window_->readFrame();
     ASSERT_TRUE(shot);
     const int w = eng::Application::screenWidth(), h = eng::Application::screenHeight();
     int slotPixels = 0;
-    for (int n = 1; n <= 100; ++n) {
+    const eng::Rect view = eng::Layout::screenRect(obj("CanvasInv/InvCommon/Scroll_View/Viewport"));
+    ASSERT_GE(view.x, 0);
+    ASSERT_LE(view.xMax(), w);
+    ASSERT_GE(view.y, 0);
+    ASSERT_LE(view.yMax(), h);
+    for (int n = 21; n <= 100; ++n)
+        EXPECT_LT(eng::Layout::screenRect(obj(bag("Inv_" + std::to_string(n)))).yMax(), view.y) << n;
+    for (int n = 1; n <= 16; ++n) {
         const eng::Rect r = eng::Layout::screenRect(obj(bag("Inv_" + std::to_string(n))));
-        ASSERT_GE(r.x, 0) << n;
-        ASSERT_LE(r.xMax(), w) << n;
-        ASSERT_GE(r.y, 0) << n;
-        ASSERT_LE(r.yMax(), h) << n;
-        if (n % 10 != 0) {
+        ASSERT_GE(r.x, view.x) << n;
+        ASSERT_LE(r.xMax(), view.xMax()) << n;
+        ASSERT_GE(r.y, view.y) << n;
+        ASSERT_LE(r.yMax(), view.yMax()) << n;
+        if (n % 4 != 0) {
             EXPECT_LT(r.xMax(), eng::Layout::screenRect(obj(bag("Inv_" + std::to_string(n + 1)))).x) << n;
         }
         // A corner of an empty slot shows the slot's colour: nothing else lies over the bag.
@@ -91,7 +98,7 @@ TEST_F(InventoryWindowTest, AMouseDragFromTheBagOntoTheDollEquipsTheItem) {
         if (slotColour) ++slotPixels;
         else ADD_FAILURE() << "Inv_" << n << " " << R << " " << G << " " << B;
     }
-    EXPECT_EQ(slotPixels, 99);  // all but the one holding the sword
+    EXPECT_EQ(slotPixels, 15);  // all but the one holding the sword
     const eng::Rect bagRect = eng::Layout::screenRect(obj("CanvasInv/InvCommon"));
     for (const char* s : {"InvPrincessRing_1", "InvPrincessWeapon_1", "InvPrincessShoes_1"})
         EXPECT_LT(eng::Layout::screenRect(obj(doll(s))).xMax(), bagRect.x) << s;
