@@ -2,6 +2,7 @@
 // equip and unequip buttons, which set up a move and run it like a drag.
 #include "core/Common.h"
 #include "core/Data_Manager_Cntr.h"
+#include "core/DropRules.h"
 #include "core/Keys.h"
 #include "core/Princess.h"
 #include "inventory/Inventory_Manager_Cntr.h"
@@ -17,42 +18,14 @@ using ItemIcon::live;
 
 namespace {
 
-// The kinds the drop rules go through, in the order they are checked.
-const char* const kTypeList[] = {"Ring",   "Necklace", "Coat",  "Helmet", "Gloves",     "Armor",   "Belt",
-                                 "Shoes",  "Axe",      "Claw",  "Dagger", "GreatSword", "Hammer",  "Scythe",
-                                 "Shield", "Spear",    "Staff", "Sword",  "SniperGun",  "Princess"};
-
-bool isArmour(std::string_view t) {
-    for (std::string_view a : {"Ring", "Necklace", "Coat", "Helmet", "Gloves", "Armor", "Belt", "Shoes"})
-        if (t == a) return true;
-    return false;
-}
-
-// Who may wear a weapon, and how a princess who may not says so.
-struct WeaponRule {
-    const char* type;
-    const char* word;
-    const char* cls1;
-    const char* cls2;  // a second class that may wear it, or null
-    bool dropsEquip;   // a drop on a wrong slot can put it on (spears have no such rule)
-};
-const WeaponRule kWeaponRules[] = {
-    {"Scythe", "SCYTHE_IS", "Scythe", nullptr, true}, {"SniperGun", "SNIPERGUN_IS", "Sniper", nullptr, true},
-    {"Staff", "STAFF_IS", "Staff", nullptr, true},    {"GreatSword", "GREATSWORD_IS", "BigSword", nullptr, true},
-    {"Spear", "SPEAR_IS", "Lancer", nullptr, false},  {"Shield", "SHIELD_IS", "Shield", nullptr, true},
-    {"Axe", "AXE_IS", "Axe", nullptr, true},          {"Hammer", "HAMMER_IS", "Hammer", nullptr, true},
-    {"Sword", "SWORD_IS", "Sword", "Shield", true},
-};
-const WeaponRule* weaponRule(std::string_view t) {
-    for (const WeaponRule& r : kWeaponRules)
-        if (t == r.type) return &r;
-    return nullptr;
-}
-
-bool isLongRange(const Item& p) { return p.Type1 == "Princess" && (p.Type3 == "Sniper" || p.Type3 == "WhiteMagic"); }
-bool isMelee(const Item& p) { return p.Type1 == "Princess" && p.Type3 != "Sniper" && p.Type3 != "WhiteMagic"; }
 bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 bool online(const std::string& letter) { return eng::Prefs().GetString(Keys::Princess_Online_YN(letter)) == "Y"; }
+// The classes a weapon rule names, as a princess says them ("Scythe", "Sword/Shield").
+std::string classesOf(const DropRules::WeaponRule& r, const char* between) {
+    std::string classes = Common::getPrincessClassName(std::string(r.cls1));
+    if (!r.cls2.empty()) classes += between + Common::getPrincessClassName(std::string(r.cls2));
+    return classes;
+}
 
 }  // namespace
 
@@ -74,18 +47,15 @@ eng::GameObject* Inventory_Manager_Cntr::iconLyingOn(eng::GameObject* slot, eng:
 bool Inventory_Manager_Cntr::equipOrRefuse(const std::string& t, bool exchangeBack) {
     if (!InvPrincessClass || InvPrincessType.empty())
         throw std::runtime_error("no princess is shown in the equipment panel");
-    if (t == "Princess") {
-        say(InvPrincessType, text("CANT_EQUIP"));
-        return false;
+    switch (DropRules::EquipOrRefuse(t, InvPrincessClass->Class)) {
+        case DropRules::Equip::Instead: return true;
+        case DropRules::Equip::Silent: return false;
+        case DropRules::Equip::TokenRefused: say(InvPrincessType, text("CANT_EQUIP")); return false;
+        case DropRules::Equip::ClassRefused: break;
     }
-    if (isArmour(t)) return true;
-    const WeaponRule* r = weaponRule(t);
-    if (!r || !r->dropsEquip) return false;
-    const std::string& cls = InvPrincessClass->Class;
-    if (cls == r->cls1 || (r->cls2 && cls == r->cls2)) return true;
-    std::string classes = Common::getPrincessClassName(r->cls1);
-    if (r->cls2) classes += (exchangeBack ? " / " : "/") + Common::getPrincessClassName(r->cls2);
-    say(InvPrincessType, text(r->word) + " " + classes + text(exchangeBack ? "CANT_EQUIP" : "ONLY_USE"));
+    const DropRules::WeaponRule& r = *DropRules::WeaponRuleOf(t);
+    say(InvPrincessType, text(std::string(r.word)) + " " + classesOf(r, exchangeBack ? " / " : "/") +
+                             text(exchangeBack ? "CANT_EQUIP" : "ONLY_USE"));
     return false;
 }
 
@@ -119,7 +89,7 @@ std::string Inventory_Manager_Cntr::SlotCheck() {
     if (contains(target().SlotName, "InvBatchPrincess") && moved.Type1 != "Princess") sendBack();
     if (live(Bottom_Item) && contains(source.SlotName, "InvBatchPrincess") && lying().Type1 != "Princess") sendBack();
 
-    for (const char* s : kTypeList) {
+    for (std::string_view s : DropRules::kKinds) {
         if (target().SlotType == s && moved.Type1 != s) {
             if (equipOrRefuse(moved.Type1, false)) {
                 equipInstead();
@@ -144,24 +114,20 @@ std::string Inventory_Manager_Cntr::SlotCheck() {
             say("A", text("ONLINE_ONLY"));
             sendBack();
         }
-        if (target().SlotType == "Sniper" && !isLongRange(moved)) {
+        if (target().SlotType == "Sniper" && !DropRules::IsLongRange(moved.Type1, moved.Type3)) {
             say(moved.Type2, text("ONLY_LONG"));
             sendBack();
         }
-        if (live(Bottom_Item) && source.SlotType == "Sniper" && !isLongRange(lying())) {
+        if (live(Bottom_Item) && source.SlotType == "Sniper" && !DropRules::IsLongRange(lying().Type1, lying().Type3)) {
             say(moved.Type2, text("ONLY_LONG"));
             sendBack();
         }
-        auto positionWord = [&]() {
-            const std::string& key = target().SlotName;
-            return key == "InvBatchPrincess_Battle_5" || key == "InvBatchPrincess_Battle_10" ? "ONLY_TAG"
-                                                                                             : "ONLY_MELEE";
-        };
-        if (target().SlotType == "Sworder" && !isMelee(moved)) {
+        auto positionWord = [&]() { return std::string(DropRules::MeleePlaceWord(target().SlotName)); };
+        if (target().SlotType == "Sworder" && !DropRules::IsMelee(moved.Type1, moved.Type3)) {
             say(moved.Type2, text(positionWord()));
             sendBack();
         }
-        if (live(Bottom_Item) && source.SlotType == "Sworder" && !isMelee(lying())) {
+        if (live(Bottom_Item) && source.SlotType == "Sworder" && !DropRules::IsMelee(lying().Type1, lying().Type3)) {
             say(moved.Type2, text(positionWord()));
             sendBack();
         }
@@ -276,11 +242,8 @@ void Inventory_Manager_Cntr::QuickEquip(const std::string& EquipButton_YN) {
             target = s;
     }
     if (!target) {
-        if (const WeaponRule* r = weaponRule(item.Type1)) {
-            std::string classes = Common::getPrincessClassName(r->cls1);
-            if (r->cls2) classes += "/" + Common::getPrincessClassName(r->cls2);
-            say(InvPrincessType, text(r->word) + " " + classes + text("ONLY_USE"));
-        }
+        if (const DropRules::WeaponRule* r = DropRules::WeaponRuleOf(item.Type1))
+            say(InvPrincessType, text(std::string(r->word)) + " " + classesOf(*r, "/") + text("ONLY_USE"));
         clearDrag();
         return;
     }
