@@ -61,9 +61,9 @@ def status_children():
     """Children of "InvPrincess" (indented for it): the header, "Info", "Stat" and the buttons."""
     info = []
     info.append(text("Txt_Class", -80, 475, 460, 44, 28, GOLD, align="Left"))
-    info.append(text("Txt_Name", -80, 432, 460, 40, 30, align="Left"))
-    info.append(text("Txt_LV_Label", -250, 395, 90, 32, 24, word="STATUS_LEVEL", align="Left"))
-    info.append(text("Txt_LV_Value", -180, 395, 70, 32, 24, align="Left"))
+    info.append(text("Txt_Name", -80, 430, 460, 46, 30, align="Left"))
+    info.append(text("Txt_LV_Label", -250, 392, 90, 36, 24, word="STATUS_LEVEL", align="Left"))
+    info.append(text("Txt_LV_Value", -180, 392, 70, 36, 24, align="Left"))
     info.append('<Object name="Slider_EXP" position="60 395 0">'
                 '<Component type="RectTransform" sizeDelta="380 16"/>'
                 '<Component type="Slider" interactable="false" fillRect="Fill Area/Fill"/>'
@@ -86,23 +86,23 @@ def status_children():
     stat = ['<Object name="Stat">', '  <Component type="RectTransform" sizeDelta="820 1040"/>']
     for i, s in enumerate(("STR", "INT", "DEX", "CON")):
         x = -300 + 200 * i
-        stat.append("  " + text(f"Txt_{s}_Label", x - 20, -395, 150, 30, 22, "#C9C2E0",
+        stat.append("  " + text(f"Txt_{s}_Label", x - 20, -394, 150, 34, 22, "#C9C2E0",
                                 word=f"STATUS_{s}"))
         stat.append("  " + text(f"Txt_{s}_Value", x - 20, -428, 150, 32, 22))
         stat.append("  " + button(f"Button_{s}", x + 72, -412, 44, 44, "PlusStat", label="+", size=30,
                                   colour=BUTTON_HOT, arg=s))
-    stat.append("  " + text("Txt_Left_Stat_Label", -295, -480, 170, 34, 22, "#C9C2E0",
+    stat.append("  " + text("Txt_Left_Stat_Label", -325, -480, 160, 36, 22, "#C9C2E0",
                             word="STATUS_FREE_POINTS", align="Left"))
-    stat.append("  " + text("Txt_Left_Stat_Value", -180, -480, 70, 34, 24, GOLD, align="Left"))
-    stat.append("  " + button("Button_Count", -80, -480, 90, 44, "PlusStat_Count", size=24,
-                              children=text("Txt_Count", 0, 0, 90, 40, 24, value="1")))
-    stat.append("  " + button("Button_Reset", 60, -480, 150, 44, "StatReset_Step_1", word="STATUS_RESET", size=22))
+    stat.append("  " + text("Txt_Left_Stat_Value", -215, -480, 56, 36, 24, GOLD, align="Left"))
+    stat.append("  " + button("Button_Count", -145, -480, 80, 44, "PlusStat_Count", size=24,
+                              children=text("Txt_Count", 0, 0, 80, 40, 24, value="1")))
+    stat.append("  " + button("Button_Reset", -15, -480, 150, 44, "StatReset_Step_1", word="STATUS_RESET", size=22))
     stat.append("</Object>")
 
     buttons = [
-        button("Button_SetApply", 215, -480, 130, 44, "Button_Click_OpenSetApplyInfoWindow",
+        button("Button_SetApply", 155, -480, 170, 44, "Button_Click_OpenSetApplyInfoWindow",
                word="STATUS_SETS", size=22),
-        button("Button_Skin", 345, -480, 110, 44, "OpenSKinInfoWindowByPrincess", word="STATUS_SKIN", size=22),
+        button("Button_Skin", 323, -480, 146, 44, "OpenSKinInfoWindowByPrincess", word="STATUS_SKIN", size=22),
         button("Button_Prev", 230, 475, 60, 60, "OpenPrincessStatusPrev", label="<", size=34),
         button("Button_Next", 300, 475, 60, 60, "OpenPrincessStatusNext", label=">", size=34),
     ]
@@ -128,7 +128,8 @@ def set_apply_window():
 # ---- The item popup, its comparison and the set windows ----------------------------------------
 
 def item_window(name, x, comparison):
-    """"ItemInfoWindow" (the popup) or "ItemInfoWindow_Princess" (the worn item compared)."""
+    """"ItemInfoWindow" (the popup) or "ItemInfoWindow_Princess" (the worn item compared). A worn
+    item always belongs to a set, and nothing hides the comparison's set button, so it shows."""
     suffix = "_Princess" if comparison else ""
     out = [f'<Object name="{name}" position="{x} 0 0" active="false">',
            '  <Component type="RectTransform" sizeDelta="640 760"/>',
@@ -157,7 +158,7 @@ def item_window(name, x, comparison):
         button("Button_ThrowItem", -75, -320, 140, 60, f"ThrowItem{suffix}_Step_1", word="ITEM_DISCARD",
                active=False),
         button("Button_SetInfo", 75, -320, 140, 60, f"ButtonClick_ShowSetItemInfo{suffix}", target="Item_Manager",
-               word="ITEM_SET_INFO", active=False),
+               word="ITEM_SET_INFO", active=comparison),
         button("Button_UnEquip", 225, -320, 140, 60, "QuickUnEquip" + suffix, word="ITEM_UNEQUIP", active=False),
         button("Button_Close", 285, 345, 60, 60, f"ButtonClick_CloseItemInfoWindow{suffix}", label="X", size=34),
     ]
@@ -185,7 +186,7 @@ def set_window(name, x, rows, comparison):
     for r in range(1, rows + 1):
         y = 285 - 31 * (r - 1)
         out.append("    " + image(f"Img_Set_Arrow_{r}", -285, y, 14, 14, "1 1 1 1", active=False))
-        out.append("    " + text(f"Txt_Set_{r}", 5, y, 560, 30, 22, align="Left", active=False))
+        out.append("    " + text(f"Txt_Set_{r}", 5, y, 560, 34, 22, align="Left", active=False))
     out.append("  </Object>")
     out += ['  <Object name="SetEffectInfo">', '    <Component type="RectTransform" sizeDelta="640 760"/>']
     for j in range(1, 6):

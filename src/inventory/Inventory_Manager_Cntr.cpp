@@ -320,11 +320,14 @@ void Inventory_Manager_Cntr::ClosePrincessStatus() {
     CloseSetApplyInfoWindow();
     CloseSkillWindow();
     clip(UI_Sound_Manager, "ButtonClick_2");
+    // Asked before the icons go: the popup may show one of them.
+    Item_Cntr* shownIcon = iconOf(ItemInfoItem);
+    const std::string shownKey = shownIcon ? shownIcon->SlotName : std::string();
     ItemIcon::destroyIcons(live(InvPrincess));
-    if (Item_Cntr* ic = iconOf(ItemInfoItem)) {
-        if (ic->SlotName.find("InvPrincess") != std::string::npos) {
+    if (!shownKey.empty()) {
+        if (shownKey.find("InvPrincess") != std::string::npos) {
             CloseItemInfoWindow();
-        } else if (ic->SlotName.find("Inv_") != std::string::npos) {
+        } else if (shownKey.find("Inv_") != std::string::npos) {
             // A bag item stays on show, but there is no princess to put it on.
             eng::GameObject* info = live(childOf(CanvasItemInfo, "ItemInfoWindow"));
             ItemIcon::showChild(info, "Button_Equip", false);

@@ -1,4 +1,4 @@
-// Golden runs: three short driver scripts played by the real program on a fresh store, each
+// Golden runs: four short driver scripts played by the real program on a fresh store, each
 // compared line by line with its expected output (what the script prints, ending with the
 // store's dump). Any change in behaviour shows here as a diff; a change meant to alter it
 // regenerates the files with tools/update_golden.sh and commits them.
@@ -45,6 +45,7 @@ TEST_P(GoldenRunTest, PrintsWhatItPrintedBefore) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, GoldenRunTest, ::testing::Values("first_start", "battle_waves", "result_way_back"));
+INSTANTIATE_TEST_SUITE_P(Scripts, GoldenRunTest,
+                         ::testing::Values("first_start", "battle_waves", "result_way_back", "status_doll"));
 
 }  // namespace

@@ -34,9 +34,9 @@ public:
     static void Reflect(eng::ClassBuilder<SaySpy>& c) { c.method("Say", &SaySpy::Say); }
 };
 
-// An equipment record as the catalogue would give it.
-inline std::string itemRecord(const std::string& code, const std::string& type1, const std::string& grade = "Normal",
-                              int value = 10, int upgradeLevel = 0) {
+// An equipment item as the catalogue would give it, named by its code.
+inline Item gearItem(const std::string& code, const std::string& type1, const std::string& grade = "Normal",
+                     int value = 10) {
     Item it;
     it.Code = code;
     it.Name = code;
@@ -47,6 +47,13 @@ inline std::string itemRecord(const std::string& code, const std::string& type1,
     it.SetNo = 1;
     it.Lock_YN = "N";
     it.New_YN = "N";
+    return it;
+}
+
+// Its record.
+inline std::string itemRecord(const std::string& code, const std::string& type1, const std::string& grade = "Normal",
+                              int value = 10, int upgradeLevel = 0) {
+    Item it = gearItem(code, type1, grade, value);
     it.UpgradeLevel = upgradeLevel;
     return it.GetItemInfoByString();
 }

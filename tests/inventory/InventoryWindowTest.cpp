@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "inventory/InventoryFixture.h"
+#include "inventory/InventoryWindowFixture.h"
 #include "platform/Ui.h"
 #include "platform/sdl/GameWindow.h"
 #include "support/HiddenWindow.h"
@@ -12,18 +12,8 @@
 namespace invtest {
 namespace {
 
-class InventoryWindowTest : public InventoryFixture {
+class InventoryWindowTest : public InventoryWindowFixture {
 protected:
-    void SetUp() override {
-        InventoryFixture::SetUp();
-        std::string error;
-        window_ = testsupport::openHiddenWindow(engine(), error);
-        ASSERT_TRUE(window_) << error;
-    }
-    void TearDown() override {
-        window_.reset();
-        InventoryFixture::TearDown();
-    }
     // A mouse event at a game screen point (y up), as the desktop sends it.
     void mouse(Uint32 type, const eng::Vec3& p) {
         SDL_Event e{};
@@ -35,12 +25,7 @@ protected:
         SDL_PushEvent(&e);
         frame();
     }
-    void frame() {
-        window_->pollEvents(engine());
-        engine().step();
-    }
     eng::Vec3 centre(eng::GameObject* o) { return eng::Layout::screenRect(o).center(); }
-    std::unique_ptr<eng::sdl::GameWindow> window_;
 };
 
 TEST_F(InventoryWindowTest, AMouseDragFromTheBagOntoTheDollEquipsTheItem) {
