@@ -1,6 +1,8 @@
 // The item popup: what a touch on an icon does, how the popup and the comparison window are
 // filled from a stored record, and which of their buttons show.
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "core/Common.h"
 #include "core/Data_Manager_Cntr.h"
@@ -41,6 +43,34 @@ bool isDefenceType(std::string_view t) {
     for (std::string_view w : {"Shoes", "Coat", "Ring", "Shield", "Armor", "Necklace", "Helmet", "Gloves", "Belt"})
         if (t == w) return true;
     return false;
+}
+
+// The word of an item type in the player's language; the type's own label where the word list
+// has none.
+std::string typeWord(const std::string& type1, const std::function<std::string(const std::string&)>& word) {
+    static const std::pair<const char*, const char*> kWords[] = {
+        {"Helmet", "HELMET"},
+        {"Armor", "ARMOR"},
+        {"Belt", "BELT"},
+        {"Coat", "COAT"},
+        {"Gloves", "GLOVES"},
+        {"Necklace", "NECKLACE"},
+        {"Ring", "RING"},
+        {"Shoes", "BOOTS"},
+        {"Shield", "SHIELD"},
+        {"Axe", "AXE"},
+        {"GreatSword", "GREAT_SWORD"},
+        {"SniperGun", "GUN"},
+        {"Hammer", "HAMMER"},
+        {"Sword", "SWORD"},
+        {"Staff", "STAFF"},
+        {"Scythe", "SCYTHE"},
+        {"Spear", "SPEAR"},
+    };
+    for (const auto& [type, id] : kWords)
+        if (type1 == type)
+            if (std::string w = word(id); !w.empty()) return w;
+    return Common::getItemType1Name(type1);
 }
 
 std::string replaceAll(std::string s, std::string_view from, std::string_view to) {
@@ -94,7 +124,7 @@ std::string Slot_Cntr::FillItemInfoWindow(eng::GameObject* window, const std::st
             if (v.empty()) continue;
             shownType = v;
             if (eng::Image* img = imageOf(window, "Img_Item")) img->sprite = "Sprite/Item/" + v + "/" + code;
-            setText(window, "Txt_ItemType_1", Common::getItemType1Name(v));
+            setText(window, "Txt_ItemType_1", typeWord(v, word));
             if (reward) continue;
             if (isAttackType(v)) {
                 setText(window, "Txt_DamageType", word("OPTION_NAME_Physics_Damage"));

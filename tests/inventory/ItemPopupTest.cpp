@@ -99,6 +99,7 @@ TEST_F(ItemPopupTest, RewardsShowWhatTheyAreButNoButtonThatActsOnThem) {
     it.Option1 = "Critical_Percent";
     it.OptionValue1 = 12;
     it.Desc = "First linenextlineSecond line";
+    prefs().SetString(Keys::Lang, "KO");
     prefs().SetString("InvRewardItem_1_A_0", it.GetItemInfoByString());
     prefs().SetString(Keys::DungeonType, "A");
     prefs().SetInt(Keys::DungeonDifficulty("A"), 0);
@@ -137,6 +138,7 @@ TEST_F(ItemPopupTest, RewardsShowWhatTheyAreButNoButtonThatActsOnThem) {
         EXPECT_EQ(shown(popup(), "Txt_Upgrade"), c.upgradeText);
         EXPECT_FALSE(shown(popup(), "Img_Arrow_Upgrade"));
         EXPECT_EQ(textOf(popup(), "Txt_Desc"), "First line\nSecond line");
+        EXPECT_EQ(textOf(popup(), "Txt_ItemType_1"), word("RING")) << "the type in the player's language";
         if (c.options) EXPECT_EQ(textOf(popup(), "Txt_Option_1"), word("OPTION_NAME_Critical_Percent") + " + 12%");
     }
 }
