@@ -74,6 +74,15 @@ float WithBonus(float amount, float bonusPercent) {
     return amount + factor * amount;
 }
 
+float EnemyAttackBonus(bool marked, float markDamage, bool critical, float criticalDamage) {
+    float bonus = 0;
+    if (marked) bonus = markDamage;
+    if (critical) bonus += criticalDamage;
+    return bonus;
+}
+
+float EnemyAttackFactor(float bonusPercent) { return 1 + bonusPercent / 100; }
+
 float ExpGain(float amount, float potionShare) { return amount * (1 + potionShare); }
 
 ExpStep AddExp(ExpState s, float gain, int32_t maxLevel) {

@@ -81,6 +81,14 @@ float PrincessBaseDamage(float physicsDamage, int32_t skillLevel, float power);
 // An amount with the bonus: amount + bonus % of it.
 float WithBonus(float amount, float bonusPercent);
 
+// ---- An enemy's attack list ---------------------------------------------------------------------
+
+// An enemy's bonus in percent: its mark damage on a target wearing the concentration mark, and its
+// critical damage on a critical hit.
+float EnemyAttackBonus(bool marked, float markDamage, bool critical, float criticalDamage);
+// The factor the bonus makes of its damage: 1 + bonus / 100.
+float EnemyAttackFactor(float bonusPercent);
+
 // ---- EXP and level-up ---------------------------------------------------------------------------
 
 // A gain as she receives it: the amount × (1 + the EXP potion's share).

@@ -6,6 +6,7 @@
 
 #include "battle/EnemyTeamControl_Manager_Cntr.h"
 #include "battle/TeamControl_Manager_Cntr.h"
+#include "core/CombatRules.h"
 #include "enemy/Enemy_Cntr.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
@@ -228,18 +229,18 @@ void Enemy_Cntr::AniEventPower(const std::string& type, float power) {
 }
 
 eng::ValueList Enemy_Cntr::getAttackArr(const std::string& AttackType, eng::GameObject* Target, float Power) {
-    auto roll = [] { return eng::Random::Range(0.0f, 100.0f); };
-    const bool death = roll() < Direct_Die_Percent;
-    const bool blood = roll() < Blood_Percent && Blood_Damage >= 1;
-    const bool bleeding = roll() < Bleeding_Percent && Bleeding_Damage >= 1;
-    const bool stun = roll() < Stun_Percent;
-    float bonus = 0;
+    // The rolls are always drawn in this order, whatever the hit, so a seeded battle repeats.
+    auto roll = [](float chance) { return CombatRules::Rolls(chance, eng::Random::Range(0.0f, 100.0f)); };
+    const bool death = roll(Direct_Die_Percent);
+    const bool blood = roll(Blood_Percent) && Blood_Damage >= 1;
+    const bool bleeding = roll(Bleeding_Percent) && Bleeding_Damage >= 1;
+    const bool stun = roll(Stun_Percent);
     eng::GameObject* concentration = Target ? Target->Find("CanvasUI/Status_Mark/Concentration_Mark") : nullptr;
-    if (concentration && concentration->activeSelf()) bonus = Mark_Damage;
-    const bool critical = roll() < Critical_Percent;
-    if (critical) bonus += Critical_Damage;
+    const bool critical = roll(Critical_Percent);
+    const float bonus = CombatRules::EnemyAttackBonus(concentration && concentration->activeSelf(), Mark_Damage,
+                                                      critical, Critical_Damage);
     const float extra = AttackType == "Poison" ? Physics_Damage * Power * 0.1f : 0.0f;
-    const float factor = 1 + bonus / 100;
+    const float factor = CombatRules::EnemyAttackFactor(bonus);
     auto yn = [](bool b) { return eng::Value(b ? "Y" : "N"); };
     return eng::ValueList{eng::Value(Physics_Damage * Power * factor),
                           eng::Value(Magic_Damage * factor),

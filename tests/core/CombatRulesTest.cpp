@@ -163,6 +163,26 @@ TEST(CombatRulesTest, AttackListChancesAndBonus) {
     EXPECT_FLOAT_EQ(WithBonus(200, 115), 430);
 }
 
+TEST(CombatRulesTest, AnEnemysAttackBonus) {
+    struct Case {
+        const char* name;
+        bool marked;
+        bool critical;
+        float bonus, factor;
+    };
+    const Case cases[] = {
+        {"nothing", false, false, 0, 1},
+        {"a marked target: its mark damage", true, false, 20, 1.2f},
+        {"a critical hit: its critical damage", false, true, 50, 1.5f},
+        {"both", true, true, 70, 1.7f},
+    };
+    for (const Case& c : cases) {
+        const float bonus = EnemyAttackBonus(c.marked, 20, c.critical, 50);
+        EXPECT_FLOAT_EQ(bonus, c.bonus) << c.name;
+        EXPECT_FLOAT_EQ(EnemyAttackFactor(bonus), c.factor) << c.name;
+    }
+}
+
 TEST(CombatRulesTest, ExpAndLevelUp) {
     EXPECT_FLOAT_EQ(ExpGain(10, 0), 10);
     EXPECT_FLOAT_EQ(ExpGain(10, 0.5f), 15);
