@@ -67,6 +67,13 @@ def close_button(x, y, method, target="Inventory_Manager", name="Button_Close"):
             f'<Component type="Button"><OnClick target="{target}" method="{method}"/></Component></Object>')
 
 
+def dim_and_panel(x, y, w, h):
+    """A dialog's backdrop: the screen behind it darkened (and kept from touches), then its panel."""
+    return [f'  <Object name="Dim" position="{-x} {-y} 0">{rect(4000, 3000)}'
+            '<Component type="Image" color="#000000A0"/></Object>',
+            f'  <Object name="Panel">{rect(w, h)}<Component type="Image" color="{DIALOG}"/></Object>']
+
+
 def skill_row_parts():
     """What a skill row holds: cost, icon, level, name and description."""
     return [
@@ -85,7 +92,7 @@ def skill_window(x, close_method, close_target, raise_buttons):
     """The window "InvSkill": five rows, skills 0 to 4."""
     out = [f'<Object name="InvSkill" position="{x} 0 0" active="false">',
            f'  {rect(960, 1040)}',
-           f'  <Component type="Image" color="{PANEL}"/>',
+           '  <Component type="Image" color="0.16 0.14 0.22 1"/>',
            '  ' + label("Txt_Title", 0, 470, 600, 70, 44, word="SKILL_WINDOW_TITLE", color=GOLD),
            '  ' + close_button(420, 470, close_method, close_target)]
     for n in range(5):
@@ -103,8 +110,9 @@ def skill_window(x, close_method, close_target, raise_buttons):
 
 
 def confirm_skill_up():
-    out = ['<Object name="Confirm_SkillUp" position="450 -40 0" active="false">',
-           f'  {rect(860, 600)}<Component type="Image" color="{DIALOG}"/>',
+    out = ['<Object name="Confirm_SkillUp" position="450 -40 0" active="false">', f'  {rect(860, 600)}']
+    out += dim_and_panel(450, -40, 860, 600)
+    out += [
            f'  <Object name="SkillInfo" position="0 160 0">{rect(800, 176)}'
            f'<Component type="Image" color="{ROW}" raycastTarget="false"/>']
     for p in skill_row_parts():
@@ -125,33 +133,34 @@ def confirm_skill_up():
 def held_panel(name, x, y, picture_name, active=False):
     act = ' active="false"' if not active else ""
     return [f'<Object name="{name}" position="{x} {y} 0"{act}>',
-            f'  {rect(760, 100)}<Component type="Image" color="#19141799" raycastTarget="false"/>',
-            f'  <Object name="Info">{rect(760, 100)}'
-            + picture(picture_name, -320, 0, 80, 80)
-            + label("Txt_Name", 0, 0, 500, 60, 28)
-            + label("Txt_Count ", 310, 0, 120, 60, 36, color=GOLD) + '</Object>',
+            f'  {rect(860, 100)}<Component type="Image" color="{DIALOG}" raycastTarget="false"/>',
+            f'  <Object name="Info">{rect(860, 100)}'
+            + picture(picture_name, -370, 0, 80, 80)
+            + label("Txt_Name", -20, 0, 600, 60, 26)
+            + label("Txt_Count ", 360, 0, 110, 60, 36, color=GOLD) + '</Object>',
             '</Object>']
 
 
 def item_inven():
-    """The window "InvItem": 46 stones and 12 books, each with its count."""
-    out = ['<Object name="InvItem" position="-500 0 0" active="false">',
-           f'  {rect(820, 960)}<Component type="Image" color="{PANEL}"/>',
-           '  ' + label("Txt_Title", -60, 430, 560, 60, 36, word="ITEM_INVEN_TITLE", color=GOLD),
-           '  ' + close_button(360, 430, "ButtonClick_CloseItemInven"),
-           '  ' + button("Button_Tab_Material", -190, 350, 300, 70, "ButtonClick_OpenItemInven", word="INVEN_MATERIAL",
+    """The window "InvItem": 46 stones and 12 books, each with its count. It keeps to the left edge,
+    clear of the information window it opens in the middle of the screen."""
+    out = ['<Object name="InvItem" position="-650 0 0" active="false">',
+           f'  {rect(600, 1000)}<Component type="Image" color="{PANEL}"/>',
+           '  ' + label("Txt_Title", -40, 450, 480, 60, 30, word="ITEM_INVEN_TITLE", color=GOLD),
+           '  ' + close_button(255, 450, "ButtonClick_CloseItemInven"),
+           '  ' + button("Button_Tab_Material", -140, 370, 270, 66, "ButtonClick_OpenItemInven", word="INVEN_MATERIAL",
                          arg="Material"),
-           '  ' + button("Button_Tab_SkillBook", 190, 350, 300, 70, "ButtonClick_OpenItemInven",
+           '  ' + button("Button_Tab_SkillBook", 140, 370, 270, 66, "ButtonClick_OpenItemInven",
                          word="INVEN_SKILLBOOK", arg="SkillBook"),
-           '  <Object name="Scroll_View" position="0 -70 0">',
-           f'    {rect(780, 780)}<Component type="ScrollView"/>',
-           f'    <Object name="Scrollbar Vertical" position="384 0 0">{rect(8, 780)}'
+           '  <Object name="Scroll_View" position="0 -80 0">',
+           f'    {rect(580, 800)}<Component type="ScrollView"/>',
+           f'    <Object name="Scrollbar Vertical" position="284 0 0">{rect(8, 800)}'
            '<Component type="Image" color="#FFFFFF40" raycastTarget="false"/></Object>',
-           f'    <Object name="Viewport">{rect(760, 780)}<Component type="RectMask"/>']
-    rows = (SET_COUNT + 3) // 4
+           f'    <Object name="Viewport">{rect(560, 800)}<Component type="RectMask"/>']
+    rows = (SET_COUNT + 2) // 3
     height = rows * 196
     out.append(f'      <Object name="Content"><Component type="RectTransform" anchorMin="0.5 1" anchorMax="0.5 1" '
-               f'pivot="0.5 1" sizeDelta="760 {height}"/>')
+               f'pivot="0.5 1" sizeDelta="560 {height}"/>')
 
     def cell(n, x, y, sprite, caption_word, method, arg):
         arg_type = "" if isinstance(arg, str) else ' argType="int"'
@@ -164,18 +173,18 @@ def item_inven():
                 + label("Txt_Count", 0, -72, 170, 34, 26, color=GOLD) + '</Object>')
 
     # Both lists hang from the content's top edge.
-    out.append(f'        <Object name="Material" position="0 {-height / 2:g} 0">{rect(760, height)}')
+    out.append(f'        <Object name="Material">{rect(560, height)}')
     for n in range(1, SET_COUNT + 1):
-        r, c = divmod(n - 1, 4)
-        x = -285 + 190 * c
+        r, c = divmod(n - 1, 3)
+        x = -185 + 185 * c
         y = height / 2 - 98 - 196 * r
         out.append("          " + cell(n, x, f"{y:g}", f"Sprite/Item/Material/Set{n:02d}_material",
                                        f"SET_SHORT_FIRST_NAME_{n:02d}", "ShowMaterialInfo", n))
     out.append('        </Object>')
-    out.append(f'        <Object name="SkillBook" position="0 {-height / 2:g} 0" active="false">{rect(760, height)}')
+    out.append(f'        <Object name="SkillBook" active="false">{rect(560, height)}')
     for n, cls in enumerate(CLASSES, start=1):
-        r, c = divmod(n - 1, 4)
-        x = -285 + 190 * c
+        r, c = divmod(n - 1, 3)
+        x = -185 + 185 * c
         y = height / 2 - 98 - 196 * r
         out.append("          " + cell(n, x, f"{y:g}", f"Sprite/Item/SkillBook/SkillBook_{cls}",
                                        f"PRINCESS_CLASS_{cls}", "ShowSkillBookInfo", cls))
@@ -185,17 +194,18 @@ def item_inven():
 
 
 def stat_guide():
-    return ['<Object name="StatGuide" position="-500 0 0" active="false">',
-            f'  {rect(820, 700)}<Component type="Image" color="{DIALOG}"/>',
-            '  ' + label("Txt_Title", -40, 290, 600, 70, 40, word="STAT_GUIDE_TITLE", color=GOLD),
-            '  ' + close_button(360, 300, "ButtonClick_CloseStatGuide"),
-            '  ' + label("Txt_Guide", 0, -40, 740, 540, 28, word="STAT_GUIDE_TEXT", align="TopLeft"),
+    """Over the doll's figures, below her skills and stat guide buttons, which stay in reach."""
+    return ['<Object name="StatGuide" position="-500 -250 0" active="false">',
+            f'  {rect(820, 520)}<Component type="Image" color="{DIALOG}"/>',
+            '  ' + label("Txt_Title", -40, 210, 600, 60, 36, word="STAT_GUIDE_TITLE", color=GOLD),
+            '  ' + close_button(360, 215, "ButtonClick_CloseStatGuide"),
+            '  ' + label("Txt_Guide", 0, -50, 760, 380, 26, word="STAT_GUIDE_TEXT", align="TopLeft"),
             '</Object>']
 
 
 def confirm_upgrade():
-    return ['<Object name="Confirm_Upgrade" position="0 -40 0" active="false">',
-            f'  {rect(760, 560)}<Component type="Image" color="{DIALOG}"/>',
+    return ['<Object name="Confirm_Upgrade" position="0 -40 0" active="false">', f'  {rect(760, 560)}'] + \
+        dim_and_panel(0, -40, 760, 560) + [
             f'  <Object name="Img_ItemBox" position="-240 110 0">{rect(170, 170)}'
             '<Component type="Image" raycastTarget="false"/></Object>',
             f'  <Object name="Img_ItemBack" position="-240 110 0">{rect(154, 154)}'
@@ -264,7 +274,7 @@ DOLL_CHILDREN = pad([
 # Children of "CanvasInv" drawn over the bag and the doll.
 CANVAS_CHILDREN = pad(item_inven() + stat_guide()
                       + skill_window(450, "ButtonClick_CloseSkillWindow", "Inventory_Manager", True)
-                      + held_panel("InvHave", 450, 340, "Img_Skill") + confirm_skill_up(), 4)
+                      + confirm_skill_up() + held_panel("InvHave", 450, 330, "Img_Skill"), 4)
 
 # Children of "CanvasItemInfo": the upgrade dialog and the stones held.
 ITEM_INFO_CHILDREN = pad(confirm_upgrade() + held_panel("InvHave_Material", 0, 330, "Img_Material"), 4)

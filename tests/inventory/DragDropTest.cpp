@@ -20,7 +20,6 @@ protected:
         join("G", "Shield");
         join("J", "DoubleSword");
     }
-    std::string key(int n) { return prefs().GetString(Keys::Inv(n)); }
     std::string worn(const char* slot, const std::string& T) {
         return prefs().GetString(Keys::InvPrincessSlot(slot, T));
     }

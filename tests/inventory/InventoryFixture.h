@@ -142,6 +142,23 @@ protected:
     }
     bool drag(eng::GameObject* from, const std::string& to) { return drag(from, obj(to)); }
 
+    // A tap as the driver gives it (refused when the object is hidden, covered or inert).
+    bool tap(const std::string& path) {
+        const bool ok = driver_->run("tap " + path);
+        EXPECT_TRUE(ok) << err_.str();
+        err_.str("");
+        return ok;
+    }
+    // A finger's touch on an object (icons share the name "Item", so this aims at the object).
+    void touch(eng::GameObject* o) {
+        eng::Vec3 p;
+        ASSERT_TRUE(o && eng::Input::screenPointOf(o, p));
+        eng::Input::queuePointerDown(p);
+        engine().step();
+        eng::Input::queuePointerUp(p);
+        engine().step();
+    }
+    std::string key(int n) { return prefs().GetString(Keys::Inv(n)); }
     // Every stored key with its type and text, for byte-for-byte comparisons.
     std::string dump() {
         std::ostringstream s;

@@ -35,22 +35,6 @@ std::string record(const std::string& code, const std::string& grade, int setNo,
 
 class ItemScreensTest : public InventoryFixture {
 protected:
-    bool tap(const std::string& path) {
-        const bool ok = driver_->run("tap " + path);
-        EXPECT_TRUE(ok) << err_.str();
-        err_.str("");
-        return ok;
-    }
-    // A finger's touch on an object (icons share the name "Item", so this aims at the object).
-    void touch(eng::GameObject* o) {
-        eng::Vec3 p;
-        ASSERT_TRUE(o && eng::Input::screenPointOf(o, p));
-        eng::Input::queuePointerDown(p);
-        engine().step();
-        eng::Input::queuePointerUp(p);
-        engine().step();
-    }
-    std::string key(int n) { return prefs().GetString(Keys::Inv(n)); }
     std::string text(const std::string& path) { return obj(path)->GetComponent<eng::Text>()->text; }
     bool shown(const std::string& path) { return obj(path)->activeInHierarchy(); }
     bool interactable(const std::string& path) { return obj(path)->GetComponent<eng::Button>()->interactable; }
