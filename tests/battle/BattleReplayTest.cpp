@@ -244,6 +244,31 @@ protected:
         return ended;
     }
 
+    // What the battle paid: the gold, the items put in the bag, skill books and set materials.
+    void rewards(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+        const auto number = [](const std::map<std::string, std::string>& m, const std::string& k) {
+            auto it = m.find(k);
+            return it == m.end() ? 0LL : std::atoll(it->second.substr(it->second.find(' ') + 1).c_str());
+        };
+        const auto field = [](const std::string& record, const std::string& name) {
+            const size_t at = record.find(name + ":");
+            if (at == std::string::npos) return std::string();
+            const size_t from = at + name.size() + 1;
+            return record.substr(from, record.find('|', from) - from);
+        };
+        out << "rewards\n";
+        out << "  gold " << number(before, Keys::Gold) << " -> " << number(after, Keys::Gold) << "\n";
+        for (const auto& [k, v] : after) {
+            const auto was = before.find(k);
+            if (was != before.end() && was->second == v) continue;
+            if (k.rfind("Inv_", 0) == 0)
+                out << "  " << k << ": " << field(v, "Code") << " (" << field(v, "Class") << ", value "
+                    << field(v, "Value") << ")\n";
+            else if (k.rfind("SkillBook_Count_", 0) == 0 || k.rfind("Material_Count_", 0) == 0)
+                out << "  " << k << " " << number(before, k) << " -> " << number(after, k) << "\n";
+        }
+    }
+
     // Back in the lobby: the front princess's weapon comes off into the bag (its last free slot).
     void goHome(const ReplayCase& c) {
         const std::string T(1, c.team[0]);
@@ -296,6 +321,7 @@ TEST_P(BattleReplayTest, PlaysAsItPlayedBefore) {
         bm().ClickRewardGold();
         out << "gold badge taken\n";
     }
+    rewards(before, keys());
     if (c.homeAfter) goHome(c);
     out << "keys changed\n";
     const std::map<std::string, std::string> after = keys();
