@@ -86,6 +86,34 @@ std::string DamageValue_Manager_Cntr::formatValue(double value) {
     return std::to_string(static_cast<int64_t>(up));
 }
 
+namespace {
+
+// Hits share the "Normal" template; their colour tells whose the hit is. A number over a princess
+// (or on her panel) is damage she takes, any other is damage dealt; a critical hit is sent at
+// double size; bleeding is its own red.
+constexpr eng::Color kDealt{1.0f, 0.97f, 0.88f, 1}, kCritical{1.0f, 0.82f, 0.16f, 1}, kTaken{1.0f, 0.4f, 0.32f, 1},
+    kTakenCritical{1.0f, 0.1f, 0.1f, 1}, kBleeding{0.8f, 0.15f, 0.45f, 1};
+constexpr float kCriticalScale = 6.0f;
+
+bool atPrincess(const eng::Vec3& at) {
+    for (eng::GameObject* p : eng::FindGameObjectsWithTag("Princess"))
+        if (eng::GameObject* point = p->Find("PrincessPositionPoint/DamageValue")) {
+            const eng::Vec3 d = point->position();
+            if (std::fabs(d.x - at.x) < 1e-3f && std::fabs(d.y - at.y) < 1e-3f) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+eng::Color DamageValue_Manager_Cntr::hitColour(std::string_view type, const eng::Vec3& at, float scale) {
+    if (type.rfind("Bleeding", 0) == 0) return kBleeding;
+    const bool support = type.size() > 8 && type.substr(type.size() - 8) == "_Support";
+    const bool critical = scale >= kCriticalScale;
+    if (support || atPrincess(at)) return critical ? kTakenCritical : kTaken;
+    return critical ? kCritical : kDealt;
+}
+
 void DamageValue_Manager_Cntr::Awake() { canvas(); }
 
 eng::GameObject* DamageValue_Manager_Cntr::canvas() {
@@ -133,8 +161,10 @@ eng::Routine DamageValue_Manager_Cntr::IE_CallDamageValue(eng::Value arrCallDama
     eng::GameObject* parent = req.parent.get() ? req.parent.get() : canvas();
     number->SetParent(parent, true);
     number->setLocalScale({req.scale, req.scale, 0});
-    if (auto* text = number->GetComponent<eng::Text>())
+    if (auto* text = number->GetComponent<eng::Text>()) {
         text->text = req.text.empty() ? formatValue(req.value) : req.text;
+        if (std::string_view(k->templ) == "Normal") text->color = hitColour(Type, req.position, req.scale);
+    }
     number->setPosition(req.position);
     number->SetActive(true);
     number->SetAsLastSibling();

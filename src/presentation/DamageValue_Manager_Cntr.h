@@ -44,6 +44,10 @@ public:
     // The value as shown: rounded up to a whole number, written plainly; out-of-range values are
     // clamped to 64 bits and NaN shows 0.
     static std::string formatValue(double value);
+    // The colour of a hit's number ("Normal" and "Bleeding" kinds, which share a template): damage
+    // taken (over a princess's damage point or on her panel), dealt, either as a critical hit
+    // (sent at scale 6 or more), or bleeding.
+    static eng::Color hitColour(std::string_view type, const eng::Vec3& at, float scale);
 
     static void Reflect(eng::ClassBuilder<DamageValue_Manager_Cntr>& c) {
         c.method("CallDamageValue", &DamageValue_Manager_Cntr::CallDamageValue);

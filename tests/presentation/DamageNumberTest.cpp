@@ -64,6 +64,36 @@ TEST(DamageNumberFormatTest, RoundedUpAndWrittenPlainly) {
         EXPECT_EQ(DamageValue_Manager_Cntr::formatValue(c.value), c.shown) << c.value;
 }
 
+// A hit's number tells whose it is by its colour: damage a princess takes is red, damage dealt is
+// light, a critical hit (sent at double size) is gold or deep red, bleeding its own red; and a
+// pooled number shown again for another hit takes that hit's colour.
+TEST_F(DamageNumberTest, HitNumbersAreColouredByWhoseHitItIs) {
+    after(since(), 1);  // the team is placed
+    const std::vector<eng::GameObject*> team = eng::FindGameObjectsWithTag("Princess");
+    ASSERT_FALSE(team.empty());
+    eng::GameObject* princess = team.front();
+    const Vec3 onHer = princess->Find("PrincessPositionPoint/DamageValue")->position();
+    auto colour = [&](const char* kind, const Vec3& at, float scale) {
+        eng::GameObject* n = call({Value(kind), Value(10.0f), Value(at), Value(scale)});
+        EXPECT_TRUE(n) << kind;
+        const eng::Color c = n ? n->GetComponent<eng::Text>()->color : eng::Color{};
+        after(since(), 0.5);  // back in its pool
+        return c;
+    };
+    const eng::Color dealt = colour("Normal", here, 3), taken = colour("Normal", onHer, 3);
+    const eng::Color critical = colour("Normal", here, 6), takenCritical = colour("Normal", onHer, 6);
+    const eng::Color bleeding = colour("Bleeding", onHer, 2), dealtAgain = colour("Normal", here, 3);
+    auto apart = [](const eng::Color& a, const eng::Color& b) {
+        return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.2f;
+    };
+    const std::vector<eng::Color> all{dealt, taken, critical, takenCritical, bleeding};
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) EXPECT_TRUE(apart(all[i], all[j])) << i << " and " << j;
+    EXPECT_GT(taken.r - taken.g, 0.4f) << "damage taken reads red";
+    EXPECT_GT(dealt.g, 0.8f) << "damage dealt reads light";
+    EXPECT_FALSE(apart(dealt, dealtAgain));
+}
+
 // The plain request: "42" under the damage canvas at the point, scale (3, 3, 0), risen 2 units
 // after 0.2 s, hidden and back in its pool 0.4 s after it appeared.
 TEST_F(DamageNumberTest, ANumberRisesAndReturnsToItsPool) {
