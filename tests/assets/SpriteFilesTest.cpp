@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "core/Data_Manager_Cntr.h"
+#include "support/MissingPictures.h"
 
 namespace {
 
@@ -152,13 +153,6 @@ std::vector<Rule> rules() {
     };
 }
 
-// Figures drawn in motion by the game: no file is expected at these prefixes.
-const std::vector<std::string> kDrawnInMotion = {
-    "Sprite/Princess/Princess_",  // the princesses' figures in battle and in the lobby
-    "Sprite/Princess/Motion/",    // their motion controllers and buff poses
-    "Sprite/Effect/shape_",       // the frames of the effect shapes
-};
-
 // ---- the check ----------------------------------------------------------------------------------
 
 struct Named {
@@ -230,7 +224,7 @@ struct SpriteCheck {
 };
 
 TEST(SpriteFilesTest, EverySpritePathTheGameNamesHasAFile) {
-    const SpriteCheck check(kRoot, rules(), kDrawnInMotion);
+    const SpriteCheck check(kRoot, rules(), testsupport::drawnInMotion());
     EXPECT_GT(check.paths, 1000u) << "the sources were not read";
     for (const Named& m : check.missing)
         ADD_FAILURE() << "no picture for \"" << m.path << "\" (named in " << m.where << "): " << kHowToAdd;

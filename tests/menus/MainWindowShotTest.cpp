@@ -12,12 +12,14 @@
 
 #include "MenusFixture.h"
 #include "core/Keys.h"
+#include "inventory/Inventory_Manager_Cntr.h"
 #include "platform/Camera.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Ui.h"
 #include "platform/sdl/GameWindow.h"
 #include "platform/sdl/Placeholder.h"
 #include "support/HiddenWindow.h"
+#include "support/MissingPictures.h"
 
 namespace menustest {
 namespace {
@@ -58,6 +60,8 @@ protected:
         const std::filesystem::path dir(PRINCESS_ARTEFACT_DIR);
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(window_->saveScreenshot((dir / ("main_" + screen + ".png")).string()));
+        EXPECT_EQ(testsupport::missingPictures(), std::vector<std::string>{})
+            << "pictures without a file on " << screen;
     }
     static uint32_t at(const SDL_Surface* s, int x, int y) {
         return static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
@@ -123,6 +127,7 @@ protected:
 };
 
 TEST_F(MainWindowShotTest, TitleLobbyMapAndFormation) {
+    eng::Log::clear();
     loadMain();
     run(1.0);  // the system panel has faded
     save("title");
@@ -201,6 +206,32 @@ TEST_F(MainWindowShotTest, TitleLobbyMapAndFormation) {
     run(0.5);
     save("map_chapter_2");
     expectDungeons({"J", "K", "L", "M", "N", "O", "P", "Q", "R", "S"});
+}
+
+// The bag with the rewards of a won battle, and the doll: a princess's ten slots around her
+// portrait, each empty slot showing its kind, the worn items and the bag's items as pictures.
+TEST_F(MainWindowShotTest, BagAndDoll) {
+    eng::Log::clear();
+    loadMain();
+    tap("CanvasMain/Title/Button_Start");
+    run(6.6);
+    chat().Skip();
+    run(1.0);
+    // Two items, a stone and a book in the bag, as a won floor leaves them.
+    prefs().SetString(Keys::Inv(1), "Code:Set03_helmet|SetNo:3|Type1:Helmet|Type2:Equipment|Class:Normal|Value:14");
+    prefs().SetString(Keys::Inv(2),
+                      "Code:Set20_great_sword|SetNo:20|Type1:GreatSword|Type2:Equipment|Class:Rare|Value:60");
+    prefs().SetString(Keys::Inv(3), "Code:Set40_ring|SetNo:40|Type1:Ring|Type2:Equipment|Class:Artifact|Value:90");
+    script<Inventory_Manager_Cntr>("Inventory_Manager")->OpenInventory();
+    run(0.5);
+    save("bag");
+    EXPECT_GT(pixelsOf("CanvasInv/InvCommon"), 20000);
+
+    script<Inventory_Manager_Cntr>("Inventory_Manager")->OpenPrincessStatus("A");
+    run(0.5);
+    save("doll");
+    for (const char* slot : {"InvPrincessHelmet_1", "InvPrincessRing_1", "InvPrincessShoes_1"})
+        EXPECT_GT(pixelsOf(std::string("CanvasInv/InvPrincess/") + slot), 3000) << slot;
 }
 
 }  // namespace

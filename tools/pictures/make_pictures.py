@@ -126,14 +126,16 @@ def rad(id_, inner, outer, inner_op=1.0, outer_op=0.0):
             (id_, inner, inner_op, outer, outer_op))
 
 
-def place(ref, x, y, size, fill, stroke=None, stroke_w=0.0, flip=False, extra=""):
-    """An icon scaled into the square (x, y, size), painted with `fill` (a colour or url(#id))."""
+def place(ref, x, y, size, fill, stroke=None, stroke_w=0.0, flip=False, extra="", turn=0):
+    """An icon scaled into the square (x, y, size), painted with `fill` (a colour or url(#id)),
+    mirrored (`flip`) and turned clockwise by `turn` degrees about its middle."""
     body, vb = icon(ref)
     k = size / float(vb)
+    rot = "rotate(%d %.2f %.2f) " % (turn, x + size / 2.0, y + size / 2.0) if turn else ""
     if flip:
-        tr = "translate(%.2f %.2f) scale(%.4f %.4f)" % (x + size, y, -k, k)
+        tr = rot + "translate(%.2f %.2f) scale(%.4f %.4f)" % (x + size, y, -k, k)
     else:
-        tr = "translate(%.2f %.2f) scale(%.4f)" % (x, y, k)
+        tr = rot + "translate(%.2f %.2f) scale(%.4f)" % (x, y, k)
     if ref.startswith("tw:"):
         return '<g transform="%s" %s>%s</g>' % (tr, extra, body)
     paint = body.replace('fill="currentColor"', "")
@@ -156,13 +158,13 @@ GREY = ('<filter id="grey"><feColorMatrix type="saturate" values="0"/>'
 # Each returns (width, height, svg text).
 
 
-def tinted_icon(ref, col, size=80, pad=6, outline="#140E1E", flip=False):
+def tinted_icon(ref, col, size=80, pad=6, outline="#140E1E", flip=False, turn=0):
     """An icon alone on a clear ground, lit from above in its colour, with a dark outline that
     keeps it readable on any panel (items, potions, stones, books)."""
     defs = lin("g", shade(col, 0.45), shade(col, -0.35))
     inner = size - 2 * pad
-    body = place(ref, pad + 2, pad + 3, inner, "#000000", extra='opacity="0.35"', flip=flip)
-    body += place(ref, pad, pad, inner, "url(#g)", stroke=outline, stroke_w=size / 26.0, flip=flip)
+    body = place(ref, pad + 2, pad + 3, inner, "#000000", extra='opacity="0.35"', flip=flip, turn=turn)
+    body += place(ref, pad, pad, inner, "url(#g)", stroke=outline, stroke_w=size / 26.0, flip=flip, turn=turn)
     return size, size, svg(size, size, body, defs)
 
 
@@ -214,7 +216,7 @@ def panel(w, h, r, fill="#FFFFFF", stroke="#C8C8C8", sw=4, shine=True):
     return w, h, svg(w, h, body, defs)
 
 
-def ui_icon(ref, col, size=96, round_=True, fg="#FFFFFF"):
+def ui_icon(ref, col, size=96, round_=True, fg="#FFFFFF", flip=False, turn=0):
     """A button drawn as a picture: a round or rounded plate with its icon."""
     defs = lin("bg", shade(col, 0.2), shade(col, -0.45))
     if round_:
@@ -222,7 +224,7 @@ def ui_icon(ref, col, size=96, round_=True, fg="#FFFFFF"):
             size / 2, size / 2, size / 2 - 3)
     else:
         body = rrect(3, 3, size - 6, size - 6, size * 0.18, "url(#bg)", "#F6EED8", 4)
-    body += place(ref, size * 0.2, size * 0.2, size * 0.6, fg, stroke="#1A1020", stroke_w=2.5)
+    body += place(ref, size * 0.2, size * 0.2, size * 0.6, fg, stroke="#1A1020", stroke_w=2.5, flip=flip, turn=turn)
     return size, size, svg(size, size, body, defs)
 
 
@@ -522,8 +524,8 @@ THEMES = {
     "Landscape": ("#5EA8E8", "#D8F0F8", "#8AC878", "#5E9A50", "#4A8040", "sun", ["gi:windmill", "gi:oak", "gi:hills"]),
     "Village": ("#F0A870", "#FAE0B0", "#B8885A", "#8A6040", "#6E4A30", "sun", ["gi:house", "gi:well", "gi:village"]),
     "Lobby": ("#3A2E4E", "#8A6A7A", "#5A4A5A", "#4A3A44", "#5E4636", "", ["gi:bookshelf", "gi:fireplace", "gi:bookshelf"]),
-    "Title": ("#2A3A7A", "#E8A8B8", "#4A4A7A", "#32325E", "#24244A", "moon", ["gi:castle", "gi:pine-tree", "gi:elven-castle"]),
-    "Loading": ("#1E1822", "#4A3A4E", "#2E2432", "#241C28", "#191417", "moon", ["gi:castle", "gi:pine-tree", "gi:castle"]),
+    "Title": ("#2A3A7A", "#E8A8B8", "#4A4A7A", "#32325E", "#24244A", "moon", ["gi:elven-castle", "gi:pine-tree", "gi:stone-tower"]),
+    "Loading": ("#1E1822", "#4A3A4E", "#2E2432", "#241C28", "#191417", "moon", ["gi:elven-castle", "gi:pine-tree", "gi:stone-tower"]),
     "Wall": ("#4A3A34", "#6A5448", "#5A463C", "#4A3A32", "#3A2C26", "", ["gi:torch", "gi:stone-wall", "gi:torch"]),
 }
 
@@ -690,14 +692,15 @@ BATTLE_BG = list("ABCDEFGHIJKLMNOPQRS") + ["Arena", "Landscape", "Village", "Lob
 
 
 def map_tile(ref, col, black, size=160):
+    """A dungeon's tile; the locked one is grey with a padlock (the map dims it further)."""
     if black:
-        col = "#3A3A40"
-    defs = lin("bg", shade(col, 0.3), shade(col, -0.5))
-    body = rrect(4, 4, size - 8, size - 8, 26, "url(#bg)", "#2A2A2A" if black else "#F6E6B0", 6)
-    body += place(ref, size * 0.16, size * 0.12, size * 0.68, "#1A1A1E" if black else "#FFFFFF",
-                  stroke="#0A0A0A" if black else shade(col, -0.7), stroke_w=3)
+        col = "#C8C8D0"
+    defs = lin("bg", shade(col, 0.3), shade(col, -0.35 if black else -0.5))
+    body = rrect(4, 4, size - 8, size - 8, 26, "url(#bg)", "#E8E8E8" if black else "#F6E6B0", 6)
+    body += place(ref, size * 0.16, size * 0.12, size * 0.68, "#5A5A64" if black else "#FFFFFF",
+                  stroke="#2A2A30" if black else shade(col, -0.7), stroke_w=3)
     if black:
-        body += place("gi:padlock", size * 0.6, size * 0.58, size * 0.34, "#9A9AA4", stroke="#0A0A0A", stroke_w=2)
+        body += place("gi:padlock", size * 0.58, size * 0.56, size * 0.36, "#FFFFFF", stroke="#101010", stroke_w=3)
     return size, size, svg(size, size, body, defs)
 
 
@@ -773,11 +776,13 @@ def table():
     add("Sprite/UI/Button_Option", ui_icon("gi:cog", "#5A5A6A"))
     add("Sprite/UI/Button_LeaderBoard", ui_icon("gi:podium", "#3A7A9A"))
     add("Sprite/UI/Button_Achievement", ui_icon("gi:trophy-cup", "#C89A2A"))
-    add("Sprite/UI/Button_Prev", ui_icon("gi:plain-arrow", "#4A4A6A"))
-    add("Sprite/UI/Button_Next", ui_icon("gi:plain-arrow", "#4A4A6A"))
-    add("Sprite/UI/Button_CameraLeft", ui_icon("gi:plain-arrow", "#3A5A7A"))
-    add("Sprite/UI/Button_CameraRight", ui_icon("gi:plain-arrow", "#3A5A7A"))
-    add("Sprite/UI/Arrow_Up", tinted_icon("gi:plain-arrow", "#7CFF6B", size=40, pad=2))
+    # the set's plain arrow points down: turned to point left, right or up
+    add("Sprite/UI/Button_Prev", ui_icon("gi:plain-arrow", "#4A4A6A", turn=90))
+    add("Sprite/UI/Button_Next", ui_icon("gi:plain-arrow", "#4A4A6A", turn=-90))
+    add("Sprite/UI/Button_CameraLeft", ui_icon("gi:plain-arrow", "#3A5A7A", turn=90))
+    add("Sprite/UI/Button_CameraCenter", ui_icon("gi:house", "#3A5A7A"))
+    add("Sprite/UI/Button_CameraRight", ui_icon("gi:plain-arrow", "#3A5A7A", turn=-90))
+    add("Sprite/UI/Arrow_Up", tinted_icon("gi:plain-arrow", "#7CFF6B", size=40, pad=2, turn=180))
     add("Sprite/UI/Check", tinted_icon("gi:check-mark", "#7CFF6B", size=48, pad=3))
     add("Sprite/UI/Lock", tinted_icon("gi:padlock", "#E8C84A", size=40, pad=2))
     add("Sprite/UI/Key", tinted_icon("gi:key", "#E8C84A", size=48, pad=3))
@@ -786,7 +791,7 @@ def table():
     add("Sprite/UI/Exp", tinted_icon("gi:upgrade", "#7CD8FF", size=48, pad=3))
     add("Sprite/UI/Behavior", tinted_icon("gi:crystalize", "#5AD8F8", size=40, pad=2))
     # the title's gate and the lobby's door, bag and merchant (world pictures: 100 pixels a unit)
-    add("Sprite/UI/Title/Gate", world_icon("gi:castle", "#7A7A9A", 340, 400))
+    add("Sprite/UI/Title/Gate", world_icon("gi:medieval-gate", "#8A8AA8", 340, 400))
     add("Sprite/UI/Title/Gate_Door", world_icon("gi:wooden-door", "#8A5A3A", 204, 300))
     add("Sprite/UI/Lobby/DungeonDoor", world_icon("gi:dungeon-gate", "#6A6A7A", 250, 350))
     add("Sprite/UI/Lobby/DungeonDoor_Open", world_icon("gi:magic-portal", "#7A4AC8", 170, 260))
