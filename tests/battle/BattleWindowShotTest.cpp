@@ -21,10 +21,7 @@
 namespace battletest {
 namespace {
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using testsupport::Picture;
 
 class BattleWindowShotTest : public BattleFixture {
 protected:
@@ -38,11 +35,8 @@ protected:
     }
     void open() {
         std::string error;
-        window_ = testsupport::openHiddenWindow(engine(), error);
+        window_ = testsupport::openGameWindow(engine(), error);
         ASSERT_TRUE(window_) << error;
-        eng::sdl::setPlaceholderRules({{"princess", eng::PlaceholderLook::Figure},
-                                       {"enemy", eng::PlaceholderLook::Creature},
-                                       {"monster", eng::PlaceholderLook::Creature}});
     }
     // A battle of dungeon A floor 1 for the first-run team, its talk still on.
     void startBattle() {

@@ -24,22 +24,15 @@
 namespace menustest {
 namespace {
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using testsupport::Picture;
 
 class MainWindowShotTest : public MenusFixture {
 protected:
     void SetUp() override {
         MenusFixture::SetUp();
         std::string error;
-        window_ = testsupport::openHiddenWindow(engine(), error);
+        window_ = testsupport::openGameWindow(engine(), error);
         ASSERT_TRUE(window_) << error;
-        // The game's own rules: princesses are drawn as figures until their art exists.
-        eng::sdl::setPlaceholderRules({{"princess", eng::PlaceholderLook::Figure},
-                                       {"enemy", eng::PlaceholderLook::Creature},
-                                       {"monster", eng::PlaceholderLook::Creature}});
     }
     void TearDown() override {
         window_.reset();

@@ -8,6 +8,7 @@
 
 #include "platform/Engine.h"
 #include "platform/sdl/GameWindow.h"
+#include "platform/sdl/Placeholder.h"
 
 namespace testsupport {
 
@@ -20,6 +21,22 @@ inline std::unique_ptr<eng::sdl::GameWindow> openHiddenWindow(eng::Engine& engin
     config.vsync = false;
     auto window = eng::sdl::GameWindow::open(config, error);
     if (window) window->applyScreenSize(engine);
+    return window;
+}
+
+// A frame read back from the window, freed with it.
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// The hidden window with the game's own figure rules, as the program sets them: the princesses
+// and the creatures are drawn in motion.
+inline std::unique_ptr<eng::sdl::GameWindow> openGameWindow(eng::Engine& engine, std::string& error) {
+    auto window = openHiddenWindow(engine, error);
+    eng::sdl::setPlaceholderRules({{"princess", eng::PlaceholderLook::Figure},
+                                   {"enemy", eng::PlaceholderLook::Creature},
+                                   {"monster", eng::PlaceholderLook::Creature}});
     return window;
 }
 
