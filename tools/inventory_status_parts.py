@@ -36,16 +36,21 @@ def image(name, x, y, w, h, colour, active=True, sprite=None, extra=""):
 
 
 def button(name, x, y, w, h, method, target="Inventory_Manager", word=None, label=None, size=26,
-           colour=BUTTON, active=True, arg=None, children=""):
-    """A button whose own text is a word (or a symbol); `arg` is a string argument."""
+           colour=BUTTON, active=True, arg=None, children="", picture=None):
+    """A button whose own text is a word (or a symbol), or a picture (a sprite path, no text);
+    `arg` is a string argument."""
     act = "" if active else ' active="false"'
     argument = f' arg="{arg}" argType="string"' if arg is not None else ""
     shown = label if label is not None else ""
     word_label = f'<Component type="Word_Label_Cntr" Word="{word}"/>' if word else ""
+    if picture:
+        face = f'<Component type="Image" sprite="{picture}" preserveAspect="true"/>'
+    else:
+        face = (f'<Component type="Image" color="{colour}"/>'
+                f'<Component type="Text" text="{shown}" fontSize="{size}" color="{WHITE}"/>{word_label}')
     return (f'<Object name="{name}" position="{x} {y} 0"{act}>'
             f'<Component type="RectTransform" sizeDelta="{w} {h}"/>'
-            f'<Component type="Image" color="{colour}"/>'
-            f'<Component type="Text" text="{shown}" fontSize="{size}" color="{WHITE}"/>{word_label}'
+            f'{face}'
             f'<Component type="Button"><OnClick target="{target}" method="{method}"{argument}/></Component>'
             f'{children}</Object>')
 
@@ -103,8 +108,8 @@ def status_children():
         button("Button_SetApply", 155, -480, 170, 44, "Button_Click_OpenSetApplyInfoWindow",
                word="STATUS_SETS", size=22),
         button("Button_Skin", 323, -480, 146, 44, "OpenSKinInfoWindowByPrincess", word="STATUS_SKIN", size=22),
-        button("Button_Prev", 230, 475, 60, 60, "OpenPrincessStatusPrev", label="<", size=34),
-        button("Button_Next", 300, 475, 60, 60, "OpenPrincessStatusNext", label=">", size=34),
+        button("Button_Prev", 230, 475, 60, 60, "OpenPrincessStatusPrev", picture="Sprite/UI/Button_Prev"),
+        button("Button_Next", 300, 475, 60, 60, "OpenPrincessStatusNext", picture="Sprite/UI/Button_Next"),
     ]
     return lines(out, 6) + lines(stat, 6) + lines(buttons, 6)
 
