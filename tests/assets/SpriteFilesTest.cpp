@@ -144,6 +144,32 @@ std::vector<Rule> rules() {
              return std::vector<std::string>{"GreatSword", "Sword", "SniperGun", "Scythe", "Axe",
                                              "Hammer",     "Staff", "Spear",     "Shield", "SubWeapon"};
          }},
+        // the set stones by set number, and the skill books by class
+        {"Sprite/Item/Material/Set",
+         [](const fs::path&) {
+             std::vector<std::string> out;
+             for (int n = 1; n <= 46; ++n) out.push_back((n < 10 ? "0" : "") + std::to_string(n) + "_material");
+             return out;
+         }},
+        {"Sprite/Item/SkillBook/SkillBook_",
+         [](const fs::path& assets) {
+             std::vector<std::string> out;
+             for (const std::string& item : catalogueItems(assets))
+                 if (item.rfind("SkillBook/SkillBook_", 0) == 0) out.push_back(item.substr(20));
+             return out;
+         }},
+        // the skill window shows the pictures of each princess's action buttons
+        {"Sprite/Item/Skill/",
+         [](const fs::path& assets) {
+             std::set<std::string> names;
+             const std::regex skill(R"re(sprite="Sprite/Item/Skill/([A-Za-z_0-9]+)")re");
+             for (char L : kLetters) {
+                 const std::string text = readAll(assets / "Prefab/Princess" / (std::string("Princess_") + L + ".xml"));
+                 for (std::sregex_iterator it(text.begin(), text.end(), skill), end; it != end; ++it)
+                     names.insert((*it)[1].str());
+             }
+             return std::vector<std::string>(names.begin(), names.end());
+         }},
         {"Sprite/BG/BG_",
          [](const fs::path& assets) {
              std::vector<std::string> out = dungeons(false);
@@ -179,7 +205,7 @@ struct SpriteCheck {
                 if (const std::string p = n.node().attribute("sprite").value(); !p.empty()) named.push_back({p, rel});
         }
         // string literals of the game code (the engine names no game picture)
-        const std::regex literal(R"lit("(Sprite/[^"\\]*)"(\s*\+)?)lit");
+        const std::regex literal(R"lit("(Sprite/[^"\\]*)"(\s*\)?\s*\+)?)lit");
         const std::regex comment(R"(//[^\n]*)");
         for (const auto& e : fs::recursive_directory_iterator(root / "src")) {
             const std::string ext = e.path().extension().string();
