@@ -101,11 +101,18 @@ TEST_F(BagSortTest, EachOrderPacksTheBagWithoutGapsAndLosesNoRecord) {
             // In order, highest first; an unknown order keeps the slot order.
             for (size_t i = 1; i < got.size(); ++i) {
                 const Item a = ItemRecord::Read(got[i - 1]), b = ItemRecord::Read(got[i]);
-                if (std::string(order) == "SetNo") EXPECT_GE(a.SetNo, b.SetNo) << i;
-                if (std::string(order) == "Value") EXPECT_GE(a.Value + a.UpgradeValue, b.Value + b.UpgradeValue) << i;
-                if (std::string(order) == "Type") EXPECT_GE(a.Type1, b.Type1) << i;
+                const std::string by = order;
+                if (by == "SetNo") {
+                    EXPECT_GE(a.SetNo, b.SetNo) << i;
+                } else if (by == "Value") {
+                    EXPECT_GE(a.Value + a.UpgradeValue, b.Value + b.UpgradeValue) << i;
+                } else if (by == "Type") {
+                    EXPECT_GE(a.Type1, b.Type1) << i;
+                }
             }
-            if (std::string(order) == "Colour") EXPECT_EQ(got, want);
+            if (std::string(order) == "Colour") {
+                EXPECT_EQ(got, want);
+            }
             // The panel shows one icon per item, on the slots now holding them.
             EXPECT_EQ(iconsUnder(bag()).size(), slots.size());
             EXPECT_TRUE(iconOn(bag("Inv_1")));
@@ -219,8 +226,12 @@ TEST_F(BagSortTest, TheButtonsScrollByStepsAndTheListBouncesBackAtEitherEnd) {
         tap(std::string("CanvasInv/InvCommon/Button_") + c.button);
         engine().advance(0.3);
         EXPECT_FLOAT_EQ(scroll(), c.rest);
-        if (c.bounce) EXPECT_THAT(sounds(), ElementsAre("ui:ItemDrop"));
-        else EXPECT_THAT(sounds(), IsEmpty());
+        const std::vector<std::string> heard = sounds();
+        if (c.bounce) {
+            EXPECT_THAT(heard, ElementsAre("ui:ItemDrop"));
+        } else {
+            EXPECT_THAT(heard, IsEmpty());
+        }
     }
     // Only "Up" and "Down" move it.
     setScroll(400);
