@@ -123,6 +123,21 @@ TEST_F(BattleReturnTest, TooFewFreeSlotsRefuseRestartAndNextStage) {
     }
 }
 
+// The count of free bag slots (it stops at the two a second try needs) looks to the last slot.
+TEST_F(BattleReturnTest, FreeSlotsAreCountedToTheLastSlot) {
+    struct Case {
+        std::vector<int> freeSlots;
+        int counted;
+    };
+    const Case cases[] = {{{}, 0}, {{100}, 1}, {{99, 100}, 2}, {{1, 100}, 2}, {{1, 2, 3}, 2}, {{50}, 1}};
+    for (const Case& c : cases) {
+        for (int n = 1; n <= Data_Manager_Cntr::InvCommonSize; ++n)
+            prefs().SetString(Keys::Inv(n), "Code:Box_1|Name:Normal_Box|Type1:Box|Class:Normal|");
+        for (int n : c.freeSlots) prefs().SetString(Keys::Inv(n), "");
+        EXPECT_EQ(Battle_Manager_Cntr::FreeBagSlotCount(), c.counted) << testing::PrintToString(c.freeSlots);
+    }
+}
+
 // The way back stores TargetScene "Main" before "Loading" is loaded, and "Loading" opens "Main"
 // on the next frame; it never refuses, even with a full bag and a paused game.
 TEST_F(BattleReturnTest, WayBackGoesThroughLoadingToMain) {
