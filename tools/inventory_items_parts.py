@@ -88,13 +88,17 @@ def skill_row_parts():
     ]
 
 
-def skill_window(x, close_method, close_target, raise_buttons):
-    """The window "InvSkill": five rows, skills 0 to 4."""
+def skill_window(x, close_method, close_target, raise_buttons, cover=False):
+    """The window "InvSkill": five rows, skills 0 to 4. With `cover`, a clear panel as its first
+    child takes every touch around the window while it is open (the battle's, which stops the
+    time: nothing under it may be tapped)."""
     out = [f'<Object name="InvSkill" position="{x} 0 0" active="false">',
            f'  {rect(960, 1040)}',
-           '  <Component type="Image" color="0.16 0.14 0.22 1"/>',
-           '  ' + label("Txt_Title", 0, 470, 600, 70, 44, word="SKILL_WINDOW_TITLE", color=GOLD),
-           '  ' + close_button(420, 470, close_method, close_target)]
+           '  <Component type="Image" color="0.16 0.14 0.22 1"/>']
+    if cover:
+        out.append(f'  <Object name="Cover">{rect(8000, 8000)}<Component type="Image" color="0 0 0 0"/></Object>')
+    out += ['  ' + label("Txt_Title", 0, 470, 600, 70, 44, word="SKILL_WINDOW_TITLE", color=GOLD),
+            '  ' + close_button(420, 470, close_method, close_target)]
     for n in range(5):
         y = 330 - 190 * n
         out.append(f'  <Object name="Skill_{n}" position="0 {y} 0">')
@@ -283,5 +287,5 @@ ITEM_INFO_CHILDREN = pad(confirm_upgrade() + held_panel("InvHave_Material", 0, 3
 BATTLE_BEGIN = "  <!-- the battle's skill window: written by tools/make_inventory_canvas.py -->\n"
 BATTLE_END = "  <!-- end of the battle's skill window -->\n"
 BATTLE_CANVAS = (BATTLE_BEGIN + '  <Object name="CanvasInv">\n    <Component type="Canvas" sortingOrder="45"/>\n'
-                 + pad(skill_window(0, "CloseSkillWindow", "TeamControl_Manager", False), 4)
+                 + pad(skill_window(0, "CloseSkillWindow", "TeamControl_Manager", False, cover=True), 4)
                  + '  </Object>\n' + BATTLE_END)

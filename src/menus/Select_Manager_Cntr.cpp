@@ -74,7 +74,7 @@ void Select_Manager_Cntr::OpenDungeon() {
     store().DeleteKey(Keys::DungeonType);
     store().DeleteKey(Keys::Rank_Dungeon_Mode);
     setBlur(true);
-    if (auto* b = part<eng::Button>(map("MapInfo/Button_Multy"))) b->interactable = false;
+    multyButtonTakesTaps();
     ShowChapterDungeon();
     GameModeChange("");
     if (SelectMap) SelectMap->SetActive(true);
@@ -209,16 +209,14 @@ void Select_Manager_Cntr::ClickDungeon(const std::string& Type) {
     if (!Type.empty()) {
         store().SetString(Keys::DungeonType, Type);
         store().SetInt(Keys::DungeonChapter, 0);
-        auto* multy = part<eng::Button>(map("MapInfo/Button_Multy"));
         if (Type != "UNLIMITED") {
             store().DeleteKey(Keys::Rank_Dungeon_Mode);
             RewardSetting();
-            if (multy) multy->interactable = !(store().GetInt(Keys::Chapter) == 0 && store().GetInt(Keys::Day) < 100);
         } else {
             GameModeChange("");
             RemoveReward();
-            if (multy) multy->interactable = false;
         }
+        multyButtonTakesTaps();
         chooseOnMap(Type, true);
         drawSkulls(Type);
         menus::callClip(arr, Sound_Manager, "Enemy_Attack_Cry_Boss_" + Type);
@@ -232,7 +230,7 @@ void Select_Manager_Cntr::ClickDungeon_Chapter_2(const std::string& Type) {
         store().SetString(Keys::DungeonType, Type);
         store().SetInt(Keys::DungeonChapter, 1);
         RewardSetting();
-        if (auto* multy = part<eng::Button>(map("MapInfo/Button_Multy"))) multy->interactable = true;
+        multyButtonTakesTaps();
         chooseOnMap(Type, false);
         drawSkulls(Type);
         const auto& list = Data_Manager_Cntr::BossTypes_Chapter_2;
@@ -302,6 +300,12 @@ void Select_Manager_Cntr::Multy(const std::string& Plus_YN) {
         }
         count->text = std::to_string(shown * multiplier);
     }
+}
+
+// The multiplier button takes taps on every day and for every dungeon: its refusals (before day
+// 100 of the first chapter, in the endless dungeon) are how the player learns why it stays.
+void Select_Manager_Cntr::multyButtonTakesTaps() {
+    if (auto* b = part<eng::Button>(map("MapInfo/Button_Multy"))) b->interactable = true;
 }
 
 void Select_Manager_Cntr::ButtonClick_Multy() {

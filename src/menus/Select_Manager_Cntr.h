@@ -96,6 +96,7 @@ private:
     void chooseOnMap(const std::string& Type, bool chapterOne);
     void drawSkulls(const std::string& Type);
     void startButton(const std::string& Type);
+    void multyButtonTakesTaps();
     void message(const std::string& text, float seconds);
     void say(std::initializer_list<std::string> words);
     std::string word(const std::string& id) const;

@@ -9,6 +9,7 @@
 #include "menus/SceneBits.h"
 #include "menus/Select_Manager_Cntr.h"
 #include "platform/Camera.h"
+#include "platform/HeadlessDriver.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 
@@ -33,6 +34,13 @@ protected:
         return rel.empty() ? "CanvasSelect/SelectMap" : "CanvasSelect/SelectMap/" + rel;
     }
     eng::Button& button(const std::string& rel) { return *path(m(rel))->GetComponent<eng::Button>(); }
+    // The multiplier button tapped as a player taps it (its refusals show on every day).
+    void tapMulty() {
+        if (shown("CanvasChat/ChatWindow")) chat().Skip();  // the lobby's talk of the day is over
+        std::ostringstream out, err;
+        eng::Driver driver(engine(), out, err);
+        EXPECT_TRUE(driver.run("tap " + m("MapInfo/Button_Multy"))) << err.str();
+    }
     eng::Slider& slider(const std::string& X) {
         return *path(m("Map_" + X + "/Slider_Stage"))->GetComponent<eng::Slider>();
     }
@@ -59,7 +67,7 @@ TEST_F(DungeonMapTest, ANewGameOpensOnDungeonA) {
     EXPECT_EQ(prefs().GetString(Keys::DungeonType), "A");
     EXPECT_EQ(prefs().GetInt(Keys::DungeonChapter), 0);
     EXPECT_EQ(textAt(m("MapInfo/Button_Multy/Txt_Multy")), "X1");
-    EXPECT_FALSE(button("MapInfo/Button_Multy").interactable);
+    EXPECT_TRUE(button("MapInfo/Button_Multy").interactable) << "takes the tap that says why it stays";
     EXPECT_TRUE(button("MapInfo/Button_Select").interactable);
     EXPECT_EQ(textAt(m("MapInfo/Button_Select/Text")), "Set off");
     EXPECT_THAT(rewardIcons(), ElementsAre("item", "item", "1", "1", "1", "1"));
@@ -96,7 +104,7 @@ TEST_F(DungeonMapTest, ProgressDifficultyAndTheMultiplier) {
     EXPECT_EQ(textAt(m("Map_A/Txt_Progress_Value")), "13 / 50");
 
     select().ClickDungeon("B");
-    EXPECT_TRUE(button("MapInfo/Button_Multy").interactable) << "from day 100";
+    EXPECT_TRUE(button("MapInfo/Button_Multy").interactable);
     for (const char* step : {"Up", "Up", "Up", "Up", "Up", "Up"}) select().DungeonDifficultyChange(step);
     EXPECT_EQ(prefs().GetInt(Keys::DungeonDifficulty("B")), 5) << "at most 5";
     EXPECT_EQ(skulls("B"), 6);
@@ -125,9 +133,8 @@ TEST_F(DungeonMapTest, ProgressDifficultyAndTheMultiplier) {
 
     // The endless dungeon has no multiplier and no preview; choosing another deletes its mode.
     select().ClickDungeon("UNLIMITED");
-    EXPECT_FALSE(button("MapInfo/Button_Multy").interactable);
     EXPECT_THAT(rewardIcons(), ElementsAre());
-    select().ButtonClick_Multy();
+    tapMulty();
     EXPECT_EQ(textAt("CanvasSystem/Message/Txt_Message"), "The endless dungeon has no reward multiplier.");
     select().GameModeChange("Next");
     select().ClickDungeon("A");
@@ -136,7 +143,7 @@ TEST_F(DungeonMapTest, ProgressDifficultyAndTheMultiplier) {
 
 TEST_F(DungeonMapTest, TheMultiplierWaitsForDayOneHundred) {
     select().OpenDungeon();
-    select().ButtonClick_Multy();
+    tapMulty();  // a player's tap on day 1 reaches the button and reads its refusal
     EXPECT_EQ(prefs().GetInt(Keys::Multy_Count), 1);
     EXPECT_EQ(textAt("CanvasSystem/Message/Txt_Message"), "The reward multiplier opens from day 100.");
 }
