@@ -213,10 +213,9 @@ TEST_F(ScreenCoverTest, WhatAFingerMeetsOnEachScreen) {
     ASSERT_TRUE(shown("CanvasInv/InvSkill"));
     check("skill window",
           {
-              {"close", [&] { return centre("CanvasInv/InvSkill/Button_Close"); },
-               "CanvasInv/InvSkill/Button_Close", "CanvasInv/InvSkill/Button_Close"},
-              {"the skill window button under it", [&] { return centre(support); },
-               "CanvasInv/InvSkill/Cover", ""},
+              {"close", [&] { return centre("CanvasInv/InvSkill/Button_Close"); }, "CanvasInv/InvSkill/Button_Close",
+               "CanvasInv/InvSkill/Button_Close"},
+              {"the skill window button under it", [&] { return centre(support); }, "CanvasInv/InvSkill/Cover", ""},
               {"a princess", [&] { return centre("Team/Princess_1"); }, "CanvasInv/InvSkill/Cover", ""},
               {"the window's middle",
                [] {
