@@ -172,9 +172,9 @@ def item_inven():
                 f'<Component type="Image" color="{ROW}"/>'
                 f'<Component type="Button"><OnClick target="Inventory_Manager" method="{method}" arg="{arg}"'
                 f'{arg_type}/></Component>'
-                + picture("Img", 0, 32, 96, 96, sprite=sprite)
-                + label("Txt_Name", 0, -42, 170, 34, 20, word=caption_word, color="#E0DAF0")
-                + label("Txt_Count", 0, -72, 170, 34, 26, color=GOLD) + '</Object>')
+                + picture("Img", 0, 38, 84, 84, sprite=sprite)
+                + label("Txt_Name", 0, -34, 172, 44, 18, word=caption_word, color="#E0DAF0")
+                + label("Txt_Count", 0, -74, 170, 30, 24, color=GOLD) + '</Object>')
 
     # Both lists hang from the content's top edge.
     out.append(f'        <Object name="Material">{rect(560, height)}')
