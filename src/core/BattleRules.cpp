@@ -29,6 +29,8 @@ int32_t SaturatingAdd(int32_t a, int64_t b) {
         std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+int32_t SaturatingProduct(int32_t a, int32_t b) { return SaturatingAdd(0, static_cast<int64_t>(a) * b); }
+
 std::optional<int32_t> MaterialBonus(int32_t chapter) {
     if (chapter == 0) return 1;
     if (chapter == 1) return 2;

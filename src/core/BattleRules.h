@@ -19,6 +19,8 @@ int32_t RewardMultiplier(int32_t stored, int32_t max);
 // a + b held at the limits of 32 bits: a stored counter at its maximum stays there instead of
 // wrapping to a negative number.
 int32_t SaturatingAdd(int32_t a, int64_t b);
+// a * b computed in 64 bits (where it is exact) and held at the limits of 32 bits.
+int32_t SaturatingProduct(int32_t a, int32_t b);
 
 // The extra material per difficulty step: 1 in the first chapter, 2 in the second, none in any
 // other (a chapter the game does not know pays no material).

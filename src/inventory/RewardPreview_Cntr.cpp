@@ -14,8 +14,9 @@ ENG_REGISTER_SCRIPT(RewardPreview_Cntr)
 std::string RewardPreview_Cntr::CountFor(const std::string& SlotName, int difficulty, int chapter) {
     if (SlotName == "InvRewardMeterial_1" || SlotName == "InvRewardMeterial_2") return "1";
     if (SlotName != "InvRewardMeterial_3" && SlotName != "InvRewardMeterial_4") return "";
-    if (chapter == 0) return std::to_string(difficulty + 1);
-    if (chapter == 1) return std::to_string(difficulty + 2);
+    // Wide: an edited save may hold any difficulty, and a count must not wrap round.
+    if (chapter == 0) return std::to_string(static_cast<int64_t>(difficulty) + 1);
+    if (chapter == 1) return std::to_string(static_cast<int64_t>(difficulty) + 2);
     return "";
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/BattleRules.h"
 #include "core/Common.h"
 #include "core/Data_Manager_Cntr.h"
 #include "core/Keys.h"
@@ -125,7 +126,7 @@ void Select_Manager_Cntr::ShowChapterDungeon() {
         }
         if (X != "UNLIMITED")
             if (auto* t = part<eng::Text>(map(m + "/Txt_Progress_Value")))
-                t->text = std::to_string(count + 1) + " / " + std::to_string(floors);
+                t->text = std::to_string(static_cast<int64_t>(count) + 1) + " / " + std::to_string(floors);
         if (Common::getDungeonOpenYN(X))
             if (auto* img = part<eng::Image>(map(m + "/Img"))) {
                 img->sprite = "Sprite/UI/Map/Map_" + X;
@@ -247,8 +248,9 @@ void Select_Manager_Cntr::DungeonDifficultyChange(const std::string& Type) {
     const std::string D = store().GetString(Keys::DungeonType);
     click("ButtonClick_1");
     int d = store().GetInt(Keys::DungeonDifficulty(D));
-    if (Type == "Up") store().SetInt(Keys::DungeonDifficulty(D), std::min(d + 1, 5));
-    else if (Type == "Down") store().SetInt(Keys::DungeonDifficulty(D), std::max(d - 1, 0));
+    // Stored counters are held at their limits, never wrapped (an edited save may hold any value).
+    if (Type == "Up") store().SetInt(Keys::DungeonDifficulty(D), std::min(BattleRules::SaturatingAdd(d, 1), 5));
+    else if (Type == "Down") store().SetInt(Keys::DungeonDifficulty(D), std::max(BattleRules::SaturatingAdd(d, -1), 0));
     drawSkulls(D);
     RewardSetting();
     Multy("N");
@@ -280,7 +282,7 @@ void Select_Manager_Cntr::Multy(const std::string& Plus_YN) {
     int n = store().GetInt(Keys::Multy_Count);
     RewardSetting();
     if (Plus_YN != "N") {
-        n = store().GetInt(Keys::Multy_Count) + 1;
+        n = BattleRules::SaturatingAdd(store().GetInt(Keys::Multy_Count), 1);
         if (n > Data_Manager_Cntr::Max_Multy_Count) n = 1;
         store().SetInt(Keys::Multy_Count, n);
     }
@@ -298,7 +300,7 @@ void Select_Manager_Cntr::Multy(const std::string& Plus_YN) {
         } catch (const std::exception&) {
             continue;  // a count that is not a number stays as it is
         }
-        count->text = std::to_string(shown * multiplier);
+        count->text = std::to_string(BattleRules::SaturatingProduct(shown, multiplier));
     }
 }
 
@@ -363,8 +365,10 @@ void Select_Manager_Cntr::GameModeChange(const std::string& PrevOrNext) {
     click("ButtonClick_1");
     int mode = store().GetInt(Keys::Rank_Dungeon_Mode);
     const int last = Data_Manager_Cntr::Max_Rank_Dungeon_Mode;
-    if (PrevOrNext == "Prev") store().SetInt(Keys::Rank_Dungeon_Mode, mode == 0 ? last : mode - 1);
-    else if (PrevOrNext == "Next") store().SetInt(Keys::Rank_Dungeon_Mode, mode == last ? 0 : mode + 1);
+    if (PrevOrNext == "Prev")
+        store().SetInt(Keys::Rank_Dungeon_Mode, mode == 0 ? last : BattleRules::SaturatingAdd(mode, -1));
+    else if (PrevOrNext == "Next")
+        store().SetInt(Keys::Rank_Dungeon_Mode, mode == last ? 0 : BattleRules::SaturatingAdd(mode, 1));
     mode = store().GetInt(Keys::Rank_Dungeon_Mode);
     if (mode < 0 || mode > last) return;
     auto* title = part<eng::Text>(map("Map_UNLIMITED/Txt_Progress_Title"));

@@ -2,6 +2,8 @@
 // the reward preview, the endless modes, resetting, and the start button's checks.
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "MenusFixture.h"
 #include "core/Common.h"
 #include "core/Keys.h"
@@ -269,6 +271,60 @@ TEST_F(DungeonMapTest, TheMapsConfirmPanelKeepsTheStartChecks) {
     EXPECT_TRUE(shown(m("")));
 }
 
+// Stored counters at their limits (an edited or damaged save) are held there by the map, never
+// wrapped: the progress it shows, the difficulty, multiplier and endless mode it writes, and the
+// multiplied counts of the reward preview all stay in range (the sanitizer build checks the sums).
+TEST_F(DungeonMapTest, CountersAtTheirLimitsSaturate) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    const char* kSlots[] = {"InvRewardItem_1",     "InvRewardItem_2",     "InvRewardMeterial_1",
+                            "InvRewardMeterial_2", "InvRewardMeterial_3", "InvRewardMeterial_4"};
+    for (const int32_t limit : {kMax, kMin}) {
+        SCOPED_TRACE(limit);
+        const bool top = limit == kMax;
+        prefs().SetInt(Keys::Day, 120);
+        for (const char* X : {"A", "B"}) {
+            prefs().SetInt(Keys::DungeonClearCount(X), limit);
+            prefs().SetInt(Keys::DungeonClearCount_Max(X), limit);
+            prefs().SetInt(Keys::DungeonDifficulty(X), limit);
+        }
+        prefs().SetInt(Keys::Multy_Count, limit);
+        // A reward pool at that difficulty, so that the preview multiplies counts built from it.
+        for (const char* slot : kSlots)
+            prefs().SetString(std::string(slot) + "_B_" + std::to_string(limit),
+                              prefs().GetString(std::string(slot) + "_B_0"));
+
+        select().OpenDungeon();
+        const std::string next = top ? "2147483648" : "-2147483647";
+        EXPECT_EQ(textAt(m("Map_A/Txt_Progress_Value")), next + " / 50");
+        EXPECT_EQ(textAt(m("Map_B/Txt_Progress_Value")), next + " / 50");
+        select().ClickDungeon("B");
+        EXPECT_EQ(textAt(m("MapInfo/Button_Multy/Txt_Multy")), "X" + std::to_string(limit));
+        // Books show 1 and materials the difficulty + 1, each times the multiplier, held at 32 bits;
+        // a count too large to read stays as it was built.
+        if (top) EXPECT_THAT(rewardIcons(), ElementsAre("item", "item", "2147483647", "2147483647", next, next));
+        else
+            EXPECT_THAT(rewardIcons(),
+                        ElementsAre("item", "item", "-2147483648", "-2147483648", "2147483647", "2147483647"));
+
+        select().DungeonDifficultyChange("Up");
+        EXPECT_EQ(prefs().GetInt(Keys::DungeonDifficulty("B")), top ? 5 : kMin + 1);
+        prefs().SetInt(Keys::DungeonDifficulty("B"), limit);
+        select().DungeonDifficultyChange("Down");
+        EXPECT_EQ(prefs().GetInt(Keys::DungeonDifficulty("B")), top ? kMax - 1 : 0);
+
+        select().ButtonClick_Multy();
+        EXPECT_EQ(prefs().GetInt(Keys::Multy_Count), top ? 1 : kMin + 1) << "past the top is back to 1";
+
+        prefs().SetInt(Keys::Rank_Dungeon_Mode, limit);
+        select().GameModeChange("Next");
+        EXPECT_EQ(prefs().GetInt(Keys::Rank_Dungeon_Mode), top ? kMax : kMin + 1);
+        prefs().SetInt(Keys::Rank_Dungeon_Mode, limit);
+        select().GameModeChange("Prev");
+        EXPECT_EQ(prefs().GetInt(Keys::Rank_Dungeon_Mode), top ? kMax - 1 : kMin);
+        select().CloseDungeon();
+    }
+}
+
 TEST(RewardCountTest, BooksShowOneMaterialsTheDifficultyByMap) {
     for (int d = 0; d <= 5; ++d) {
         EXPECT_EQ(RewardPreview_Cntr::CountFor("InvRewardMeterial_1", d, 0), "1");
@@ -278,6 +334,7 @@ TEST(RewardCountTest, BooksShowOneMaterialsTheDifficultyByMap) {
     }
     EXPECT_EQ(RewardPreview_Cntr::CountFor("InvRewardMeterial_3", 2, 7), "");
     EXPECT_EQ(RewardPreview_Cntr::CountFor("InvRewardItem_1", 2, 0), "");
+    EXPECT_EQ(RewardPreview_Cntr::CountFor("InvRewardMeterial_4", std::numeric_limits<int>::max(), 1), "2147483649");
 }
 
 }  // namespace
