@@ -1,5 +1,6 @@
 #include "story/Chat_Manager_Cntr.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "battle/Battle_Manager_Cntr.h"
@@ -453,7 +454,12 @@ void Chat_Manager_Cntr::Skip() {
     ChatEnd();
 }
 
-void Chat_Manager_Cntr::SpeedChange(float Speed) { eng::Time::setTimeScale(Speed); }
+void Chat_Manager_Cntr::SpeedChange(float Speed) {
+    // A speed the clock cannot take is refused as a failed call, the scale kept as it was.
+    if (!std::isfinite(Speed) || Speed < 0)
+        throw std::invalid_argument("SpeedChange: a speed is 0 or more, not " + eng::formatFloatShortest(Speed));
+    eng::Time::setTimeScale(Speed);
+}
 
 // ---- Story selection ----------------------------------------------------------------------------
 

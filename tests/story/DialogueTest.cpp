@@ -116,6 +116,21 @@ TEST_F(DialogueTest, SkipHandsBackAtOnceAndResetsSpeed) {
     EXPECT_FALSE(shown("CanvasChat/ChatWindow/Button_Skip")) << "the run was stopped before its SkipOn";
 }
 
+// A speed the clock cannot take is a failed call, and the scale stays as it was.
+TEST_F(DialogueTest, ARefusedSpeedIsAFailedCall) {
+    std::ostringstream out, err;
+    eng::Driver driver(engine(), out, err);
+    EXPECT_TRUE(driver.run("call Chat_Manager SpeedChange 2.0")) << err.str();
+    for (const char* bad : {"-5", "-0.5", "nan", "-inf", "inf"}) {
+        EXPECT_FALSE(driver.run(std::string("call Chat_Manager SpeedChange ") + bad)) << bad;
+        EXPECT_FLOAT_EQ(eng::Time::timeScale(), 2.0f) << bad;
+    }
+    EXPECT_EQ(driver.failures(), 5);
+    EXPECT_THAT(err.str(), ::testing::HasSubstr("call: SpeedChange failed"));
+    EXPECT_TRUE(eng::Log::contains("a speed is 0 or more, not -5"));
+    chat().SpeedChange(1.0f);
+}
+
 TEST_F(DialogueTest, SpeedLastsToTheLineEndAndAPauseStaysPaused) {
     say({"Text:0123456789", "Text:0123456789"});  // 3.2 s each
     chat().SpeedChange(2.0f);
