@@ -736,6 +736,10 @@ void Engine::setTimeScale(float s) {
         Log::warn("time scale " + formatFloatForPrint(s) + " held at " + formatFloatForPrint(kMaxTimeScale));
         s = kMaxTimeScale;
     }
+    if (s > 0 && s < kMinTimeScale) {
+        Log::warn("time scale " + formatFloatForPrint(s) + " held at " + formatFloatForPrint(kMinTimeScale));
+        s = kMinTimeScale;
+    }
     timeScale_ = s;
 }
 
@@ -801,7 +805,9 @@ void Engine::advance(double seconds) {
     double total = 0;
     while (time_ + kEps < target && !quit_) {
         if (timeScale_ <= 0 && stalled >= budget) break;
-        if (++total > budget * 10000 + 60) break;  // a vanishing time scale must not hang a run
+        // A time scale at its smallest takes this many frames; a guard, should a routine keep
+        // changing the scale.
+        if (++total > budget / static_cast<double>(kMinTimeScale) + 60) break;
         if (timeScale_ <= 0) ++stalled;
         step(kFixedFrame);
     }

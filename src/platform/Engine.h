@@ -131,10 +131,12 @@ public:
     double unscaledTime() const { return unscaledTime_; }
     double unscaledDeltaTime() const { return unscaledDelta_; }
     float timeScale() const { return timeScale_; }
-    // 0 (paused) to kMaxTimeScale; above is held at the cap (one frame then covers at most
-    // 1/3 s x 100 of game time), NaN and negative values are refused.
+    // 0 (paused), or kMinTimeScale to kMaxTimeScale; above is held at the cap (one frame then
+    // covers at most 1/3 s x 100 of game time), between 0 and the smallest at the smallest (a
+    // second of game time then takes at most 6,000 frames), NaN and negative values are refused.
     void setTimeScale(float s);
     static constexpr float kMaxTimeScale = 100;
+    static constexpr float kMinTimeScale = 0.01f;
     // The most runs one repeating timed call makes in one frame to catch up.
     static constexpr double kMaxCatchUpRuns = 1000;
     uint64_t frameCount() const { return frame_; }

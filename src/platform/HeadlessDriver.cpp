@@ -95,8 +95,8 @@ bool displayAvailable() {
 
 namespace {
 
-// Lists and tables nest at most this deep: the parser recurses, and a line of 40,000 "[" would
-// otherwise run it out of stack.
+// Lists, tables and vectors nest at most this deep: the parser recurses, and a line of 40,000
+// "[" (or "(") would otherwise run it out of stack.
 constexpr int kMaxLiteralDepth = 64;
 
 struct LiteralParser {
@@ -107,7 +107,7 @@ struct LiteralParser {
         LiteralParser& p;
         explicit Nest(LiteralParser& parser) : p(parser) {
             if (++p.depth > kMaxLiteralDepth)
-                p.bad("lists and tables nest deeper than " + std::to_string(kMaxLiteralDepth));
+                p.bad("lists, tables and vectors nest deeper than " + std::to_string(kMaxLiteralDepth));
         }
         ~Nest() { --p.depth; }
     };
@@ -232,6 +232,7 @@ struct LiteralParser {
             return Value(std::move(table));
         }
         if (c == '(') {
+            const Nest nest(*this);  // a vector's numbers are values too: "(((..." recurses
             ++i;
             float v[3] = {0, 0, 0};
             for (int k = 0; k < 3; ++k) {
@@ -324,6 +325,8 @@ Value parseLiteral(std::string_view text) {
 
 namespace {
 constexpr double kMaxWaitSeconds = 24 * 60 * 60;
+// `frames` runs at most a day of frames at a time, as `wait` runs at most a day of game time.
+constexpr int kMaxFrames = static_cast<int>(kMaxWaitSeconds / Engine::kFixedFrame + 0.5);
 constexpr size_t kMaxErrorQuote = 200;
 constexpr size_t kMaxLineBytes = SettingsStore::kMaxValueBytes + SettingsStore::kMaxKeyBytes + 64;
 constexpr int kDragSteps = 10;
@@ -487,6 +490,11 @@ bool Driver::wait(std::string_view rest) {
     // A day of game time is 5 million frames; more is a typo ("wait 1e14"), not a test.
     if (*s > kMaxWaitSeconds)
         return fail("wait: at most " + formatDoubleShortest(kMaxWaitSeconds) + " seconds at a time");
+    // A slow time scale takes more frames for the same game time: no more than a day of them.
+    const double scale = engine_.timeScale();
+    if (scale > 0 && *s / scale > kMaxWaitSeconds)
+        return fail("wait: at time scale " + formatFloatShortest(engine_.timeScale()) + " at most " +
+                    formatFloatShortest(static_cast<float>(kMaxWaitSeconds * scale)) + " seconds at a time");
     engine_.advance(*s);
     return true;
 }
@@ -494,6 +502,7 @@ bool Driver::wait(std::string_view rest) {
 bool Driver::frames(std::string_view rest) {
     auto n = parseInt32(rest);
     if (!n || *n < 0) return fail("frames needs a whole number");
+    if (*n > kMaxFrames) return fail("frames: at most " + std::to_string(kMaxFrames) + " at a time (a day)");
     engine_.runFrames(*n);
     return true;
 }
@@ -501,8 +510,9 @@ bool Driver::frames(std::string_view rest) {
 bool Driver::timescale(std::string_view rest) {
     if (!rest.empty()) {
         auto s = parseFloat(rest);
-        if (!s || *s < 0 || *s > Engine::kMaxTimeScale)
-            return fail("timescale needs a number from 0 to " + formatDoubleShortest(Engine::kMaxTimeScale));
+        if (!s || *s < 0 || *s > Engine::kMaxTimeScale || (*s > 0 && *s < Engine::kMinTimeScale))
+            return fail("timescale needs 0 or a number from " + formatFloatShortest(Engine::kMinTimeScale) + " to " +
+                        formatDoubleShortest(Engine::kMaxTimeScale));
         engine_.setTimeScale(*s);
         return true;
     }
@@ -803,13 +813,20 @@ int runGame(int argc, char** argv, const GameDescription& game, WindowRunner win
     if (!store->openProblem().empty()) std::cerr << store->openProblem() << "\n";
     engine.setStore(std::move(store));
     // The last writes of a session get a few tries while another program holds the file; what
-    // still could not be kept is said, and the run does not report success.
+    // still could not be kept is said, and the run does not report success. Nor does a run whose
+    // store fell back to memory, at the start or on the way: nothing it changed since is in a file.
     auto keptAtExit = [&engine] {
         SettingsStore& st = engine.store();
         const size_t pending = st.pendingCount();
-        if (st.CommitBeforeExit(kExitCommitSeconds)) return true;
-        std::cerr << "settings: " << pending << " change(s) could not be saved (" << st.commitProblem() << ")\n";
-        return false;
+        if (!st.CommitBeforeExit(kExitCommitSeconds)) {
+            std::cerr << "settings: " << pending << " change(s) could not be saved (" << st.commitProblem() << ")\n";
+            return false;
+        }
+        if (st.fellBack()) {
+            std::cerr << "settings: this run's changes were not saved (" << st.openProblem() << ")\n";
+            return false;
+        }
+        return true;
     };
     if (!opt.headless) {
         const int code = window(engine, opt, game);

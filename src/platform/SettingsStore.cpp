@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -38,6 +40,9 @@ constexpr const char* kCreateTable =
 // The store is used from one thread, so its connection needs no locking of its own around each
 // call (SQLite's default takes a mutex on every step, bind and reset).
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+// The byte of the store file a running copy of the game keeps locked (see takeInstanceLock);
+// SQLite's own locks sit at 1 GiB.
+constexpr off_t kInstanceLockByte = off_t{1} << 62;
 // Files that SQLite keeps next to the database and that belong to it.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
@@ -169,6 +174,50 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Why the file's schema is not the one the game makes ("" when it is). Ours: the settings table
+// with its three columns and the index of its key. SQLite's own statistics tables (ANALYZE) are
+// SQLite's, not a stranger's. Anything else (a trigger, a view, another table or index) would run
+// or be kept along with our writes: a file carrying one is not ours to write to.
+int schemaProblem(sqlite3* db, std::string& problem) {
+    problem.clear();
+    {
+        Stmt info;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &info.s, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        std::map<std::string, int> columns;  // name -> position in primary key
+        while ((rc = sqlite3_step(info.s)) == SQLITE_ROW)
+            columns[columnText(info.s, 1)] = sqlite3_column_int(info.s, 5);
+        if (rc != SQLITE_DONE) return rc;
+        if (columns.empty()) {
+            problem = "it has no settings table";
+            return SQLITE_OK;
+        }
+        const bool ours = columns.size() == 3 && columns.count("key") && columns.count("type") &&
+                          columns.count("value") && columns["key"] == 1 && columns["type"] == 0 &&
+                          columns["value"] == 0;
+        if (!ours) {
+            problem = "its settings table has other columns";
+            return SQLITE_OK;
+        }
+    }
+    static const std::set<std::string> kSqliteOwnTables = {"sqlite_stat1", "sqlite_stat2", "sqlite_stat3",
+                                                           "sqlite_stat4", "sqlite_sequence"};
+    Stmt objects;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &objects.s, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(objects.s)) == SQLITE_ROW) {
+        const std::string type = columnText(objects.s, 0), name = columnText(objects.s, 1);
+        const bool ours =
+            (type == "table" && name == "settings") || (type == "index" && name == "sqlite_autoindex_settings_1");
+        const bool sqlites = type == "table" && kSqliteOwnTables.count(name) > 0;
+        if (!ours && !sqlites) {
+            problem = "it holds a " + type + " \"" + printable(name) + "\" the game did not make";
+            return SQLITE_OK;
+        }
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 }  // namespace
 
 const char* storeTypeName(StoreType type) {
@@ -242,8 +291,13 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
         store->fallBackToMemory("settings path " + path + " is not a regular file; settings will not be saved");
         return store;
     }
+    // The file a link names is the one SQLite opens and keeps its journals beside: that is the
+    // one a broken store moves aside.
+    store->filePath_ = fs::weakly_canonical(path, ec).string();
+    if (ec || store->filePath_.empty()) store->filePath_ = path;
+    const bool existed = fs::exists(st);
     if (!store->takeInstanceLock(path)) return store;
-    if (fs::exists(st)) {
+    if (existed) {
         OpenResult r = store->openExisting(path);
         if (r.outcome == OpenOutcome::Ok) {
             store->path_ = path;
@@ -256,7 +310,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
             return store;
         }
         std::string error;
-        std::string moved = moveAside(path, error);
+        std::string moved = moveAside(store->filePath_, error);
         if (moved.empty()) {
             store->fallBackToMemory("settings file " + path + " is not a valid store (" + r.reason + ") and " + error +
                                     "; settings will not be saved this session");
@@ -265,19 +319,23 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path) {
         store->problem_ = oneLine("settings file was not a valid store (" + r.reason + "); moved to " + moved +
                                   ", starting with default settings");
         Log::error("settings: " + store->problem_);
+        // The lock went aside with the old file: the new one is locked before it is made.
+        if (!store->takeInstanceLock(path)) return store;
     } else {
         // Journal files with no database next to them must not be replayed into a new file.
+        // (The empty file the lock made goes aside with them.)
         bool stray = false;
-        for (const char* c : kCompanions) stray = stray || exists(path + c);
+        for (const char* c : kCompanions) stray = stray || exists(store->filePath_ + c);
         if (stray) {
             std::string error;
-            std::string moved = moveAside(path, error);
+            std::string moved = moveAside(store->filePath_, error);
             if (moved.empty()) {
                 store->fallBackToMemory("stray journal files next to " + path + ": " + error +
                                         "; settings will not be saved this session");
                 return store;
             }
             Log::warn("settings: journal files with no settings file next to them moved to " + moved);
+            if (!store->takeInstanceLock(path)) return store;
         }
     }
 
@@ -326,36 +384,10 @@ SettingsStore::OpenResult SettingsStore::openExisting(const std::string& path) {
         return finishOpen();
     }
 
-    {
-        Stmt info;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA table_info(settings)", -1, &info.s, nullptr);
-        if (rc != SQLITE_OK) return fault(rc, "cannot read schema");
-        std::map<std::string, int> columns;  // name -> position in primary key
-        while ((rc = sqlite3_step(info.s)) == SQLITE_ROW)
-            columns[columnText(info.s, 1)] = sqlite3_column_int(info.s, 5);
-        if (rc != SQLITE_DONE) return fault(rc, "cannot read schema");
-        if (columns.empty()) return {OpenOutcome::Broken, "it has no settings table"};
-        bool ours = columns.size() == 3 && columns.count("key") && columns.count("type") && columns.count("value") &&
-                    columns["key"] == 1 && columns["type"] == 0 && columns["value"] == 0;
-        if (!ours) return {OpenOutcome::Broken, "its settings table has other columns"};
-    }
-
-    {
-        // Anything else in the schema (a trigger, a view, another table or index) would run or
-        // be kept along with our writes: a file carrying one is not ours to write to.
-        Stmt objects;
-        rc = sqlite3_prepare_v2(db_, "SELECT type, name FROM sqlite_master", -1, &objects.s, nullptr);
-        if (rc != SQLITE_OK) return fault(rc, "cannot read schema");
-        while ((rc = sqlite3_step(objects.s)) == SQLITE_ROW) {
-            const std::string type = columnText(objects.s, 0), name = columnText(objects.s, 1);
-            const bool ours =
-                (type == "table" && name == "settings") || (type == "index" && name == "sqlite_autoindex_settings_1");
-            if (!ours)
-                return {OpenOutcome::Broken,
-                        "it holds a " + type + " \"" + printable(name) + "\" the game did not make"};
-        }
-        if (rc != SQLITE_DONE) return fault(rc, "cannot read schema");
-    }
+    std::string foreign;
+    rc = schemaProblem(db_, foreign);
+    if (rc != SQLITE_OK) return fault(rc, "cannot read schema");
+    if (!foreign.empty()) return {OpenOutcome::Broken, foreign};
 
     {
         Stmt select;
@@ -505,6 +537,7 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
         {&commit_, "COMMIT"},
         {&delete_, "DELETE FROM settings WHERE key = ?1"},
         {&clear_, "DELETE FROM settings"},
+        {&schemaVersion_, "PRAGMA schema_version"},
     };
     for (auto& p : prepared) {
         if (sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.stmt, nullptr) != SQLITE_OK)
@@ -518,6 +551,13 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
         if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &upserts_[i], nullptr) != SQLITE_OK)
             return fail("cannot prepare a write of " + std::to_string(kRowsPerWrite[i]) + " rows");
     }
+    // The schema as checked (or just made): every commit compares the file's version with it.
+    if (sqlite3_step(schemaVersion_) != SQLITE_ROW) {
+        sqlite3_reset(schemaVersion_);
+        return fail("cannot read the schema version");
+    }
+    schemaSeen_ = sqlite3_column_int(schemaVersion_, 0);
+    sqlite3_reset(schemaVersion_);
     return {};
 }
 
@@ -525,6 +565,7 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
 void SettingsStore::fallBackToMemory(const std::string& problem) {
     closeDb();
     path_.clear();
+    fellBack_ = true;
     problem_ = oneLine(problem);
     Log::error("settings: " + problem_);
     if (sqlite3_open_v2(":memory:", &db_, kOpenFlags | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
@@ -535,7 +576,7 @@ void SettingsStore::fallBackToMemory(const std::string& problem) {
 }
 
 void SettingsStore::closeDb() {
-    for (sqlite3_stmt** s : {&begin_, &commit_, &delete_, &clear_}) {
+    for (sqlite3_stmt** s : {&begin_, &commit_, &delete_, &clear_, &schemaVersion_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -550,22 +591,46 @@ void SettingsStore::closeDb() {
 SettingsStore::~SettingsStore() {
     if (hasPendingChanges()) Commit();
     closeDb();
-    if (lockFd_ >= 0) ::close(lockFd_);  // closing drops the lock
+    releaseInstanceLock();
 }
 
 bool SettingsStore::takeInstanceLock(const std::string& path) {
     // The file's own locks are taken only while a transaction runs, so two copies of the game
-    // would each open it and overwrite each other's keys. A lock held for the whole session on a
-    // file beside it tells the second copy, which then runs on memory.
-    const std::string lockPath = path + ".lock";
-    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) return true;  // a folder that takes no new file fails later with its own message
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
-    ::close(lockFd_);
-    lockFd_ = -1;
+    // would each open it and overwrite each other's keys. A lock held for the whole session on the
+    // file itself tells the second copy, whatever name it came by (the same path, a symbolic or a
+    // hard link), which then runs on memory. The lock is a byte far past anything SQLite locks in
+    // the file, held by this open file rather than the process: SQLite's locks and the closing of
+    // its own descriptors never touch it, and a second store in this process is refused like
+    // another process.
+    releaseInstanceLock();
+    lockFd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A file or folder that cannot be written fails later with its own message.
+    if (lockFd_ < 0) return true;
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = kInstanceLockByte;
+    range.l_len = 1;
+    int rc = ::fcntl(lockFd_, F_OFD_SETLK, &range);
+    if (rc != 0 && errno == EINVAL) rc = ::flock(lockFd_, LOCK_EX | LOCK_NB);  // a kernel without such locks
+    if (rc == 0) return true;
+    const int why = errno;
+    if (why != EAGAIN && why != EACCES) {
+        Log::warn("settings: cannot lock " + path + " (" + std::strerror(why) +
+                  "); a second copy of the game would not be told");
+        return true;
+    }
+    releaseInstanceLock();
     fallBackToMemory("settings file " + path +
                      " is in use by another copy of the game; settings will not be saved this session");
     return false;
+}
+
+void SettingsStore::releaseInstanceLock() {
+    // Only ever with SQLite's connection to the file closed, or not yet open: closing a descriptor
+    // of a file drops every ordinary lock the process holds on it, SQLite's included.
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 // ---------------------------------------------------------------------------------- values
@@ -706,7 +771,21 @@ bool SettingsStore::commitBatch(Row* const* rows, size_t count, bool withClear, 
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };
+    foreignSchema_.clear();
     if (!run(begin_)) return fail("begin");
+    if (!path_.empty()) {
+        // Another program may have added to the file since the last commit: a trigger planted
+        // now would run with the writes below. The write lock is ours from here to the end.
+        if (const int rc = checkSchema(); rc != SQLITE_OK) {
+            lastCode = rc;
+            return fail("schema");
+        }
+        if (!foreignSchema_.empty()) {
+            fail("schema");
+            commitProblem_ = "the file was changed by another program: " + foreignSchema_;
+            return false;
+        }
+    }
     if (withClear && !run(clear_)) return fail("clear");
     for (size_t i = 0; i < count;) {
         if (!rows[i]->second.present) {
@@ -740,6 +819,38 @@ bool SettingsStore::commitBatch(Row* const* rows, size_t count, bool withClear, 
                 writeLog_.push_back({rows[i]->second.present ? "set" : "delete", rows[i]->first});
     }
     return true;
+}
+
+int SettingsStore::checkSchema() {
+    foreignSchema_.clear();
+    // One read of the file's header: the version moves with every change of the schema.
+    int rc = sqlite3_step(schemaVersion_);
+    const int version = rc == SQLITE_ROW ? sqlite3_column_int(schemaVersion_, 0) : 0;
+    if (rc != SQLITE_ROW) rc = sqlite3_extended_errcode(db_);
+    sqlite3_reset(schemaVersion_);
+    if (rc != SQLITE_ROW) return rc;
+    if (version == schemaSeen_) return SQLITE_OK;
+    std::string problem;
+    rc = schemaProblem(db_, problem);
+    if (rc != SQLITE_OK) return rc;
+    // Changed only by SQLite itself (statistics of an ANALYZE) or rebuilt as it was: still ours.
+    if (problem.empty()) schemaSeen_ = version;
+    else foreignSchema_ = problem;
+    return SQLITE_OK;
+}
+
+void SettingsStore::setFileAsideMidRun() {
+    const std::string shown = path_;
+    // The file keeps its bytes as they are, the stranger's object with them: closing copies no log
+    // back into it, and the log goes aside with it.
+    if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    closeDb();
+    std::string error;
+    const std::string moved = moveAside(filePath_, error);
+    releaseInstanceLock();
+    fallBackToMemory("settings file " + shown + " was changed by another program (" + foreignSchema_ + "); " +
+                     (moved.empty() ? "left where it is (" + error + ")" : "moved to " + moved) +
+                     "; settings will not be saved this session");
 }
 
 // Binds a row's key, type tag and value to parameters first..first+2. Nothing is copied: the
@@ -778,7 +889,17 @@ bool SettingsStore::Commit() {
     // In key order: neighbouring keys share pages, and the order is the same run after run.
     std::sort(dirty_.begin(), dirty_.end(), [](const Row* a, const Row* b) { return a->first < b->first; });
     int code = SQLITE_OK;
-    if (commitBatch(dirty_.data(), dirty_.size(), clearPending_, code)) {
+    const bool written = commitBatch(dirty_.data(), dirty_.size(), clearPending_, code);
+    if (!foreignSchema_.empty()) {
+        // Nothing more goes to that file: it is kept aside as it is, and the session goes on in
+        // memory with every value it had, this commit's still pending.
+        const std::string why = commitProblem_;
+        setFileAsideMidRun();  // says so, once
+        commitProblem_ = why;
+        ++failedCommits_;  // the game tells the player
+        return false;
+    }
+    if (written) {
         if (failedCommitsInARow_ > 0)
             Log::info("settings: commit succeeded after " + std::to_string(failedCommitsInARow_) +
                       " failed attempt(s)");

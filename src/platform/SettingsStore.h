@@ -38,10 +38,21 @@
 //   companions) is renamed to "<path>.broken-YYYYMMDD-HHMMSS" (plus "-N" if that name is taken),
 //   the reason goes to Log::error and openProblem(), and the store starts empty in a fresh file.
 //   Nothing is ever deleted. An empty (0-byte) file is simply initialised.
+//   SQLite's own tables (the statistics an ANALYZE makes) are not foreign.
 // - Trouble that is not the file's fault (locked by another copy of the game, read-only, I/O
 //   error, path is a directory, folder cannot be created, rename refused) leaves the file alone:
-//   the store runs in memory for this session (whatever was already read stays readable) and
-//   openProblem() says that settings will not be saved.
+//   the store runs in memory for this session (whatever was already read stays readable),
+//   openProblem() says that settings will not be saved, and fellBack() is true.
+// - One copy of the game per file: the store locks the file itself for as long as it is open, so a
+//   second copy is told whatever name it reaches the file by (the same path, a symbolic or a hard
+//   link).
+//
+// The schema is watched
+// - Every commit first reads the file's schema version (one read, inside its write transaction).
+//   When another program has changed the schema since the store last checked it, and the change is
+//   not SQLite's own, nothing is written: the file goes aside as a broken one does at open, the
+//   store goes on in memory with every value it holds (the commit's changes still pending) and
+//   says so, and the commit fails.
 // - Single bad rows are not a broken store: a row with an unknown type, an int outside 32 bits,
 //   a float that is NaN or outside float range, a string that is not text, or a key that is not
 //   text is skipped with a Log::warn line, the rest loads, and the file is left as it was (the
@@ -166,6 +177,10 @@ public:
     bool isPersistent() const { return !path_.empty(); }
     // One line for the game to show when the file could not be used as it was; "" when fine.
     std::string openProblem() const { return problem_; }
+    // True once the store has fallen back to memory, at open or later (another copy of the game on
+    // the file, a file that cannot be written, a schema someone else changed): nothing changed
+    // from then on reaches a file, and a run must not end as if it had kept its changes.
+    bool fellBack() const { return fellBack_; }
 
     // Test support: records each row a successful commit wrote, and counts the commits that
     // wrote something.
@@ -212,6 +227,12 @@ private:
     void bindRow(sqlite3_stmt* st, int first, const Row& row);
     void markWritten(Row* const* rows, size_t count);
     bool takeInstanceLock(const std::string& path);
+    void releaseInstanceLock();
+    // Inside a commit's transaction: compares the file's schema version with the one last checked;
+    // when it moved, checks the schema again and sets foreignSchema_ if it is no longer ours.
+    // Returns the SQLite code of a failed read (SQLITE_OK otherwise).
+    int checkSchema();
+    void setFileAsideMidRun();
     bool copyLogBack(bool cutLog);  // cutLog: also cut the log file back to its kept size
     static int afterLogWrite(void* self, sqlite3* db, const char* name, int pages);
 
@@ -248,7 +269,12 @@ private:
     uint64_t failedCommitsInARow_ = 0;
     uint64_t failedCommits_ = 0;
     std::string commitProblem_;
-    int lockFd_ = -1;  // held while this store owns its file: a second copy of the game finds it taken
+    int lockFd_ = -1;       // held while this store owns its file: a second copy of the game finds it taken
+    std::string filePath_;  // the file itself, links resolved: what a broken store moves aside
+    bool fellBack_ = false;
+    sqlite3_stmt* schemaVersion_ = nullptr;
+    int schemaSeen_ = 0;         // the file's schema version as this store last checked it
+    std::string foreignSchema_;  // why the last commit found the schema not ours ("" if it did not)
 };
 
 }  // namespace eng

@@ -28,9 +28,15 @@ void SaveNotice_Cntr::Update() {
     ToldFailures& told = eng::engineState<ToldFailures>(engine);
     const eng::SettingsStore& store = engine.store();
     if (told.store != &store) told = {&store, 0};  // another store counts from its own start
-    if (store.failedCommits() > told.count) {
+    if (store.fellBack() && !toldNotKept_) {
+        // Nothing of this session reaches the file: said in every scene, once it is known. The
+        // commit failure that may come with it says less, and is not shown on top.
+        toldNotKept_ = true;
         told.count = store.failedCommits();
-        show();
+        show("SAVE_NOT_KEPT");
+    } else if (store.failedCommits() > told.count) {
+        told.count = store.failedCommits();
+        show("SAVE_FAILED");
     } else if (left_ > 0) {
         // Real time: a paused battle (time scale 0) must not keep the message up for ever.
         left_ -= engine.unscaledDeltaTime();
@@ -38,14 +44,14 @@ void SaveNotice_Cntr::Update() {
     }
 }
 
-void SaveNotice_Cntr::show() {
+void SaveNotice_Cntr::show(const char* wordId) {
     left_ = ShowSeconds;
     if (!notice_) return;
     if (eng::GameObject* label = notice_->FindChild("Txt_SaveNotice")) {
         eng::GameObject* lang = eng::Find("Lang_Manager");
         auto* words = lang ? lang->GetComponent<Lang_Manager_Cntr>() : nullptr;
         if (auto* text = label->GetComponent<eng::Text>())
-            text->text = words ? words->GetText("SAVE_FAILED") : "Progress could not be saved.";
+            text->text = words ? words->GetText(wordId) : "Progress could not be saved.";
     }
     notice_->SetActive(true);
 }

@@ -4,6 +4,9 @@
 // SAVE_FAILED for ShowSeconds of real time; a failure while it is up starts the time again, so
 // it stays while the writes keep failing and goes once they are kept. It catches no touches and
 // stops nothing: the game plays on, and the store keeps the changes for its next try.
+// A store that fell back to memory (another copy of the game on the file, a file that cannot be
+// written, a file another program changed) keeps nothing of the session: every scene then says so
+// once, with the word SAVE_NOT_KEPT, for the same time.
 //
 // On the canvas "CanvasSaveNotice" of the scenes "Main", "Battle" and "Loading":
 //   <Object name="CanvasSaveNotice">
@@ -27,7 +30,8 @@ public:
     }
 
 private:
-    void show();
+    void show(const char* wordId);
     eng::GameObject* notice_ = nullptr;
-    double left_ = 0;  // real seconds until the message goes
+    bool toldNotKept_ = false;  // this scene has said that the session keeps nothing
+    double left_ = 0;           // real seconds until the message goes
 };

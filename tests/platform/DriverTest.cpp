@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
+#include <thread>
+#include <functional>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -555,11 +559,35 @@ TEST_F(DriverTest, Timescale) {
         {"timescale", "0\n"},
     });
     expectRefusals({
-        {"timescale -1", "timescale needs a number from 0 to 100"},
-        {"timescale fast", "timescale needs a number from 0 to 100"},
-        {"timescale 1e8", "timescale needs a number from 0 to 100"},
+        {"timescale -1", "timescale needs 0 or a number from 0.01 to 100"},
+        {"timescale fast", "timescale needs 0 or a number from 0.01 to 100"},
+        {"timescale 1e8", "timescale needs 0 or a number from 0.01 to 100"},
+        {"timescale 1e-45", "timescale needs 0 or a number from 0.01 to 100"},
+        {"timescale 0.005", "timescale needs 0 or a number from 0.01 to 100"},
     });
     EXPECT_EQ(engine_->timeScale(), 0.0f);
+}
+
+// Values the driver accepts never stall a run for long: a slow time scale has a floor, a wait at
+// it and `frames` are both held to a day of frames, and what is refused fails the command.
+TEST_F(DriverTest, NoAcceptedValueStallsTheRun) {
+    startIn("Other");
+    expectSteps({
+        {"timescale 0.01", ""}, {"wait 1", ""}, {"call Game Frames", "6001\n"},  // 0.01 as a float is a hair under 0.01
+    });
+    expectRefusals({
+        {"wait 86400", "wait: at time scale 0.01 at most 864 seconds at a time"},
+        {"frames 2147483647", "frames: at most 5184000 at a time"},
+        {"frames 5184001", "frames: at most 5184000 at a time"},
+    });
+    EXPECT_EQ(engine_->frameCount(), 6001u) << "a refused command runs no frame";
+    // Game code asking for less than the floor gets the floor, said in the log.
+    for (float tiny : {1e-45f, 0.001f}) {
+        engine_->setTimeScale(tiny);
+        EXPECT_EQ(engine_->timeScale(), eng::Engine::kMinTimeScale) << tiny;
+    }
+    engine_->setTimeScale(0);
+    EXPECT_EQ(engine_->timeScale(), 0.0f) << "a pause is still a pause";
 }
 
 // Hostile input is an error line, never a crash, a hang or an error line as big as the input.
@@ -567,6 +595,8 @@ TEST_F(DriverTest, HostileInputIsRefusedInOneShortLine) {
     startIn("Main");
     expectRefusals({
         {"call Game Echo " + std::string(40000, '['), "nest deeper than 64"},
+        {"call Game Echo " + std::string(40000, '('), "nest deeper than 64"},
+        {"call Game Echo [(" + std::string(40000, '('), "nest deeper than 64"},
         {[] {
              std::string deep = "send Game Echo ";
              for (int i = 0; i < 65; ++i) deep += "{\"k\": ";
@@ -580,6 +610,7 @@ TEST_F(DriverTest, HostileInputIsRefusedInOneShortLine) {
     EXPECT_FALSE(engine_->store().HasKey("k"));
     // Nested as deep as allowed still reads.
     EXPECT_NO_THROW(eng::parseLiteral(std::string(64, '[') + std::string(64, ']')));
+    EXPECT_NO_THROW(eng::parseLiteral(std::string(63, '[') + "(1, 2, 3)" + std::string(63, ']')));
 
     // An unknown command of a million characters: its error line quotes 200 of them.
     const Result r = run(std::string(1000000, 'x'));
@@ -748,6 +779,171 @@ TEST(DriverBinaryTest, WritesThatCouldNotBeKeptFailTheRun) {
         dir, "get Final_N\nget Before\n",
         {"--headless", "--store", store, "--assets", kFixture.string(), "--script", dir.file("script.txt").string()});
     EXPECT_EQ(after.out, "\n1\n");
+}
+
+// Runs the game binary through the shell after the statements `prefix` (a limit, say) and under
+// the command `runner` (another user), its standard error into the same pipe as its output: a
+// file-size limit would refuse a file.
+GameRun runMerged(const std::string& prefix, const std::string& runner, const std::vector<std::string>& args) {
+    std::string cmd = prefix + " exec " + runner + " " + testsupport::shellQuote(PRINCESS_BINARY);
+    for (const auto& a : args) cmd += " " + testsupport::shellQuote(a);
+    return testsupport::runShell(cmd + " 2>&1 </dev/null");
+}
+
+int64_t storedInt(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    int64_t v = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return v;  // 0: no such key, -1: no readable store
+}
+
+bool anyBrokenFile(const fs::path& dir) {
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.path().filename().string().find(".broken-") != std::string::npos) return true;
+    return false;
+}
+
+// A run whose store fell back to memory keeps none of its changes: it says so and exits 1,
+// whatever the cause, and the save file is left as it was.
+TEST(DriverBinaryTest, ARunThatKeepsNothingSaysSoAndExitsOne) {
+    struct Case {
+        const char* what;
+        // Makes the store argument in `dir` next to the save `store` (which holds K1 = 1).
+        std::function<fs::path(const TempDir& dir, const fs::path& store)> name;
+        bool heldByAnotherCopy = false;
+        std::string prefix;        // shell words before the program
+        bool asOtherUser = false;  // as root, the run is made by a user who may not write the file
+    };
+    // A file-size limit of 0 stands in for a full disk: every write that would grow a file fails.
+    const std::string fullDisk = "trap '' XFSZ; ulimit -f 0;";
+    const Case cases[] = {
+        {"a second copy, same name", [](const TempDir&, const fs::path& store) { return store; }, true},
+        {"a second copy, symbolic link",
+         [](const TempDir& dir, const fs::path& store) {
+             fs::create_symlink(store, dir.file("link.db"));
+             return dir.file("link.db");
+         },
+         true},
+        {"a second copy, hard link",
+         [](const TempDir& dir, const fs::path& store) {
+             fs::create_hard_link(store, dir.file("hard.db"));
+             return dir.file("hard.db");
+         },
+         true},
+        {"a folder as the store",
+         [](const TempDir& dir, const fs::path&) {
+             fs::create_directories(dir.file("folder.db"));
+             return dir.file("folder.db");
+         }},
+        {"a read-only file",
+         [](const TempDir&, const fs::path& store) {
+             fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return store;
+         },
+         false, "", true},
+        {"a full disk at start, no save yet", [](const TempDir& dir, const fs::path&) { return dir.file("new.db"); },
+         false, fullDisk},
+        {"a full disk at start, a save", [](const TempDir&, const fs::path& store) { return store; }, false, fullDisk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path store = dir.file("settings.db");
+        {
+            auto st = eng::SettingsStore::Open(store.string());
+            st->SetInt("K1", 1);
+            ASSERT_TRUE(st->Commit());
+        }
+        const std::string before = readFile(store);
+        const fs::path name = c.name(dir, store);
+        std::string runner;
+        if (c.asOtherUser && ::geteuid() == 0) {
+            // Root writes to any file: the run is made as "nobody", who can read the save only.
+            if (::access("/usr/bin/setpriv", X_OK) != 0) {
+                GTEST_LOG_(INFO) << "skipped: root, and no setpriv to run as another user";
+                continue;
+            }
+            fs::permissions(dir.file(""), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+            runner = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        }
+        std::unique_ptr<eng::SettingsStore> first;
+        if (c.heldByAnotherCopy) first = eng::SettingsStore::Open(store.string());
+
+        const fs::path script = dir.file("script.txt");
+        std::ofstream(script) << "set int K2 2\nget K2\n";
+        GameRun r = runMerged(
+            c.prefix, runner,
+            {"--headless", "--store", name.string(), "--assets", kFixture.string(), "--script", script.string()});
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_THAT(r.out, HasSubstr("2\n")) << "the run itself goes on";
+        EXPECT_THAT(r.out, HasSubstr("will not be saved")) << "said at the start";
+        EXPECT_THAT(r.out, HasSubstr("this run's changes were not saved")) << "and at the end";
+        EXPECT_THAT(r.out, ::testing::Not(HasSubstr("error: line")));
+
+        if (first) {
+            EXPECT_TRUE(first->isPersistent()) << "the first copy keeps the file";
+            first.reset();
+        }
+        fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(storedInt(store, "K1"), 1) << "nothing of the save lost";
+        EXPECT_EQ(storedInt(store, "K2"), 0) << "and nothing of the run in it";
+        if (!c.heldByAnotherCopy) EXPECT_EQ(readFile(store), before) << "the file untouched";
+        EXPECT_FALSE(anyBrokenFile(dir.file(""))) << "nothing set aside";
+    }
+}
+
+// A trigger planted in the save by another program while the game runs is noticed at the next
+// commit: the file goes aside with every row, untouched by the trigger, and the run exits 1.
+TEST(DriverBinaryTest, ATriggerPlantedMidRunIsNoticedAtTheNextCommit) {
+    TempDir dir;
+    const fs::path store = dir.file("settings.db");
+    const fs::path out = dir.file("out.txt");
+    std::string cmd = "exec " + testsupport::shellQuote(PRINCESS_BINARY) + " --headless --store " +
+                      testsupport::shellQuote(store.string()) + " --assets " +
+                      testsupport::shellQuote(kFixture.string()) + " --script - >" +
+                      testsupport::shellQuote(out.string()) + " 2>&1";
+    FILE* game = popen(cmd.c_str(), "w");
+    ASSERT_NE(game, nullptr);
+    std::fputs("set int Gold 500\nset int Day 7\nget Day\n", game);
+    std::fflush(game);
+    for (int i = 0; i < 400 && readFile(out).find("7\n") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_THAT(readFile(out), HasSubstr("7\n"));
+    // Another program adds a trigger that would wipe every other key at the next write.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key <> "
+                           "NEW.key; END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::fputs("set int Day 8\nget Day\nget Gold\nquit\n", game);
+    const int status = pclose(game);
+    const std::string said = readFile(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
+    EXPECT_THAT(said, HasSubstr("8\n500\n")) << "the run goes on with every value";
+    EXPECT_THAT(said, HasSubstr("changed by another program"));
+    EXPECT_THAT(said, HasSubstr("trigger"));
+    EXPECT_THAT(said, HasSubstr("this run's changes were not saved"));
+
+    fs::path aside;
+    for (const auto& e : fs::directory_iterator(dir.file("")))
+        if (e.path().filename().string().rfind("settings.db.broken-", 0) == 0 &&
+            e.path().filename().string().find("-wal") == std::string::npos &&
+            e.path().filename().string().find("-shm") == std::string::npos)
+            aside = e.path();
+    ASSERT_FALSE(aside.empty()) << "the file is kept aside";
+    EXPECT_EQ(storedInt(aside, "Gold"), 500) << "the trigger never ran";
+    EXPECT_EQ(storedInt(aside, "Day"), 7);
 }
 
 }  // namespace

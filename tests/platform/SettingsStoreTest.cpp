@@ -490,6 +490,7 @@ TEST(SettingsStoreFile, UnusablePathFallsBackToMemory) {
         Log::clear();
         auto st = SettingsStore::Open(path);
         EXPECT_FALSE(st->isPersistent());
+        EXPECT_TRUE(st->fellBack());
         EXPECT_NE(st->openProblem(), "");
         EXPECT_NE(st->openProblem().find("will not be saved"), std::string::npos);
         EXPECT_EQ(st->openProblem().find('\n'), std::string::npos);
@@ -1081,6 +1082,159 @@ TEST(SettingsStoreOwnership, SecondCopyRunsOnMemory) {
     EXPECT_FALSE(again->HasKey("theirs"));
 }
 
+// Schema objects another program may add to a save: each one would run or be kept along with the
+// game's writes.
+struct ForeignObject {
+    const char* what;
+    const char* sql;
+};
+const ForeignObject kForeignObjects[] = {
+    {"trigger", "CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key <> NEW.key; END"},
+    {"trigger", "CREATE TRIGGER wipe_all BEFORE DELETE ON settings BEGIN DELETE FROM settings; END"},
+    {"view", "CREATE VIEW everything AS SELECT * FROM settings"},
+    {"index", "CREATE INDEX by_value ON settings(value)"},
+    {"table", "CREATE TABLE extra (x)"},
+};
+
+// One lock per save file, whatever name reaches it: a second store by the same path, by a symbolic
+// link or by a hard link is told at once and runs on memory; the first keeps the file as it was.
+TEST(SettingsStoreOwnership, OneLockPerFileWhateverNameReachesIt) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const TempDir&, const std::string&)> name;
+    };
+    const Case cases[] = {
+        {"same name", [](const TempDir&, const std::string& path) { return path; }},
+        {"symbolic link",
+         [](const TempDir& dir, const std::string& path) {
+             fs::create_symlink(path, dir.file("link.db"));
+             return dir.file("link.db");
+         }},
+        {"relative symbolic link",
+         [](const TempDir& dir, const std::string&) {
+             fs::create_directories(dir.file("sub"));
+             fs::create_symlink("../settings.db", dir.file("sub/link.db"));
+             return dir.file("sub/link.db");
+         }},
+        {"hard link",
+         [](const TempDir& dir, const std::string& path) {
+             fs::create_hard_link(path, dir.file("hard.db"));
+             return dir.file("hard.db");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        auto first = SettingsStore::Open(path);
+        first->SetInt("Gold", 500);
+        ASSERT_TRUE(first->Commit());
+        const std::string other = c.name(dir, path);
+
+        Log::clear();
+        auto second = SettingsStore::Open(other);
+        EXPECT_FALSE(second->isPersistent());
+        EXPECT_TRUE(second->fellBack());
+        EXPECT_NE(second->openProblem().find("another copy of the game"), std::string::npos) << second->openProblem();
+        EXPECT_EQ(Log::errorCount(), 1u);
+        second->SetInt("Gold", 1);
+        second->SetInt("Theirs", 2);
+        EXPECT_TRUE(second->Commit());
+        first->SetInt("Day", 3);
+        EXPECT_TRUE(first->Commit());
+        EXPECT_FALSE(first->fellBack());
+        second.reset();
+        first.reset();
+
+        EXPECT_TRUE(brokenFiles(dir.path(), "settings.db").empty());
+        auto again = SettingsStore::Open(other);
+        EXPECT_TRUE(again->isPersistent()) << "free again once the first has closed";
+        EXPECT_EQ(again->GetInt("Gold"), 500);
+        EXPECT_EQ(again->GetInt("Day"), 3);
+        EXPECT_FALSE(again->HasKey("Theirs"));
+    }
+}
+
+// A file that another program adds to while the game runs (a trigger that would wipe the save at
+// the next write, a view, a table) is noticed at the next commit: nothing more is written to it,
+// it goes aside with every row it had, and the session goes on in memory, saying so.
+TEST(SettingsStoreSchemaWatch, AnObjectPlantedMidRunSetsTheFileAside) {
+    std::vector<ForeignObject> cases(std::begin(kForeignObjects), std::end(kForeignObjects));
+    cases.push_back({"other columns", "DROP TABLE settings; CREATE TABLE settings (key, value)"});
+    for (const ForeignObject& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TempDir dir;
+        const std::string path = dir.file("settings.db");
+        auto st = SettingsStore::Open(path);
+        st->SetInt("Gold", 500);
+        st->SetString("Inv_1", "Code:A");
+        ASSERT_TRUE(st->Commit());
+        rawExec(path, c.sql);
+
+        Log::clear();
+        st->SetInt("Day", 9);
+        st->DeleteKey("Inv_1");
+        EXPECT_FALSE(st->Commit()) << "not kept in a file";
+        EXPECT_TRUE(st->fellBack());
+        EXPECT_FALSE(st->isPersistent());
+        EXPECT_EQ(st->failedCommits(), 1u);
+        EXPECT_NE(st->openProblem().find("changed by another program"), std::string::npos) << st->openProblem();
+        EXPECT_NE(st->openProblem().find(c.what), std::string::npos) << st->openProblem();
+        EXPECT_NE(st->openProblem().find("will not be saved"), std::string::npos) << st->openProblem();
+        EXPECT_EQ(Log::errorCount(), 1u) << "said once";
+        // The session keeps every value, the pending ones too, and later commits go to memory.
+        EXPECT_EQ(st->GetInt("Gold"), 500);
+        EXPECT_EQ(st->GetInt("Day"), 9);
+        EXPECT_FALSE(st->HasKey("Inv_1"));
+        EXPECT_TRUE(st->Commit());
+        st->SetInt("Gold", 600);
+        EXPECT_TRUE(st->Commit());
+        st.reset();
+
+        // Aside with its rows as the last commit left them; nothing is at the old name.
+        const auto aside = brokenFiles(dir.path(), "settings.db");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_FALSE(fs::exists(path));
+        if (std::string(c.what) != "other columns") {
+            EXPECT_EQ(rawCount(aside[0], "SELECT value FROM settings WHERE key = 'Gold'"), 500);
+            EXPECT_EQ(rawCount(aside[0], "SELECT count(*) FROM settings"), 2);
+        }
+        EXPECT_EQ(rawCount(aside[0], "SELECT count(*) FROM sqlite_master WHERE type <> 'index'"),
+                  std::string(c.what) == "table" || std::string(c.what) == "view" || std::string(c.what) == "trigger"
+                      ? 2
+                      : 1);
+    }
+}
+
+// SQLite's own tables are not a stranger's: the statistics of an ANALYZE, made before the game
+// starts or while it runs, leave the file in use.
+TEST(SettingsStoreSchemaWatch, SqlitesOwnTablesAreNotForeign) {
+    TempDir dir;
+    const std::string path = dir.file("settings.db");
+    {
+        auto st = SettingsStore::Open(path);
+        for (int i = 0; i < 20; ++i) st->SetInt("K" + std::to_string(i), i);
+        ASSERT_TRUE(st->Commit());
+    }
+    rawExec(path, "ANALYZE");
+    ASSERT_EQ(rawCount(path, "SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"), 1);
+    auto st = SettingsStore::Open(path);
+    EXPECT_EQ(st->openProblem(), "");
+    EXPECT_TRUE(st->isPersistent());
+    EXPECT_EQ(st->GetInt("K7"), 7);
+
+    rawExec(path, "DROP TABLE sqlite_stat1; ANALYZE");  // a new schema version, nothing foreign
+    st->SetInt("K7", 70);
+    EXPECT_TRUE(st->Commit()) << st->commitProblem();
+    EXPECT_FALSE(st->fellBack());
+    st->SetInt("K8", 80);
+    EXPECT_TRUE(st->Commit()) << st->commitProblem();
+    st.reset();
+    EXPECT_TRUE(brokenFiles(dir.path(), "settings.db").empty());
+    EXPECT_EQ(rawCount(path, "SELECT value FROM settings WHERE key = 'K7'"), 70);
+    EXPECT_EQ(rawCount(path, "SELECT value FROM settings WHERE key = 'K8'"), 80);
+}
+
 // Another program that holds the file's lock for a moment is waited for, not failed at once.
 TEST(SettingsStoreCommit, ABriefLockIsWaitedFor) {
     TempDir dir;
@@ -1130,18 +1284,7 @@ TEST(SettingsStoreCommit, OneValueTooBigKeepsNoOtherWriteOut) {
 // A file that carries a schema object the game did not make (here a trigger that would wipe
 // every other key on the next write) is not written to: moved aside, a new store started.
 TEST(SettingsStoreFile, ForeignSchemaObjectsAreTreatedAsBroken) {
-    struct Case {
-        const char* what;
-        const char* sql;
-    };
-    const Case cases[] = {
-        {"trigger",
-         "CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings WHERE key <> NEW.key; END"},
-        {"view", "CREATE VIEW everything AS SELECT * FROM settings"},
-        {"index", "CREATE INDEX by_value ON settings(value)"},
-        {"table", "CREATE TABLE extra (x)"},
-    };
-    for (const Case& c : cases) {
+    for (const ForeignObject& c : kForeignObjects) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string path = dir.file("settings.db");
@@ -1158,6 +1301,7 @@ TEST(SettingsStoreFile, ForeignSchemaObjectsAreTreatedAsBroken) {
 
         auto st = SettingsStore::Open(path);
         EXPECT_TRUE(st->isPersistent());
+        EXPECT_FALSE(st->fellBack()) << "a new file keeps the session";
         EXPECT_NE(st->openProblem().find(c.what), std::string::npos) << st->openProblem();
         EXPECT_NE(st->openProblem().find("moved to"), std::string::npos) << st->openProblem();
         EXPECT_FALSE(st->HasKey("Gold"));

@@ -2,6 +2,7 @@
 // size cap stands in for a full disk) shows it in the player's language at every failure, it
 // never catches a touch, and it goes once the writes are kept again.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 
@@ -104,6 +105,54 @@ TEST_F(SaveNoticeTest, TheMessageIsInThePlayersLanguageInEveryScene) {
     EXPECT_TRUE(shown(kNotice)) << "the battle shows it too";
     EXPECT_EQ(textAt(kNoticeText), "Progress could not be saved. The game goes on; it will try again.");
     prefs().DeleteKey("Too_Big");
+}
+
+// A session that keeps nothing (another copy of the game holds the file, or another program
+// changed the file's schema while the game ran) says so in every scene, in the player's language.
+TEST_F(SaveNoticeTest, ASessionOnMemorySaysSoInEveryScene) {
+    struct Case {
+        const char* what;
+        bool secondCopy;  // else: a trigger planted mid-run
+    };
+    for (const Case c : {Case{"a second copy of the game", true}, Case{"a trigger planted mid-run", false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir_.file(std::string(c.secondCopy ? "held" : "planted") + ".db").string();
+        auto holder = c.secondCopy ? eng::SettingsStore::Open(file) : nullptr;
+        auto st = eng::SettingsStore::Open(file);
+        store_ = st.get();
+        engine().setStore(std::move(st));
+        prefs().SetString(Keys::Lang, "EN");
+        firstRun();
+        ASSERT_TRUE(engine().LoadSceneNow("Main"));
+        frames(2);
+        if (!c.secondCopy) {
+            EXPECT_FALSE(shown(kNotice)) << "the file is still ours";
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, "CREATE TRIGGER wipe AFTER INSERT ON settings BEGIN DELETE FROM settings; END",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+            prefs().SetInt(Keys::Gold, 1234);
+            frames(2);
+        }
+        EXPECT_TRUE(prefs().fellBack());
+        ASSERT_TRUE(shown(kNotice));
+        EXPECT_EQ(textAt(kNoticeText),
+                  "Progress will not be saved this session. The save file is in use or cannot be "
+                  "written.");
+        EXPECT_TRUE(catchesNoTouch());
+        seconds(5);
+        EXPECT_FALSE(shown(kNotice)) << "said, then out of the way";
+
+        // The next scene says it again, in the language of the moment.
+        prefs().SetString(Keys::Lang, "KO");
+        ASSERT_TRUE(engine().LoadSceneNow("Main"));
+        frames(2);
+        EXPECT_TRUE(shown(kNotice));
+        EXPECT_EQ(textAt(kNoticeText),
+                  "이번에는 진행 상황이 저장되지 않습니다. 저장 파일이 사용 중이거나 쓸 수 없습니다.");
+    }
 }
 
 }  // namespace

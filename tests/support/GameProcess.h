@@ -52,12 +52,8 @@ struct GameRun {
     std::string out, err;
 };
 
-// Runs the game binary with `args`, standard input closed, standard error into `dir`.
-inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args) {
-    const std::filesystem::path errFile = dir.file("stderr.txt");
-    std::string cmd = shellQuote(PRINCESS_BINARY);
-    for (const auto& a : args) cmd += " " + shellQuote(a);
-    cmd += " 2>" + shellQuote(errFile.string()) + " </dev/null";
+// Runs a shell command line and collects its standard output and exit status.
+inline GameRun runShell(const std::string& cmd) {
     GameRun run;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return run;
@@ -66,6 +62,16 @@ inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args)
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
     const int status = pclose(p);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Runs the game binary with `args`, standard input closed, standard error into `dir`.
+inline GameRun runGame(const TempDir& dir, const std::vector<std::string>& args) {
+    const std::filesystem::path errFile = dir.file("stderr.txt");
+    std::string cmd = shellQuote(PRINCESS_BINARY);
+    for (const auto& a : args) cmd += " " + shellQuote(a);
+    cmd += " 2>" + shellQuote(errFile.string()) + " </dev/null";
+    GameRun run = runShell(cmd);
     run.err = readFile(errFile);
     return run;
 }

@@ -651,4 +651,32 @@ TEST(GameBinaryWindowTest, WithoutADisplayItSaysHowToPlayHeadless) {
     fs::remove_all(dir);
 }
 
+// In the window too, a run whose store fell back to memory says so and does not exit as a success.
+TEST(GameBinaryWindowTest, ARunThatKeepsNothingExitsOne) {
+    const fs::path dir = fs::temp_directory_path() / ("princess_keepsnothing_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder.db");
+    const fs::path store = dir / "s.db";
+    auto first = eng::SettingsStore::Open(store.string());  // another copy of the game, on the same file
+    first->SetInt("Mine", 1);
+    ASSERT_TRUE(first->Commit());
+    for (const fs::path& name : {dir / "folder.db", store}) {
+        SCOPED_TRACE(name);
+        GameRun r = runGame("env SDL_VIDEODRIVER=offscreen",
+                            {"--assets", kAssets.string(), "--store", name.string(), "--size", "640x360",
+                             "--screenshot", (dir / "shot.png").string(), "--after", "0.1"},
+                            dir / "err.txt");
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_THAT(r.err, HasSubstr("will not be saved"));
+        EXPECT_THAT(r.err, HasSubstr("this run's changes were not saved"));
+        EXPECT_TRUE(fs::exists(dir / "shot.png")) << "the run itself went on";
+        fs::remove(dir / "shot.png");
+    }
+    EXPECT_TRUE(first->isPersistent());
+    first.reset();
+    auto again = eng::SettingsStore::Open(store.string());
+    EXPECT_EQ(again->GetInt("Mine"), 1);
+    again.reset();
+    fs::remove_all(dir);
+}
+
 }  // namespace sdltest
