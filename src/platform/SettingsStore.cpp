@@ -564,6 +564,7 @@ SettingsStore::OpenResult SettingsStore::finishOpen() {
 // Values already loaded stay readable; from here on nothing reaches the file.
 void SettingsStore::fallBackToMemory(const std::string& problem) {
     closeDb();
+    releaseInstanceLock();  // a file this session does not use is free for another copy
     path_.clear();
     fellBack_ = true;
     problem_ = oneLine(problem);
