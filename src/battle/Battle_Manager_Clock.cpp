@@ -212,12 +212,14 @@ void Battle_Manager_Cntr::KeyTimeMinus() {
 // ---- Ranking clock and damage total -------------------------------------------------------------------
 
 int32_t Battle_Manager_Cntr::DamageTotal() const {
-    const float sum = Princess_1_DealAmount + Princess_2_DealAmount + Princess_3_DealAmount + Princess_4_DealAmount +
-                      Princess_5_DealAmount;
-    const float up = std::ceil(sum);
+    // Summed in double precision, so five large totals neither lose their units nor overflow; the
+    // whole number is held within 32 bits before it is converted.
+    const double sum = static_cast<double>(Princess_1_DealAmount) + Princess_2_DealAmount + Princess_3_DealAmount +
+                       Princess_4_DealAmount + Princess_5_DealAmount;
+    const double up = std::ceil(sum);
     if (std::isnan(up)) return 0;
-    if (up >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-    if (up < -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    if (up >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (up <= -2147483648.0) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(up);
 }
 

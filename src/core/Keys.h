@@ -127,5 +127,7 @@ inline constexpr const char* restoreskillbook200 = "restoreskillbook200";       
 inline constexpr const char* restoreskillbook300 = "restoreskillbook300";                    // String
 inline constexpr const char* Nickname = "Nickname";                                          // String
 inline constexpr const char* BackendId = "BackendId";                                        // String
+// String: the folder of the saved games (an absolute path); "" keeps them next to the store.
+inline constexpr const char* SavedGameFolder = "SavedGameFolder";
 
 }  // namespace Keys
