@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "core/Keys.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/SettingsStore.h"
@@ -60,9 +59,9 @@ ServiceState& state(Engine& engine) {
 GameService& current(Engine& engine) {
     ServiceState& s = state(engine);
     if (!s.service) {
-        eng::SettingsStore& store = engine.store();
-        s.service = std::make_unique<LocalGameService>(
-            engine, LocalGameService::defaultConfig(store.path(), store.GetString(Keys::SavedGameFolder)));
+        // The saved-game folder follows its setting from request to request.
+        s.service =
+            std::make_unique<LocalGameService>(engine, LocalGameService::defaultConfig(engine.store().path(), ""));
     }
     return *s.service;
 }

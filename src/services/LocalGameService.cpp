@@ -12,7 +12,9 @@
 #include <limits>
 #include <sstream>
 
+#include "core/Keys.h"
 #include "platform/Engine.h"
+#include "platform/SettingsStore.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 #include "services/ServiceTables.h"
@@ -103,6 +105,13 @@ bool LocalGameService::isSafeName(const std::string& name) {
     return true;
 }
 
+namespace {
+// The chosen folder when it can be used: an absolute path without control characters.
+bool usableFolder(const std::string& folder) {
+    return !folder.empty() && folder.front() == '/' && !hasControl(folder) && folder.find('\0') == std::string::npos;
+}
+}  // namespace
+
 LocalGameService::Config LocalGameService::defaultConfig(const std::string& storePath,
                                                          const std::string& chosenFolder) {
     Config c;
@@ -113,13 +122,25 @@ LocalGameService::Config LocalGameService::defaultConfig(const std::string& stor
     const fs::path dir = fs::path(storePath).parent_path();
     c.databasePath = (dir / "services.db").string();
     c.savesFolder = (dir / "saves").string();
+    c.folderFromSetting = true;
     if (!chosenFolder.empty()) {
-        if (chosenFolder.front() != '/' || hasControl(chosenFolder) || chosenFolder.find('\0') != std::string::npos)
+        if (usableFolder(chosenFolder)) c.savesFolder = chosenFolder;
+        else
             eng::Log::warn("game service: the saved-game folder " + eng::quoteForLog(chosenFolder) +
                            " is not an absolute path; saved games stay in " + c.savesFolder);
-        else c.savesFolder = chosenFolder;
     }
     return c;
+}
+
+std::string LocalGameService::savesFolder() const {
+    if (!config_.folderFromSetting) return config_.savesFolder;
+    const std::string chosen = engine_.store().GetString(Keys::SavedGameFolder);
+    if (chosen.empty()) return config_.savesFolder;
+    if (usableFolder(chosen)) return chosen;
+    eng::Log::once(eng::LogLevel::Warning, "saved-game folder " + chosen,
+                   "game service: the saved-game folder " + eng::quoteForLog(chosen) +
+                       " is not an absolute path; saved games stay in " + config_.savesFolder);
+    return config_.savesFolder;
 }
 
 LocalGameService::LocalGameService(eng::Engine& engine, Config config) : engine_(engine), config_(std::move(config)) {
@@ -252,8 +273,9 @@ bool LocalGameService::showAchievements() {
 // ---- Saved-game files ----------------------------------------------------------------------------
 
 std::string LocalGameService::fileOf(const std::string& name) const {
-    if (config_.savesFolder.empty() || !isSafeName(name)) return "";
-    return (fs::path(config_.savesFolder) / (name + ".save")).string();
+    const std::string folder = savesFolder();
+    if (folder.empty() || !isSafeName(name)) return "";
+    return (fs::path(folder) / (name + ".save")).string();
 }
 
 bool LocalGameService::writeFile(const std::string& path, const std::string& data, const SavedGameUpdate& meta) {
@@ -332,7 +354,7 @@ std::optional<LocalGameService::FileVersion> LocalGameService::readFile(const st
 }
 
 std::optional<LocalGameService::Version> LocalGameService::inFolder(const std::string& name) const {
-    if (config_.savesFolder.empty()) {
+    if (savesFolder().empty()) {
         auto it = memoryFolder_.find(name);
         return it == memoryFolder_.end() ? std::nullopt : std::optional<Version>(it->second);
     }
@@ -409,7 +431,7 @@ void LocalGameService::commitSavedGame(const SavedGame& game, std::string data, 
     if (status == Status::Success) {
         Version v{update, std::move(data), true};
         bool ok = true;
-        if (config_.savesFolder.empty()) memoryFolder_[game.name] = v;
+        if (savesFolder().empty()) memoryFolder_[game.name] = v;
         else ok = writeFile(fileOf(game.name), v.data, v.meta);
         if (ok) ok = cache(game.name, v);
         if (ok) {

@@ -36,6 +36,9 @@ public:
     struct Config {
         std::string databasePath;  // "" = in memory
         std::string savesFolder;   // "" = saved games in memory
+        // When set, the folder follows the setting SavedGameFolder, read at each request (a
+        // change takes effect at once); savesFolder is then the default beside this store.
+        bool folderFromSetting = false;
         std::string playerId = "Player";
         double latencySeconds = 0;  // real time before each completion runs
     };
@@ -77,6 +80,8 @@ public:
     std::optional<int64_t> bestScore(const std::string& boardId) const;
     // Whether the signed-in player has the achievement (by the service's id).
     bool unlocked(const std::string& achievementId) const;
+    // The folder saved games go to now ("" in memory).
+    std::string savesFolder() const;
     // The file of a saved game ("" without a folder).
     std::string fileOf(const std::string& name) const;
     // Writes a saved-game file as the service would (a version from another machine, for tests).
