@@ -134,7 +134,7 @@ bool validUtf8(std::string_view s) {
     return true;
 }
 
-bool readsAsPrincessRecord(const std::string& v) {
+bool readsAsPrincessRecord(std::string_view v) {
     try {
         PrincessRecord r;
         r.Read(v);
@@ -144,7 +144,7 @@ bool readsAsPrincessRecord(const std::string& v) {
     }
 }
 
-bool readsAsItemRecord(const std::string& v) {
+bool readsAsItemRecord(std::string_view v) {
     try {
         const Item item = ItemRecord::Read(v);
         return !item.Code.empty() || item.Type1 == "Princess";
@@ -154,7 +154,7 @@ bool readsAsItemRecord(const std::string& v) {
 }
 
 // Whether a String value has the form of its key.
-bool stringFits(Form form, const std::string& v) {
+bool stringFits(Form form, std::string_view v) {
     switch (form) {
         case Form::Flag: return oneOf(v, {"Y", "N", ""});
         case Form::TeamLetter: return oneOf(v, {"A", "B", ""});
@@ -199,12 +199,17 @@ const std::vector<Record>& records() {
 }
 
 const Record* recordOf(std::string_view key) {
+    // Looked up by view: the reader asks for every record of a body without copying its key.
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view k) const { return std::hash<std::string_view>()(k); }
+    };
     static const auto index = [] {
-        std::unordered_map<std::string, const Record*> m;
+        std::unordered_map<std::string, const Record*, Hash, std::equal_to<>> m;
         for (const Record& r : records()) m.emplace(r.key, &r);
         return m;
     }();
-    auto it = index.find(std::string(key));
+    auto it = index.find(key);
     return it == index.end() ? nullptr : it->second;
 }
 
@@ -230,7 +235,7 @@ namespace {
 
 struct Value {
     const Record* record = nullptr;
-    std::string text;
+    std::string_view text;  // into the body
     int32_t i = 0;
     float f = 0;
 };
@@ -245,24 +250,31 @@ Outcome parse(std::string_view body, std::vector<Value>* values) {
     };
     if (body.empty()) return o;
     if (!validUtf8(body)) return refuse(0, "the text is not UTF-8");
-    const std::vector<std::string> pieces = eng::split(body, '*');
-    if (!pieces.back().empty()) return refuse(pieces.size(), "the last record is not closed by \"*\"");
+    if (body.back() != '*') return refuse(0, "the last record is not closed by \"*\"");
+    if (body == "*") return o;  // one "*" holds nothing
     std::unordered_set<std::string_view> seen;
     size_t count = 0;
-    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
-        const size_t place = i + 1;
-        if (pieces[i].empty() && pieces.size() == 2) break;  // a body of one "*" holds nothing
-        const std::vector<std::string> fields = eng::split(pieces[i], '^');
-        if (fields.size() != 3) return refuse(place, "not three fields");
-        const Record* r = recordOf(fields[1]);
-        if (!r) return refuse(place, "a key that is not carried: " + eng::quoteForLog(fields[1]));
-        if (fields[0] != typeWord(r->kind))
-            return refuse(place,
-                          r->key + " is carried as " + typeWord(r->kind) + ", not " + eng::quoteForLog(fields[0]));
+    size_t place = 0;
+    for (size_t start = 0; start < body.size();) {
+        const size_t end = body.find('*', start);
+        const std::string_view piece = body.substr(start, end - start);
+        start = end + 1;
+        ++place;
+        // Exactly three fields: type, key, value.
+        const size_t a = piece.find('^');
+        const size_t b = a == std::string_view::npos ? a : piece.find('^', a + 1);
+        if (b == std::string_view::npos || piece.find('^', b + 1) != std::string_view::npos)
+            return refuse(place, "not three fields");
+        const std::string_view type = piece.substr(0, a);
+        const std::string_view key = piece.substr(a + 1, b - a - 1);
+        const std::string_view text = piece.substr(b + 1);
+        const Record* r = recordOf(key);
+        if (!r) return refuse(place, "a key that is not carried: " + eng::quoteForLog(key));
+        if (type != typeWord(r->kind))
+            return refuse(place, r->key + " is carried as " + typeWord(r->kind) + ", not " + eng::quoteForLog(type));
         if (!seen.insert(r->key).second) return refuse(place, r->key + " comes twice");
         Value v;
         v.record = r;
-        const std::string& text = fields[2];
         switch (r->kind) {
             case Kind::String:
                 if (!stringFits(r->form, text)) return refuse(place, r->key + " cannot be " + eng::quoteForLog(text));
@@ -272,7 +284,7 @@ Outcome parse(std::string_view body, std::vector<Value>* values) {
                 const auto n = hasBlankOrControl(text) ? std::nullopt : eng::parseInt32(text);
                 if (!n) return refuse(place, r->key + " is not a whole number: " + eng::quoteForLog(text));
                 if (r->form == Form::SkinNumber && (*n < 0 || *n > 2))
-                    return refuse(place, r->key + " is not a skin number: " + text);
+                    return refuse(place, r->key + " is not a skin number: " + std::string(text));
                 v.i = *n;
                 break;
             }
@@ -281,7 +293,7 @@ Outcome parse(std::string_view body, std::vector<Value>* values) {
                 if (!x || !std::isfinite(*x))
                     return refuse(place, r->key + " is not a number: " + eng::quoteForLog(text));
                 if (r->form == Form::Volume && (*x < 0 || *x > 1))
-                    return refuse(place, r->key + " is not a volume from 0 to 1: " + text);
+                    return refuse(place, r->key + " is not a volume from 0 to 1: " + std::string(text));
                 v.f = *x;
                 break;
             }
@@ -300,12 +312,13 @@ Outcome check(std::string_view body) { return parse(body, nullptr); }
 
 Outcome apply(std::string_view body, eng::SettingsStore& store) {
     std::vector<Value> values;
+    values.reserve(records().size());
     Outcome o = parse(body, &values);
     if (o.result != Outcome::Applied) return o;
     // Every value has passed: the writes all land in the store's next commit, one transaction.
     for (const Value& v : values) {
         switch (v.record->kind) {
-            case Kind::String: store.SetString(v.record->key, v.text); break;
+            case Kind::String: store.SetString(v.record->key, std::string(v.text)); break;
             case Kind::Int: store.SetInt(v.record->key, v.i); break;
             case Kind::Float: store.SetFloat(v.record->key, v.f); break;
         }

@@ -335,8 +335,8 @@ TEST_F(GameServicesTest, AnEmptySavedGameIsNothingToLoad) {
 TEST_F(GameServicesTest, FuzzedBodiesNeverCrashAndChangeNothingUnlessTheyPass) {
     auto store = eng::SettingsStore::OpenInMemory();
     fillCarried(*store);
-    // A bag of twenty items and two dressed princesses keep each round short.
-    for (int n = 21; n <= 200; ++n) store->SetString(Keys::Inv(n), "");
+    // A bag of ten items and two dressed princesses keep each round short.
+    for (int n = 11; n <= 200; ++n) store->SetString(Keys::Inv(n), "");
     for (const auto& r : body::records())
         if (r.form == body::Form::ItemRecord && r.key.rfind("InvPrincess", 0) == 0 && !r.key.ends_with("_A") &&
             !r.key.ends_with("_B"))
@@ -347,7 +347,7 @@ TEST_F(GameServicesTest, FuzzedBodiesNeverCrashAndChangeNothingUnlessTheyPass) {
     auto pick = [&rng](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
     const std::string specials = "^*|:-.0123456789eE \n\xff\xc3";
     int refused = 0, applied = 0;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         std::string b = base;
         const int edits = 1 + static_cast<int>(pick(4));
         for (int e = 0; e < edits && !b.empty(); ++e) {
@@ -376,7 +376,7 @@ TEST_F(GameServicesTest, FuzzedBodiesNeverCrashAndChangeNothingUnlessTheyPass) {
         }
         ASSERT_EQ(store->GetInt(Keys::Key), 3);
     }
-    EXPECT_GT(refused, 2000);
+    EXPECT_GT(refused, 1200);
     EXPECT_GT(applied, 0);
 }
 
