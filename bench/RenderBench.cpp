@@ -2,7 +2,8 @@
 // graphics card):
 //   - one frame of a busy battle screen: 300 world sprites (placeholder princesses, enemies and
 //     items, some turned or mirrored) and 200 widgets (images, texts, sliders, buttons) at
-//     1280x720, drawn and shown;
+//     1280x720, drawn and shown; and the same frame with the game's own pictures (its enemies,
+//     items, skill pictures and buttons, over the battle background's four layers);
 //   - the time from nothing to the first frame: SDL and the window started, fonts opened, the
 //     test scene (five languages) loaded and drawn once.
 #include <benchmark/benchmark.h>
@@ -50,13 +51,33 @@ eng::GameObject* widget(eng::Engine& e, const char* name, eng::GameObject* paren
     return o;
 }
 
-void buildBattle(eng::Engine& e) {
+// `real`: the game's pictures (assets/Sprite) where it has them, and its battle background.
+void buildBattle(eng::Engine& e, bool real = false) {
     eng::GameObject* cam = e.CreateObject("MainCamera");
     cam->setPosition({0, 0, -10});
-    cam->AddComponent<eng::Camera>()->backgroundColor = {0.12f, 0.18f, 0.25f, 1};
-    const char* paths[] = {"Sprite/Princess/Princess_A", "Sprite/Princess/Princess_B", "Sprite/Enemy/Slime_0",
-                           "Sprite/Enemy/Bat_0",         "Sprite/Item/Sword",          "Sprite/Item/Potion",
-                           "Sprite/Effect/Hit_0",        "Sprite/Map/Tile_Grass"};
+    auto* camera = cam->AddComponent<eng::Camera>();
+    camera->backgroundColor = {0.12f, 0.18f, 0.25f, 1};
+    const char* placeholders[] = {"Sprite/Princess/Princess_A", "Sprite/Princess/Princess_B", "Sprite/Enemy/Slime_0",
+                                  "Sprite/Enemy/Bat_0",         "Sprite/Item/Sword",          "Sprite/Item/Potion",
+                                  "Sprite/Effect/Hit_0",        "Sprite/Map/Tile_Grass"};
+    const char* pictures[] = {"Sprite/Princess/Princess_A",  "Sprite/Princess/Princess_B",    "Sprite/Enemy/Enemy_A",
+                              "Sprite/Enemy/Enemy_L",        "Sprite/Item/Sword/Set08_sword", "Sprite/Item/Potion/p_5",
+                              "Sprite/Effect/shape_burst_1", "Sprite/UI/Mark/ATKUp"};
+    const char* const* paths = real ? pictures : placeholders;
+    if (real) {
+        // The battle's four background layers, as the battle scene holds them (scaled by 2; the
+        // one opaque picture covers the view, so only the first layer draws it).
+        camera->orthographicSize = 5.68f;
+        for (int layer = 1; layer <= 4; ++layer) {
+            eng::GameObject* bg = e.CreateObject("BackGround_" + std::to_string(layer));
+            bg->setPosition({0, 0, static_cast<float>(10 - layer)});
+            bg->setLocalScale({2, 2, 1});
+            auto* r = bg->AddComponent<eng::SpriteRenderer>();
+            r->setSprite("Sprite/BG/BG_A");
+            r->sortingOrder = -50 + layer * 10;
+            r->setEnabled(layer == 1);
+        }
+    }
     uint32_t seed = 12345;
     auto next = [&] {
         seed = seed * 1664525u + 1013904223u;
@@ -80,7 +101,9 @@ void buildBattle(eng::Engine& e) {
     for (int i = 0; i < 80; ++i, ++n) {
         eng::GameObject* o = widget(e, "Image", canvas, -900 + (i % 16) * 115, 420 - (i / 16) * 70, 100, 60);
         auto* img = o->AddComponent<eng::Image>();
-        if (i % 2) img->sprite = "Sprite/UI/Icon_" + std::to_string(i % 10);
+        if (i % 2)
+            img->sprite = real ? "Sprite/Item/Skill/Skill_" + std::string(i % 4 ? "164" : "020")
+                               : "Sprite/UI/Icon_" + std::to_string(i % 10);
         img->color = {1, 1, 1, 0.9f};
     }
     // 60 labels.
@@ -113,8 +136,10 @@ void buildBattle(eng::Engine& e) {
     benchmark::DoNotOptimize(n);  // 200 widgets
 }
 
-void BM_RenderFrame_300Sprites200Widgets(benchmark::State& state) {
+void renderFrames(benchmark::State& state, bool real) {
     offscreen();
+    const std::filesystem::path previous = eng::Resources::root();
+    if (real) eng::Resources::setRoot(PRINCESS_ASSET_DIR);
     eng::Engine engine;
     engine.setStore(eng::SettingsStore::OpenInMemory());
     std::string error;
@@ -124,7 +149,7 @@ void BM_RenderFrame_300Sprites200Widgets(benchmark::State& state) {
         return;
     }
     window->applyScreenSize(engine);
-    buildBattle(engine);
+    buildBattle(engine, real);
     engine.step();
     window->drawFrame(engine);  // textures and text made once
     for (auto _ : state) {
@@ -133,8 +158,14 @@ void BM_RenderFrame_300Sprites200Widgets(benchmark::State& state) {
     state.counters["sprites"] = window->scene().stats().sprites;
     state.counters["images"] = window->scene().stats().images;
     state.counters["texts"] = window->scene().stats().texts;
+    eng::Resources::setRoot(previous);
 }
+
+void BM_RenderFrame_300Sprites200Widgets(benchmark::State& state) { renderFrames(state, false); }
 BENCHMARK(BM_RenderFrame_300Sprites200Widgets)->Unit(benchmark::kMillisecond);
+
+void BM_RenderFrame_300Sprites200Widgets_RealPictures(benchmark::State& state) { renderFrames(state, true); }
+BENCHMARK(BM_RenderFrame_300Sprites200Widgets_RealPictures)->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     offscreen();

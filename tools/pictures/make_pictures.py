@@ -163,8 +163,8 @@ def tinted_icon(ref, col, size=80, pad=6, outline="#140E1E", flip=False, turn=0)
     keeps it readable on any panel (items, potions, stones, books)."""
     defs = lin("g", shade(col, 0.45), shade(col, -0.35))
     inner = size - 2 * pad
-    body = place(ref, pad + 2, pad + 3, inner, "#000000", extra='opacity="0.35"', flip=flip, turn=turn)
-    body += place(ref, pad, pad, inner, "url(#g)", stroke=outline, stroke_w=size / 26.0, flip=flip, turn=turn)
+    # no soft shadow: see-through pixels are what a software frame pays for most
+    body = place(ref, pad, pad, inner, "url(#g)", stroke=outline, stroke_w=size / 26.0, flip=flip, turn=turn)
     return size, size, svg(size, size, body, defs)
 
 
@@ -484,10 +484,11 @@ def enemy(code, ref, index):
     s = min(w, h * 0.9)
     x, y = (w - s) / 2, h - s - h * 0.04
     defs = lin("g", shade(col, 0.4), shade(col, -0.45)) + rad("sh", "#000000", "#000000", 0.45, 0)
-    body = '<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="url(#sh)"/>' % (w / 2, h - h * 0.05, s * 0.42, h * 0.05)
+    body = '<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="#000000" opacity="0.3"/>' % (w / 2, h - h * 0.04, s * 0.34, h * 0.03)
     if boss:
-        defs += rad("aura", shade(col, 0.5), col, 0.55, 0)
-        body += '<circle cx="%s" cy="%s" r="%s" fill="url(#aura)"/>' % (w / 2, y + s / 2, s * 0.55)
+        # a crown of light: a solid ring behind, cheap to draw (no see-through area)
+        body += '<circle cx="%s" cy="%s" r="%s" fill="none" stroke="%s" stroke-width="%s"/>' % (
+            w / 2, y + s / 2, s * 0.47, shade(col, 0.55), max(3.0, s / 40.0))
     # the set's pictures face right; enemies stand on the right and the template flips them to
     # face the princesses, so draw them facing right
     body += place(ref, x, y, s, "url(#g)", stroke="#120A18", stroke_w=max(3.0, s / 45.0))

@@ -61,6 +61,31 @@ TextureCache::~TextureCache() {
     for (auto& [key, e] : entries_) destroy(e);
 }
 
+namespace {
+
+// True when the surface has no pixel below full alpha (a picture without an alpha channel too).
+bool fullyOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    bool opaque = true;
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return opaque;
+}
+
+}  // namespace
+
 const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, int height, double angle, int flip) {
     auto& e = const_cast<Entry&>(entry);
     const int quarter = static_cast<int>(std::lround(std::fmod(angle, 360.0) * 4.0));
@@ -69,7 +94,10 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
             s.lastUsed = frame_;
             return &s;
         }
-    if (!e.texture || width <= 0 || height <= 0 || width > 2048 || height > 2048 || scaledCount_ > 2048) return nullptr;
+    // Up to 8192 a side and 12 million pixels: a backdrop wider than the screen is kept ready too.
+    if (!e.texture || width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
+        static_cast<int64_t>(width) * height > 12'000'000 || scaledCount_ > 2048)
+        return nullptr;
     const double rad = quarter / 4.0 * kPi / 180.0;
     const double c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
     const int bw = quarter == 0 ? width : static_cast<int>(std::ceil(width * c + height * sn)) + 2;
@@ -92,7 +120,7 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    e.scaled.push_back({width, height, quarter, flip, t, bw, bh, frame_});
+    e.scaled.push_back({width, height, quarter, flip, t, bw, bh, frame_, e.opaque && quarter == 0});
     ++scaledCount_;
     return &e.scaled.back();
 }
@@ -107,6 +135,7 @@ const TextureCache::Entry& TextureCache::get(const std::string& path, float draw
             if (!it->second.placeholder || it->second.texture) return it->second;
         } else if (SDL_Surface* s = IMG_Load(sprite->file.c_str())) {
             Entry e;
+            e.opaque = fullyOpaque(s);
             e.texture = SDL_CreateTextureFromSurface(renderer_, s);
             e.width = s->w;
             e.height = s->h;
@@ -236,8 +265,9 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
 }
 
 void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,
-                                const SDL_FPoint* center, SDL_RendererFlip flip, Color c) {
+                                const SDL_FPoint* center, SDL_RendererFlip flip, Color c, bool opaque) {
     if (!tex || !(c.a > 0.0f) || !(dst.w > 0.0f) || !(dst.h > 0.0f)) return;
+    const bool solid = opaque && c.a >= 1.0f && angle == 0.0;
     // In software a copy with a colour costs several plain ones (two with a colour above 1):
     // the picture ready-made in that colour is one plain copy.
     if (software_)
@@ -245,7 +275,7 @@ void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL
             tex = tinted;
             c = {1, 1, 1, 1};
         }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, to8(c.r), to8(c.g), to8(c.b));
     SDL_SetTextureAlphaMod(tex, to8(c.a));
     // Unturned, unflipped copies take the plain path (faster, and clipped by every renderer).
@@ -276,12 +306,12 @@ void SceneRenderer::drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst
                 const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
                 const SDL_FRect at{std::round(cx - s->boxW * 0.5f), std::round(cy - s->boxH * 0.5f),
                                    static_cast<float>(s->boxW), static_cast<float>(s->boxH)};
-                drawTexture(s->texture, nullptr, at, 0, nullptr, SDL_FLIP_NONE, color);
+                drawTexture(s->texture, nullptr, at, 0, nullptr, SDL_FLIP_NONE, color, s->opaque);
                 return;
             }
         }
     }
-    drawTexture(e.texture, nullptr, dst, angle, center, flip, color);
+    drawTexture(e.texture, nullptr, dst, angle, center, flip, color, e.opaque);
 }
 
 // ---- World -------------------------------------------------------------------------------------

@@ -50,11 +50,13 @@ public:
         SDL_Texture* texture = nullptr;
         int boxW = 0, boxH = 0;  // the texture: the turned picture's bounding box
         uint64_t lastUsed = 0;
+        bool opaque = false;  // unturned copy of an opaque picture
     };
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         bool placeholder = false;
+        bool opaque = false;  // a file whose every pixel is opaque (a backdrop): copied without blending
         uint64_t lastUsed = 0;
         std::vector<Scaled> scaled;  // copies at drawn sizes (software drawing only)
     };
@@ -121,8 +123,10 @@ private:
     void drawImage(GameObject* o, const class Image& img, const Tint& tint);
     void drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup, Align align,
                   const Tint& tint, bool wrapLines = true, bool top = false);
+    // `opaque`: every pixel of the texture is opaque, so a full-alpha, unturned copy needs no
+    // blending (much cheaper in software for a backdrop that fills the screen).
     void drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,
-                     const SDL_FPoint* center, SDL_RendererFlip flip, Color color);
+                     const SDL_FPoint* center, SDL_RendererFlip flip, Color color, bool opaque = false);
     // A cached picture drawn unturned: in software at its exact size when that pays.
     void drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
                    SDL_RendererFlip flip, Color color);
