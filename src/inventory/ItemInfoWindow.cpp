@@ -108,6 +108,8 @@ std::string Slot_Cntr::FillItemInfoWindow(eng::GameObject* window, const std::st
     // An item written without a lock field (or with an empty one) is an unlocked item: its
     // buttons are those of "N", so discarding is offered and no earlier item's lock shows.
     std::string lock;
+    // A record written without its upgrade fields shows no upgrade of the item shown before.
+    bool upgradesSeen = false, levelSeen = false;
     for (const RecordField& f : FieldRecord::Split(record)) {
         const std::string& v = f.value;
         const std::string& n = f.name;
@@ -163,6 +165,7 @@ std::string Slot_Cntr::FillItemInfoWindow(eng::GameObject* window, const std::st
         } else if (n == "Lock_YN") {
             lock = v;
         } else if (n == "UpgradeCanCount") {
+            upgradesSeen = true;
             if (reward) {
                 for (const char* c : {"Img_Arrow_Upgrade", "Txt_Upgrade", "Button_Upgrade"}) show(window, c, false);
                 continue;
@@ -173,6 +176,7 @@ std::string Slot_Cntr::FillItemInfoWindow(eng::GameObject* window, const std::st
             show(window, "Img_Arrow_Upgrade", kind == "Item");
             if (eng::parseInt32(v).value_or(0) <= 0) show(window, "Button_Upgrade", false);
         } else if (n == "UpgradeLevel") {
+            levelSeen = true;
             if (kind == "Item" && !v.empty() && v != "0") {
                 if (eng::Text* t = textOf(window, "Txt_UpgradeLevel")) {
                     t->color = Common::getItemUpgradeassColorText(eng::parseInt32(v).value_or(0));
@@ -184,6 +188,9 @@ std::string Slot_Cntr::FillItemInfoWindow(eng::GameObject* window, const std::st
             }
         }
     }
+    if (!upgradesSeen)
+        for (const char* c : {"Img_Arrow_Upgrade", "Txt_Upgrade", "Button_Upgrade"}) show(window, c, false);
+    if (!levelSeen) show(window, "Txt_UpgradeLevel", false);
     if (kind == "Item") {
         const bool locked = lock == "Y";
         show(window, "Button_Lock_On", locked);

@@ -223,8 +223,11 @@ TEST_F(ItemPopupTest, AnItemWithoutALockFieldIsAnUnlockedOne) {
         EXPECT_TRUE(shown(popup(), "Button_Lock_Off")) << n;
         EXPECT_TRUE(shown(popup(), "Button_ThrowItem")) << n;
     }
-    // Options without a name are no lines: a record writes all five values.
+    // Options without a name are no lines: a record writes all five values. A short record
+    // shows no upgrades of the item before it.
     EXPECT_FALSE(shown(popup(), "Txt_Option_1"));
+    EXPECT_FALSE(shown(popup(), "Button_Upgrade"));
+    EXPECT_FALSE(shown(popup(), "Txt_Upgrade"));
 }
 
 TEST_F(ItemPopupTest, AStoneShownBeforeLendsItsSetToNoItem) {
