@@ -55,6 +55,14 @@ def button(name, x, y, w, h, method, target="Inventory_Manager", word=None, labe
             f'{children}</Object>')
 
 
+def close_button(x, y, method, target="Inventory_Manager"):
+    """The close button of a window: its picture, no word."""
+    return (f'<Object name="Button_Close" position="{x} {y} 0">'
+            f'<Component type="RectTransform" sizeDelta="60 60"/>'
+            f'<Component type="Image" sprite="Sprite/UI/Button_Close"/>'
+            f'<Component type="Button"><OnClick target="{target}" method="{method}"/></Component></Object>')
+
+
 def lines(items, indent):
     pad = " " * indent
     return "".join(pad + i + "\n" for i in items)
@@ -120,8 +128,7 @@ def set_apply_window():
            '  <Component type="RectTransform" sizeDelta="640 470"/>',
            f'  <Component type="Image" color="{PANEL}"/>',
            "  " + text("Txt_SetInfo_Header", -40, 200, 500, 50, 32, GOLD, word="SET_BONUS_TITLE"),
-           "  " + button("Button_Close", 285, 200, 60, 60, "ButtonClick_CloseSetApplyInfoWindow", label="X",
-                         size=34)]
+           "  " + close_button(285, 200, "ButtonClick_CloseSetApplyInfoWindow")]
     for i in range(1, 9):
         y = 140 - 48 * (i - 1)
         out.append("  " + text(f"Txt_SetInfo_Title_{i}", -185, y, 240, 42, 22, GOLD, align="Left", active=False))
@@ -140,7 +147,7 @@ def item_window(name, x, comparison):
            '  <Component type="RectTransform" sizeDelta="640 760"/>',
            f'  <Component type="Image" color="{PANEL}"/>']
     kids = [
-        image("Img_ItemBox", -220, 265, 130, 130, "0.7 0.7 0.7 1"),
+        image("Img_ItemBox", -220, 265, 130, 130, "0.7 0.7 0.7 1", sprite="Sprite/UI/Item_Frame"),
         image("Img_Item", -220, 265, 110, 110, "1 1 1 1", extra=' preserveAspect="true"'),
         text("Txt_UpgradeLevel", -185, 310, 60, 32, 24, active=False),
         text("Txt_ItemName", 75, 305, 430, 48, 30, align="Left"),
@@ -165,7 +172,7 @@ def item_window(name, x, comparison):
         button("Button_SetInfo", 75, -320, 140, 60, f"ButtonClick_ShowSetItemInfo{suffix}", target="Item_Manager",
                word="ITEM_SET_INFO", active=comparison),
         button("Button_UnEquip", 225, -320, 140, 60, "QuickUnEquip" + suffix, word="ITEM_UNEQUIP", active=False),
-        button("Button_Close", 285, 345, 60, 60, f"ButtonClick_CloseItemInfoWindow{suffix}", label="X", size=34),
+        close_button(285, 345, f"ButtonClick_CloseItemInfoWindow{suffix}"),
     ]
     if comparison:
         kids.append(text("Txt_Worn", -20, 355, 360, 34, 22, GOLD, word="ITEM_WORN", align="Left"))
@@ -183,8 +190,7 @@ def set_window(name, x, rows, comparison):
     out = [f'<Object name="{name}" position="{x} 0 0" active="false">',
            '  <Component type="RectTransform" sizeDelta="640 760"/>',
            '  <Component type="Image" color="0.1 0.08 0.14 0.98"/>',
-           "  " + button("Button_Close", 285, 345, 60, 60, f"ButtonClick_CloseSetInfoWindow{suffix}",
-                         target="Item_Manager", label="X", size=34),
+           "  " + close_button(285, 345, f"ButtonClick_CloseSetInfoWindow{suffix}", target="Item_Manager"),
            '  <Object name="SetInfo">',
            '    <Component type="RectTransform" sizeDelta="640 760"/>',
            "    " + text("Txt_ItemSet_Title", -30, 340, 520, 48, 30, GOLD, align="Left")]

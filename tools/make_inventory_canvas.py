@@ -78,8 +78,7 @@ def block():
         out.append(doll_slot(name, x, y))
     out.append('      <Object name="Button_Close" position="370 475 0">\n'
                '        <Component type="RectTransform" sizeDelta="60 60"/>\n'
-               '        <Component type="Image" color="#5B5180"/>\n'
-               '        <Component type="Text" text="X" fontSize="34" color="#FFFFFF"/>\n'
+               '        <Component type="Image" sprite="Sprite/UI/Button_Close"/>\n'
                '        <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_ClosePrincessStatus"/></Component>\n'
                '      </Object>\n')
     out.append(status_children())

@@ -240,10 +240,8 @@ void Slot_Cntr::OpenItemInfoWindow(const std::string& ItemType) {
     // A set stone shown before must not lend its set to this item's set button.
     ITMC->SelectedMaterialNo = 0;
     ITMC->ItemInfoSlot = gameObject()->ref();
-    if (contains(SlotName, "Inv_") || contains(SlotName, "InvPrincess")) {
-        // Clearing the new mark is the manager's; a build without it shows the mark a while longer.
-        if (ITMC->scriptClass().findMethod("NotNew")) eng::SendMessage(live(Inventory_Manager), "NotNew");
-    }
+    // A bag or worn item seen is no longer new; the fill below reads the record with the mark gone.
+    if (contains(SlotName, "Inv_") || contains(SlotName, "InvPrincess")) ITMC->NotNew();
     ResetItemInfoWindow(window);
     const std::string shownType = FillItemInfoWindow(window, eng::Prefs().GetString(SlotName), ItemType);
     show(window, "Button_SetInfo", item.SetNo != 0);

@@ -295,3 +295,22 @@ TEST_F(ItemPopupTest, ClosingTheStatusClosesThePopupOfAWornItemAndOfABagItem) {
 
 }  // namespace
 }  // namespace invtest
+
+namespace invtest {
+namespace {
+
+TEST_F(ItemPopupTest, ABagItemMarkedNewIsSeenBeforeThePopupShows) {
+    Item it = gear("Set04_ring", "Ring", 30);
+    it.New_YN = "Y";
+    prefs().SetString(Keys::Inv(1), it.GetItemInfoByString());
+    openBag();
+    eng::GameObject* icon = iconOn(bag("Inv_1"));
+    ASSERT_TRUE(icon->FindChild("Txt_New")->activeSelf());
+    tapIcon(icon);
+    EXPECT_EQ(ItemRecord::Read(prefs().GetString(Keys::Inv(1))).New_YN, "N");
+    EXPECT_FALSE(icon->FindChild("Txt_New")->activeSelf());
+    EXPECT_TRUE(shown(popup(), "Button_ThrowItem")) << "an unlocked item can be thrown away";
+}
+
+}  // namespace
+}  // namespace invtest
