@@ -230,6 +230,10 @@ void GPGS::onOpenedToSave(services::Status status, const services::SavedGame& ga
         return;
     }
     StrByte = getDataString();
+    // Saved all the same (it is the player's progress), but a value the reader would refuse is
+    // worth a line: such a save would not load back.
+    if (const auto c = services::body::check(StrByte); c.result == services::body::Outcome::Refused)
+        eng::Log::error("GPGS: the progress saved now would not load back, " + c.problem);
     services::SavedGameUpdate update{DescriptionNow(), PlayedTimeNow()};
     const eng::ObjectRef me = self();
     try {

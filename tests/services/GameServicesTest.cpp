@@ -184,6 +184,7 @@ TEST_F(GameServicesTest, TheBodyOfAnEmptyStoreHoldsEveryCarriedKeyInItsFixedForm
 TEST_F(GameServicesTest, SaveWipeLoadGivesBackEveryCarriedKey) {
     loadMain();
     signIn();
+    EXPECT_EQ(body::check(body::write(prefs())).result, body::Outcome::Applied) << "a new game's progress loads back";
     fillCarried(prefs());
     const std::vector<std::string> saved = carried(prefs());
     confirmSave();
@@ -194,6 +195,7 @@ TEST_F(GameServicesTest, SaveWipeLoadGivesBackEveryCarriedKey) {
     EXPECT_EQ(message(), word("SAVE_COMPLETE"));
     EXPECT_THAT(savedFile(), ::testing::HasSubstr(g().StrByte));
     EXPECT_THAT(savedFile(), ::testing::HasSubstr("description Saved game at 2024-05-01 12:00:00"));
+    EXPECT_FALSE(eng::Log::contains("would not load back"));
 
     prefs().DeleteAll();
     prefs().SetInt(Keys::Key, 7);
