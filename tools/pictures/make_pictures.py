@@ -331,8 +331,6 @@ def princess_figure(letter, skin, face, w, h, cx, cy, u):
         dress = turn(dress, SKIN_DRESS[skin], 0.05 if skin == 1 else -0.05)
     hd = shade(hair, -0.3)
     out = ""
-    # the weapon behind her shoulder
-    out += place(weapon, cx + u * 0.2, cy - u * 0.9, u * 2.3, "#DCE2EA", stroke="#2A2A36", stroke_w=u * 0.05)
     # hair behind the head
     if style in ("long", "wavy"):
         out += '<path d="M%.1f %.1f Q%.1f %.1f %.1f %.1f L%.1f %.1f Q%.1f %.1f %.1f %.1f Z" fill="%s"/>' % (
@@ -363,6 +361,8 @@ def princess_figure(letter, skin, face, w, h, cx, cy, u):
                 'stroke="#5A4010" stroke-width="%.1f"/>' % (cx, cy + u * 1.3, cx - u * 0.4, cy + u * 1.1,
                                                           cx - u * 0.4, cy + u * 1.5, cx, cy + u * 1.3,
                                                           cx + u * 0.4, cy + u * 1.1, cx + u * 0.4, cy + u * 1.5, u * 0.04))
+    # her class's weapon held at her shoulder, large enough to tell the classes apart
+    out += place(weapon, cx + u * 0.3, cy - u * 0.1, u * 2.0, "#E4E8F0", stroke="#23232E", stroke_w=u * 0.08)
     # head
     out += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#FBE0CC" stroke="#C89A84" stroke-width="%.1f"/>' % (
         cx, cy + u * 0.05, u * 0.92, u, u * 0.03)
