@@ -119,6 +119,7 @@ void Battle_Manager_Cntr::fillResultRows(eng::GameObject* window) {
         eng::GameObject* arrow = row->FindChild("Img_Arrow_4");
         if (*LevelAmount(n) > 0.0f) {
             if (arrow) arrow->SetActive(true);
+            rowText("Txt_Level_Title", LC ? LC->GetText("SCREEN_LEVEL_SHORT") : std::string());
             const int32_t level = *PrincessLevel(n);
             rowText("Txt_Level_Value", std::to_string(level) + " -> " +
                                            eng::formatFloatShortest(static_cast<float>(level) + *LevelAmount(n)));

@@ -1,16 +1,23 @@
 // The battle as the window draws it: the day's talk, the fight with a princess's menu open, a hit
-// with its numbers, a skill's cut-in, a won and a lost battle. Each picture is saved in the build
+// with its numbers, a skill's cut-in, a won and a lost battle, the skill window and the Defeat
+// window with no gauge on them, and a result window in Japanese. Each picture is saved in the build
 // folder as artefacts/battle_<screen>.png for a person to look at; none of the screens may ask for
 // a picture that has no file (the figures drawn in motion aside), and the background covers the
 // whole view however the camera moves.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include "AutoPlayer.h"
 #include "BattleTestFixture.h"
+#include "core/Keys.h"
+#include "core/Localization.h"
+#include "platform/DrawOrder.h"
+#include "platform/SystemInfo.h"
+#include "platform/Ui.h"
 #include "platform/Camera.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/sdl/GameWindow.h"
@@ -94,6 +101,44 @@ protected:
         return false;
     }
 
+    // A battle of dungeon A at its hardest for a team with a support princess, its talk skipped.
+    void startHardBattle() {
+        firstRun();
+        choose("A");
+        team({"A", "B", "C", "D"});
+        prefs().SetInt(Keys::DungeonDifficulty("A"), 5);
+        loadBattle();
+        at(3.0);
+    }
+    // Two colours a player tells apart: what shows faintly through a see-through window (at most
+    // 15 % of the world behind an 85 % panel) does not count, a gauge drawn on it does.
+    static bool apart(uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 48) return true;
+        return false;
+    }
+    // Pixels inside the object's rectangle that change when every world canvas is switched off,
+    // and how many world canvases there were.
+    int worldPixelsOn(const std::string& window, int& worldCanvases) {
+        const eng::Rect r = eng::Layout::screenRect(path(window));
+        std::vector<eng::Canvas*> world;
+        for (const eng::DrawItem& d : eng::DrawOrder::list(engine()))
+            if (d.kind == eng::DrawItem::Kind::WorldCanvas) world.push_back(static_cast<eng::Canvas*>(d.source));
+        worldCanvases = static_cast<int>(world.size());
+        const Picture with = draw();
+        for (eng::Canvas* c : world) c->setEnabled(false);
+        const Picture without = draw();
+        for (eng::Canvas* c : world) c->setEnabled(true);
+        int changed = 0;
+        const int h = with->h;
+        for (int y = std::max(0, static_cast<int>(h - r.yMax()) + 1); y < std::min(h, static_cast<int>(h - r.y)) - 1;
+             ++y)
+            for (int x = std::max(0, static_cast<int>(r.x) + 1); x < std::min(with->w, static_cast<int>(r.xMax())) - 1;
+                 ++x)
+                changed += apart(px(with.get(), x, y), px(without.get(), x, y));
+        return changed;
+    }
+
     std::unique_ptr<eng::sdl::GameWindow> window_;
 };
 
@@ -160,6 +205,52 @@ TEST_F(BattleWindowShotTest, WinAndLoss) {
     loseBattle();
     ASSERT_TRUE(shown("CanvasResult/DungeonResultWindow"));
     save("loss");
+}
+
+// Nothing of the world (gauges, numbers, hints on world canvases) shows on an open window:
+// switching every world canvas off changes no pixel inside it.
+TEST_F(BattleWindowShotTest, NoGaugeOnTheDefeatAndSkillWindows) {
+    startHardBattle();
+    int world = 0;
+    std::ostringstream out, err;
+    eng::Driver driver(engine(), out, err);
+    ASSERT_TRUE(driver.run("tap CanvasPad/Support/Button_SkillWindow")) << err.str();
+    ASSERT_TRUE(shown("CanvasInv/InvSkill"));
+    save("skill_window");
+    EXPECT_EQ(worldPixelsOn("CanvasInv/InvSkill", world), 0);
+    EXPECT_GT(world, 0) << "the gauges are there, under the window";
+    ASSERT_TRUE(driver.run("tap CanvasInv/InvSkill/Button_Close")) << err.str();
+
+    loseBattle();
+    ASSERT_TRUE(shown("CanvasResult/DungeonResultWindow"));
+    save("defeat_window");
+    EXPECT_EQ(worldPixelsOn("CanvasResult/DungeonResultWindow", world), 0);
+    EXPECT_GT(world, 0);
+}
+
+// A Japanese result window shows no Latin letter.
+TEST_F(BattleWindowShotTest, TheJapaneseResultWindowShowsNoEnglish) {
+    eng::SystemInfo::overrideLanguage("JP");
+    Localization::SetCurrentCode("");
+    startHardBattle();
+    winBattle();
+    const std::string window = "CanvasResult/DungeonResultWindow";
+    ASSERT_TRUE(shown(window));
+    save("result_jp");
+    int texts = 0;
+    std::vector<eng::GameObject*> stack{path(window)};
+    while (!stack.empty()) {
+        eng::GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        for (eng::GameObject* c : o->children()) stack.push_back(c);
+        auto* t = o->GetComponent<eng::Text>();
+        if (!t || t->text.empty() || t->text == "x") continue;  // the cross of a count is a sign
+        ++texts;
+        for (char ch : t->plainText())
+            EXPECT_FALSE((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) << o->path() << ": " << t->text;
+    }
+    EXPECT_GT(texts, 5);
 }
 
 }  // namespace
