@@ -362,7 +362,7 @@ def princess_figure(letter, skin, face, w, h, cx, cy, u):
                                                           cx - u * 0.4, cy + u * 1.5, cx, cy + u * 1.3,
                                                           cx + u * 0.4, cy + u * 1.1, cx + u * 0.4, cy + u * 1.5, u * 0.04))
     # her class's weapon held at her shoulder, large enough to tell the classes apart
-    out += place(weapon, cx + u * 0.3, cy - u * 0.1, u * 2.0, "#E4E8F0", stroke="#23232E", stroke_w=u * 0.08)
+    out += place(weapon, cx + u * 0.22, cy - u * 0.05, u * 1.8, "#E4E8F0", stroke="#23232E", stroke_w=u * 0.08)
     # head
     out += '<ellipse cx="%.1f" cy="%.1f" rx="%.1f" ry="%.1f" fill="#FBE0CC" stroke="#C89A84" stroke-width="%.1f"/>' % (
         cx, cy + u * 0.05, u * 0.92, u, u * 0.03)
