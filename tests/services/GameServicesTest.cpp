@@ -404,12 +404,19 @@ TEST_F(GameServicesTest, SignedOutTheSaveAndLoadButtonsSignInInstead) {
     run(0.1);
     EXPECT_EQ(message(), word("SERVICES_SIGN_IN_FIRST"));
     EXPECT_FALSE(fs::exists(local().fileOf(GPGS::SavedGameName)));
-    // "No" ends the flow.
+    // The options window's buttons ask first; "no" ends the flow.
     signIn();
-    g().SaveToCloud_Step_1();
-    tap("CanvasSystem/Confirm_Common/Button_No");
-    run(0.1);
-    EXPECT_FALSE(fs::exists(local().fileOf(GPGS::SavedGameName)));
+    path("CanvasOption/Option")->SetActive(true);
+    for (const char* button : {"Button_Save", "Button_Load"}) {
+        SCOPED_TRACE(button);
+        tap(std::string("CanvasOption/Option/") + button);
+        ASSERT_TRUE(shown("CanvasSystem/Confirm_Common"));
+        tap("CanvasSystem/Confirm_Common/Button_No");
+        run(0.1);
+        EXPECT_FALSE(shown("CanvasSystem/Confirm_Common"));
+        EXPECT_FALSE(fs::exists(local().fileOf(GPGS::SavedGameName)));
+    }
+    EXPECT_FALSE(textAt("CanvasOption/Option/Button_Save").empty());
 }
 
 // A failing service: every failure shows its message, the store and the saved game keep what
