@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "BenchAssets.h"
 #include "battle/Battle_Manager_Cntr.h"
 #include "core/Keys.h"
 #include "enemy/Enemy_Cntr.h"
@@ -78,7 +79,14 @@ struct Battle {
     Battle_Manager_Cntr* bm = nullptr;
 };
 
+// The files a battle scene cannot be built without.
+bool battleData(benchmark::State& state) {
+    return bench::needAssets(state, {"Scene/Battle.xml", "XML/Enemy.xml", "Data/Formation/FloorEnemyList_A.txt",
+                                     "Prefab/Princess/Princess_A.xml"});
+}
+
 void BM_BattleTicksOneSecond(benchmark::State& state) {
+    if (!battleData(state)) return;
     Battle b;
     for (auto _ : state) {
         b.floors();
@@ -96,6 +104,7 @@ void BM_BattleTicksOneSecond(benchmark::State& state) {
 BENCHMARK(BM_BattleTicksOneSecond)->Unit(benchmark::kMicrosecond);
 
 void BM_BattleSecondOfFrames(benchmark::State& state) {
+    if (!battleData(state)) return;
     Battle b;
     for (auto _ : state) {
         b.floors();
@@ -106,6 +115,7 @@ void BM_BattleSecondOfFrames(benchmark::State& state) {
 BENCHMARK(BM_BattleSecondOfFrames)->Unit(benchmark::kMicrosecond);
 
 void BM_WaveChangeFourEnemies(benchmark::State& state) {
+    if (!battleData(state)) return;
     Battle b;
     b.bm->FloorFormation = "A:B:C:D";
     size_t built = 0;
@@ -124,6 +134,7 @@ BENCHMARK(BM_WaveChangeFourEnemies)->Unit(benchmark::kMicrosecond);
 // Five fighters taken off and five figures staged, with the frame that frees the fighters. Built
 // ahead, the figures are made during the talk's fade (not timed), as the talk plays a staging.
 void storyFigureSwap(benchmark::State& state, bool builtAhead) {
+    if (!battleData(state)) return;
     Battle b;
     const eng::ValueTable cast{{"A", eng::Value("PositionPoint_Princess_1")},
                                {"B", eng::Value("PositionPoint_Princess_2")},

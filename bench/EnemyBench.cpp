@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "BenchAssets.h"
 #include "core/Keys.h"
 #include "enemies/Enemy.h"
 #include "enemies/Enemy_Manager_Cntr.h"
@@ -25,7 +26,12 @@ struct Scene {
     eng::Engine engine;
 };
 
+bool enemyData(benchmark::State& state) {
+    return bench::needAssets(state, {"XML/Enemy.xml", "Data/Formation/FloorEnemyList_A.txt"});
+}
+
 void BM_BuildTables(benchmark::State& state) {
+    if (!enemyData(state)) return;
     Scene scene;
     for (auto _ : state) {
         eng::Resources::clearCache();
@@ -36,6 +42,7 @@ void BM_BuildTables(benchmark::State& state) {
 BENCHMARK(BM_BuildTables)->Unit(benchmark::kMillisecond);
 
 void BM_LoadEnemyXML(benchmark::State& state) {
+    if (!enemyData(state)) return;
     Scene scene;
     Enemy_Manager_Cntr manager;
     for (auto _ : state) {
@@ -50,6 +57,7 @@ BENCHMARK(BM_LoadEnemyXML)->Unit(benchmark::kMillisecond);
 // The whole of it, as the battle scene does: construct the manager on "Enemy_Manager" (tables)
 // and let the object load (definitions).
 void BM_EnemyManagerSceneLoad(benchmark::State& state) {
+    if (!enemyData(state)) return;
     Scene scene;
     for (auto _ : state) {
         eng::Resources::clearCache();
@@ -65,6 +73,7 @@ void BM_EnemyManagerSceneLoad(benchmark::State& state) {
 BENCHMARK(BM_EnemyManagerSceneLoad)->Unit(benchmark::kMillisecond);
 
 void BM_PickFloorAndScaleAWave(benchmark::State& state) {
+    if (!enemyData(state)) return;
     Scene scene;
     scene.engine.CreateObject("Enemy_Manager")->AddComponent<Enemy_Manager_Cntr>();
     auto* manager = eng::Find("Enemy_Manager")->GetComponent<Enemy_Manager_Cntr>();

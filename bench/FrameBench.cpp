@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchAssets.h"
 #include "../tests/battle/AutoPlayer.h"
 #include "core/Keys.h"
 #include "core/Localization.h"
@@ -108,8 +109,7 @@ Session playSession(std::unique_ptr<eng::SettingsStore> store) {
 }
 
 void BM_SessionFrames(benchmark::State& state) {
-    const fs::path previousRoot = eng::Resources::root();
-    eng::Resources::setRoot(PRINCESS_ASSET_DIR);
+    if (!bench::needAssets(state, {"Scene/Main.xml", "Scene/Battle.xml", "XML/Enemy.xml"})) return;
     eng::Log::setEcho(false);
     eng::SystemInfo::overrideLanguage("EN");
     Localization::SetCurrentCode("");
@@ -154,7 +154,6 @@ void BM_SessionFrames(benchmark::State& state) {
     }
     eng::Clock::useSystem();
     eng::SystemInfo::clearOverride();
-    eng::Resources::setRoot(previousRoot);
     eng::Log::clear();
 }
 BENCHMARK(BM_SessionFrames)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchAssets.h"
 #include "core/Item_Manager_Cntr.h"
 #include "core/Keys.h"
 #include "platform/Engine.h"
@@ -41,9 +42,12 @@ struct ItemWorld {
     Item_Manager_Cntr* manager = nullptr;
 };
 
+bool itemData(benchmark::State& state) { return bench::needAssets(state, {"XML/Item_EN.xml"}); }
+
 // Both chapters' pools: 21 dungeons x 6 difficulties x 6 keys = 756 records. Arg 1 also
 // commits the store afterwards.
 void BM_RollAllRewardPools(benchmark::State& state) {
+    if (!itemData(state)) return;
     ItemWorld w;
     const bool commit = state.range(0) != 0;
     for (auto _ : state) {
@@ -59,6 +63,7 @@ BENCHMARK(BM_RollAllRewardPools)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One new Legend item for dungeon A and its record.
 void BM_MakeItemByClass(benchmark::State& state) {
+    if (!itemData(state)) return;
     ItemWorld w;
     const std::string grade = "Legend", dungeon = "A";
     for (auto _ : state) {
@@ -71,6 +76,7 @@ BENCHMARK(BM_MakeItemByClass)->Unit(benchmark::kNanosecond);
 
 // Filling the three tables from the parsed catalogue (the parse itself is cached by path).
 void BM_LoadItemXML(benchmark::State& state) {
+    if (!itemData(state)) return;
     ItemWorld w;
     for (auto _ : state) {
         w.manager->LoadItemXML();

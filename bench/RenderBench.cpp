@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchAssets.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -139,7 +140,11 @@ void buildBattle(eng::Engine& e, bool real = false) {
 void renderFrames(benchmark::State& state, bool real) {
     offscreen();
     const std::filesystem::path previous = eng::Resources::root();
-    if (real) eng::Resources::setRoot(PRINCESS_ASSET_DIR);
+    if (real) eng::Resources::setRoot(bench::gameAssets());
+    if (real && !bench::needAssets(state, {"Sprite/UI/Button.png"})) {
+        eng::Resources::setRoot(previous);
+        return;
+    }
     eng::Engine engine;
     engine.setStore(eng::SettingsStore::OpenInMemory());
     std::string error;
@@ -170,7 +175,11 @@ BENCHMARK(BM_RenderFrame_300Sprites200Widgets_RealPictures)->Unit(benchmark::kMi
 void BM_StartToFirstFrame(benchmark::State& state) {
     offscreen();
     const std::filesystem::path previous = eng::Resources::root();
-    eng::Resources::setRoot(std::filesystem::path(PRINCESS_ASSET_DIR).parent_path() / "tests/data/assets_sdl");
+    eng::Resources::setRoot(bench::gameAssets().parent_path() / "tests/data/assets_sdl");
+    if (!bench::needAssets(state, {"Scene/Main.xml"})) {
+        eng::Resources::setRoot(previous);
+        return;
+    }
     for (auto _ : state) {
         eng::Engine engine;
         engine.setStore(eng::SettingsStore::OpenInMemory());

@@ -1,5 +1,6 @@
 #include "platform/GameDescription.h"
 #include "platform/HeadlessDriver.h"
+#include "platform/Resources.h"
 #include "platform/sdl/GameWindow.h"
 
 namespace {
@@ -11,7 +12,9 @@ eng::GameDescription princessGame() {
     g.programName = "princess_rpg";
     g.title = "Princess RPG";
     g.startScene = "Main";
-    g.dataFolder = PRINCESS_ASSET_DIR;
+    // From the program's own place, so it runs from any folder; the checkout's when the program
+    // was moved out of it.
+    g.dataFolder = eng::Resources::besideExecutable("assets").value_or(PRINCESS_ASSET_DIR).string();
     g.placeholders = {{"princess", eng::PlaceholderLook::Figure},
                       {"enemy", eng::PlaceholderLook::Creature},
                       {"monster", eng::PlaceholderLook::Creature}};

@@ -80,6 +80,18 @@ void Resources::setRoot(fs::path root) {
     s.xml.clear();
 }
 
+std::optional<fs::path> Resources::besideExecutable(std::string_view name) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty() || name.empty()) return std::nullopt;
+    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        const fs::path candidate = dir / name;
+        if (fs::is_directory(candidate, ec)) return candidate;
+        if (dir == dir.root_path()) break;
+    }
+    return std::nullopt;
+}
+
 fs::path Resources::root() {
     auto& s = state();
     std::lock_guard lock(s.mutex);

@@ -23,9 +23,16 @@ inline constexpr std::initializer_list<const char*> kXmlExtensions{".xml"};
 class Resources {
 public:
     // The asset root: the game's data folder (GameDescription::dataFolder), or its --assets
-    // option; "assets" below the working directory until one is set. Changing the root empties the cache.
+    // option; "assets" below the working directory until one is set. Programs name theirs from
+    // their own place (besideExecutable). Changing the root empties the cache.
     static void setRoot(std::filesystem::path root);
     static std::filesystem::path root();
+
+    // The folder `name` in the running executable's own folder or the nearest folder above it
+    // that has one (a build folder inside the checkout finds the checkout's), so that a program
+    // finds its data whatever the working directory is. nullopt when there is none, or the
+    // executable's place cannot be read.
+    static std::optional<std::filesystem::path> besideExecutable(std::string_view name);
 
     // The file for `path`: `path + ext` for each ending in order, then `path` itself; only
     // regular files count (symlinks are followed). nullopt when the path is refused or nothing

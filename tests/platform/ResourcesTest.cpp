@@ -193,3 +193,18 @@ TEST_F(ResourcesTest, AttrTellsAbsentFromEmpty) {
 }
 
 }  // namespace
+
+// The test program lives in the build folder inside the checkout: the search walks up to the
+// checkout's asset folder whatever the working directory is, and finds nothing for a name no
+// folder above has.
+TEST(ResourcesBesideExecutable, FindsTheNearestFolderAboveTheProgram) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path("/");
+    const auto found = eng::Resources::besideExecutable("assets");
+    const auto none = eng::Resources::besideExecutable("no-such-folder-above-the-build");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(std::filesystem::canonical(*found),
+              std::filesystem::canonical(std::filesystem::path(PRINCESS_SOURCE_DIR) / "assets"));
+    EXPECT_FALSE(none.has_value());
+}
