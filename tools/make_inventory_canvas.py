@@ -9,6 +9,7 @@ import sys
 import inventory_items_parts as items
 from inventory_status_parts import item_info_children, set_apply_window, status_children
 from menus_inventory_parts import CANVAS_CHILDREN, MANAGER_SCRIPTS
+from shop_parts import shop_canvas, skin_window
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENE = ROOT / "assets" / "Scene" / "Main.xml"
@@ -116,7 +117,10 @@ def block():
     out.append('  <Object name="CanvasItemInfo">\n    <Component type="Canvas" sortingOrder="30"/>\n')
     out.append(item_info_children())
     out.append(items.ITEM_INFO_CHILDREN)
+    # The skin window beside a shop product's information, and the shop itself.
+    out.append(skin_window())
     out.append('  </Object>\n')
+    out.append(shop_canvas())
     out.append(END)
     return "".join(out)
 

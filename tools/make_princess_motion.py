@@ -3,13 +3,19 @@
 
 One table below says, per letter, what each of her four skill buttons calls and which states,
 triggers and timed events her controller holds. Every skin a letter has gets the same motion
-(skin 0 for all twelve, skin 1 for A to H, skin 2 for A to K). Run from the repository root:
+(skin 0 for all twelve, skin 1 for A to H, skin 2 for A to K), each in its own look: every state
+shows the skin's figure on the rig's "Body", and the skin window's preview controller ("Skin")
+shows the same figure. Until real art exists the figure is the window's generated placeholder,
+whose dress colour comes from a hash of the picture's path; each bought skin's picture lies in a
+numbered dress folder, the first whose colour reads apart from her other looks.
+Run from the repository root:
 
     python3 tools/make_princess_motion.py
 
-It rewrites assets/Sprite/Princess/Motion/Princess_<L>/Skin_<n>/Princess_<L>.xml and the
+It rewrites assets/Sprite/Princess/Motion/Princess_<L>/Skin_<n>/Princess_<L>.xml, the preview
+controllers .../Skin_<n>/Skin.xml (the looks the skin window can show) and the
 "Button_Skill_<k>" bindings of assets/Prefab/Princess/Princess_<L>.xml, with the skill's picture on
-each button of her action menu (the plain attack and her four skills); a test checks both.
+each button of her action menu (the plain attack and her four skills); a test checks them.
 """
 import os
 import re
@@ -25,6 +31,49 @@ def skins(letter):
         out.append(1)
     if letter <= "K":
         out.append(2)
+    return out
+
+
+# The looks the skin window previews: every skin but L's and the first skins of I, J and K.
+def previewed(letter, skin):
+    return letter <= "K" and skin in skins(letter)
+
+
+# ---- The looks ----------------------------------------------------------------------------------
+# The window draws a missing picture as a figure whose dress hue is the path's 32-bit FNV-1a hash
+# modulo 360 (src/platform/sdl/Placeholder.cpp). Skin 0 keeps the figure of the battle template;
+# a bought skin takes the first dress folder whose hue lies at least MIN_APART degrees from her
+# other looks.
+DRESSES = ["Dress_%d" % k for k in range(1, 41)]
+MIN_APART = 60
+
+
+def fnv1a(text):
+    h = 2166136261
+    for b in text.encode("utf-8"):
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def hue(path):
+    return fnv1a(path) % 360
+
+
+def apart(a, b):
+    d = abs(a - b) % 360
+    return min(d, 360 - d)
+
+
+def looks(letter):
+    out = {0: "Sprite/Princess/Princess_%s" % letter}
+    for skin in skins(letter)[1:]:
+        for dress in DRESSES:
+            path = "Sprite/Princess/Motion/Princess_%s/Skin_%d/%s/Princess_%s" % (letter, skin, dress, letter)
+            if all(apart(hue(path), hue(other)) >= MIN_APART for other in out.values()):
+                out[skin] = path
+                break
+        else:
+            sys.exit("Princess_%s: no dress folder reads apart for skin %d" % (letter, skin))
     return out
 
 
@@ -190,15 +239,18 @@ def state_name(trigger):
     return "Skill_" + trigger[len("skill_"):] if trigger.startswith("skill_") else trigger
 
 
-def controller_xml(letter):
+def controller_xml(letter, look):
     m = MOTION[letter]
+    frame = '    <Frame sprite="%s"/>' % look
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
              "<!-- Written by tools/make_princess_motion.py. Every action state returns to Standing,",
-             "     which is what gives the team its turn back. -->",
+             "     which is what gives the team its turn back; every state shows the look on Body. -->",
              '<AnimatorController default="Standing">',
-             '  <State name="Standing" length="1" loop="true"/>']
+             '  <State name="Standing" length="1" loop="true" framesOn="Body">', frame, "  </State>"]
     for trigger, st in m["states"].items():
-        lines.append('  <State name="%s" length="%s" next="Standing">' % (state_name(trigger), fmt(st["length"])))
+        lines.append('  <State name="%s" length="%s" next="Standing" framesOn="Body">'
+                     % (state_name(trigger), fmt(st["length"])))
+        lines.append(frame)
         for t, method, string, number in sorted(st["events"], key=lambda e: e[0]):
             attrs = 'time="%s" method="%s"' % (fmt(max(t, 0.0)), method)
             if string is not None:
@@ -208,7 +260,9 @@ def controller_xml(letter):
             lines.append("    <Event %s/>" % attrs)
         lines.append("  </State>")
     if m.get("guard"):
-        lines.append('  <State name="defensive" length="1" loop="true"/>')
+        lines.append('  <State name="defensive" length="1" loop="true" framesOn="Body">')
+        lines.append(frame)
+        lines.append("  </State>")
     for trigger in m["states"]:
         lines.append('  <Trigger name="%s" from="Any" to="%s"/>' % (trigger, state_name(trigger)))
     if m.get("guard"):
@@ -248,6 +302,16 @@ def set_button_pictures(letter, text):
     return text
 
 
+def preview_xml(look):
+    return "\n".join(['<?xml version="1.0" encoding="utf-8"?>',
+                      "<!-- Written by tools/make_princess_motion.py: the skin window's preview of one look. -->",
+                      '<AnimatorController default="Standing">',
+                      '  <State name="Standing" length="1" loop="true">',
+                      '    <Frame sprite="%s"/>' % look,
+                      "  </State>",
+                      "</AnimatorController>"]) + "\n"
+
+
 def rebind_template(letter):
     path = os.path.join(ROOT, "assets", "Prefab", "Princess", "Princess_%s.xml" % letter)
     with open(path, encoding="utf-8") as f:
@@ -265,13 +329,16 @@ def rebind_template(letter):
 
 def main():
     for letter in LETTERS:
-        xml = controller_xml(letter)
+        dressed = looks(letter)
         for skin in skins(letter):
             folder = os.path.join(ROOT, "assets", "Sprite", "Princess", "Motion", "Princess_" + letter,
                                   "Skin_%d" % skin)
             os.makedirs(folder, exist_ok=True)
             with open(os.path.join(folder, "Princess_%s.xml" % letter), "w", encoding="utf-8") as f:
-                f.write(xml)
+                f.write(controller_xml(letter, dressed[skin]))
+            if previewed(letter, skin):
+                with open(os.path.join(folder, "Skin.xml"), "w", encoding="utf-8") as f:
+                    f.write(preview_xml(dressed[skin]))
         rebind_template(letter)
 
 

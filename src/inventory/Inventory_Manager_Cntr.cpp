@@ -336,6 +336,7 @@ void Inventory_Manager_Cntr::ClosePrincessStatus() {
     }
     InvPrincessType.clear();
     UnShowSameTypeItem();
+    CloseSkinInfoWIndow();
 }
 
 void Inventory_Manager_Cntr::SetPrincessInv(const std::string& T) {
@@ -459,5 +460,6 @@ void Inventory_Manager_Cntr::Reflect(eng::ClassBuilder<Inventory_Manager_Cntr>& 
     c.field("Selected_Stat", &Inventory_Manager_Cntr::Selected_Stat);
     c.field("Stat_Plus_Count", &Inventory_Manager_Cntr::Stat_Plus_Count);
     ReflectItems(c);
+    ReflectShop(c);
 }
 ENG_REGISTER_SCRIPT(Inventory_Manager_Cntr)

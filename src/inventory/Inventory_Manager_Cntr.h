@@ -233,12 +233,54 @@ public:
     static constexpr float kBagScrollMax = 3660.0f;
     static constexpr float kBagScrollStep = 200.0f;
 
+
+    // ---- The shop, the skins and the gold shop (Shop_Cntr, Skin_Cntr, GoldShop_Cntr) ----------
+    // The product type waiting for the player's consent ("" once the purchase step ran).
+    std::string BuyingProductType;
+    // The shop button: opens the shop, or closes it when it is open.
+    void OpenShop();
+    void CloseShop();
+    // The product lists stand still while a product is held, and scroll again after.
+    void ShopDragOn();
+    void ShopDragOnOff();
+    // Fills the information window with a product of the shop and shows it; a skin product
+    // opens its preview beside it.
+    void OpenProductInfoWindow(int32_t productNo);
+    // The skin window as a plain preview of a skin product.
+    void OpenSkinInfoWIndow(int32_t ProductNo);
+    // The skin window as the chooser of the princess whose status is open; shown: it closes.
+    void OpenSKinInfoWindowByPrincess();
+    // Shows princess PrincessType in skin SkinNo in the preview; a pair without a preview
+    // leaves it as it was.
+    void SettingPreviewSkin(const std::string& PrincessType, int32_t SkinNo);
+    // The same from a message or the driver: [letter, skin].
+    void SettingPreviewSkinArgs(eng::Value args);
+    // The chooser steps through the skins she owns (skin 0 always) and puts the shown one on.
+    void PrevSkin();
+    void NextSkin();
+    void SetSkin();
+    // Dresses her lobby figure in the skin she wears.
+    void ChangeLobbySkin(const std::string& Type);
+    void CloseSkinInfoWIndow();
+    // A purchase: the first step checks and asks for consent, the second (on "yes") checks the
+    // gold again, takes it and grants the product.
+    void BuyProduct_Step_1(const std::string& ProductType);
+    void BuyProduct_Step_2();
+    // Shows one product list and hides the buy buttons of skins already owned.
+    void ChangeShopTab(const std::string& ShopType);
+
     static void Reflect(eng::ClassBuilder<Inventory_Manager_Cntr>& c);
     // The names of the discard, upgrade, skill, materials and sorting operations.
     static void ReflectItems(eng::ClassBuilder<Inventory_Manager_Cntr>& c);
+    // The names of the shop's and the skins' operations.
+    static void ReflectShop(eng::ClassBuilder<Inventory_Manager_Cntr>& c);
 
 private:
     int equipInsteadDepth_ = 0;
+    int32_t InvSkinNo = 0;  // the skin the chooser shows
+    void shopRefusal(const std::string& wordId);
+    void stepSkin(bool next);
+    void showShopTab(const std::string& ShopType);
     void clearDrag();
     void sendBack();
     void say(const std::string& speaker, const std::string& text);

@@ -9,6 +9,7 @@
 #include "platform/Resources.h"
 #include "platform/Sprite.h"
 #include "platform/Text.h"
+#include "platform/Widgets.h"
 
 namespace eng {
 
@@ -158,6 +159,7 @@ std::shared_ptr<AnimatorController> AnimatorController::fromXml(const pugi::xml_
         st.loop = boolAttr(n, "loop", at).value_or(false);
         st.hold = boolAttr(n, "hold", at).value_or(false);
         st.next = attr(n, "next").value_or("");
+        st.framesOn = attr(n, "framesOn").value_or("");
         for (const pugi::xml_node& ev : n.children("Event")) {
             AnimEvent e;
             e.method = attr(ev, "method").value_or("");
@@ -403,6 +405,11 @@ const std::string& Animator::currentFrame() const {
     return static_cast<size_t>(shownFrame_) < frames.size() ? frames[static_cast<size_t>(shownFrame_)] : kNone;
 }
 
+void Animator::redrawFrame() {
+    shownFrame_ = -1;
+    showFrame();
+}
+
 void Animator::showFrame() {
     if (!controller_ || state_ < 0) return;
     const AnimStateDef& st = controller_->states[static_cast<size_t>(state_)];
@@ -413,10 +420,20 @@ void Animator::showFrame() {
     if (idx == shownFrame_) return;
     shownFrame_ = idx;
     GameObject* o = gameObject();
+    if (o && !st.framesOn.empty()) {
+        GameObject* on = o->Find(st.framesOn);
+        if (!on)
+            Log::once(LogLevel::Warning, "anim-frames:" + controllerPath_ + ":" + st.name + ":" + o->path(),
+                      "the frames of \"" + controllerPath_ + "\" state " + st.name + " go on \"" + st.framesOn +
+                          "\", which \"" + o->path() + "\" does not have");
+        o = on;
+    }
     if (!o) return;
     const std::string& path = st.frames[static_cast<size_t>(idx)];
     if (auto* r = o->GetComponent<SpriteRenderer>()) {
         r->setSprite(path);
+    } else if (auto* img = o->GetComponent<Image>()) {
+        img->sprite = path;
     } else if (auto* m = o->GetComponent<MeshRenderer>()) {
         if (auto mat = m->drawnMaterial()) mat->setMainTexture(path);
     }

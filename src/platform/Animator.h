@@ -46,6 +46,9 @@ struct AnimStateDef {
     bool hold = false;                // a non-looping state that stays on its last frame
     std::vector<AnimEvent> events;    // sorted by time (stable)
     std::vector<std::string> frames;  // sprite paths shown evenly over the length
+    // The child (a path under the animator's object) whose renderer shows the frames; "" = the
+    // animator's own object. A rig whose scripts sit on its root draws its body on a child.
+    std::string framesOn;
 };
 
 struct AnimTransitionDef {
@@ -121,6 +124,9 @@ public:
     float normalizedTime() const;                   // stateTime / length (loops count up)
     // The sprite frame shown by the current state ("" when it lists none).
     const std::string& currentFrame() const;
+    // Shows the current state's frame again, for a renderer that code drew something else on
+    // meanwhile (a pose held while the animator stood still). Nothing when the state has none.
+    void redrawFrame();
 
     // Moves the animator by `dt` seconds of game time (speed applied here). Called by the
     // engine every frame; tests and tools may call it directly.

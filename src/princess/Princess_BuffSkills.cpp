@@ -190,7 +190,11 @@ void Princess_Cntr::layFloor(const std::string& BuffType) {
 }
 
 void Princess_Cntr::restoreAfterBuff(int sortingOrder) {
-    if (AnimatorPrincess) AnimatorPrincess->setEnabled(true);
+    if (AnimatorPrincess) {
+        AnimatorPrincess->setEnabled(true);
+        // The cast pose leaves the body: she stands in her own look again.
+        AnimatorPrincess->redrawFrame();
+    }
     if (auto* group = gameObject()->GetComponent<eng::SortingGroup>()) group->sortingOrder = sortingOrder;
     castingBuff_ = false;
     InitAction();

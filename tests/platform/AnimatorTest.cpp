@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Sprite.h"
+#include "platform/Widgets.h"
 
 namespace animtest {
 
@@ -422,6 +423,55 @@ TEST_F(AnimatorTest, BadControllerFilesLoseOnlyTheirBadRecords) {
 
     // The same path is parsed once per engine.
     EXPECT_EQ(eng::AnimatorController::load("Animator/PartlyBad"), c);
+}
+
+// A rig whose scripts sit on its root draws its body on a child: the frames go where the state
+// says; on a picture of a screen they go to its image. A pose drawn meanwhile gives way to the
+// frame when asked.
+TEST_F(AnimatorTest, FramesGoOnTheNamedChildOrOnAnImage) {
+    auto c = eng::AnimatorController::fromText(
+        R"(<AnimatorController default="Stand">
+             <State name="Stand" length="1" loop="true" framesOn="Body"><Frame sprite="Sprite/Look/Red"/></State>
+             <State name="Hit" length="0.5" framesOn="Body"><Frame sprite="Sprite/Look/Red_Hit"/></State>
+             <Trigger name="Hit" to="Hit"/>
+           </AnimatorController>)",
+        "test");
+    ASSERT_TRUE(c);
+    GameObject* rig = engine().CreateObject("Rig");
+    GameObject* body = engine().CreateObject("Body");
+    body->SetParent(rig);
+    auto* sr = body->AddComponent<eng::SpriteRenderer>();
+    auto* a = rig->AddComponent<Animator>();
+    a->setController(c);
+    engine().step();
+    EXPECT_EQ(sr->spritePath(), "Sprite/Look/Red");
+    a->SetTrigger("Hit");
+    EXPECT_EQ(sr->spritePath(), "Sprite/Look/Red_Hit");
+    runFor(0.6);
+    EXPECT_EQ(sr->spritePath(), "Sprite/Look/Red");
+    sr->setSprite("Sprite/Look/Pose");
+    runFor(0.2);
+    EXPECT_EQ(sr->spritePath(), "Sprite/Look/Pose") << "a frame already shown is not drawn again by itself";
+    a->redrawFrame();
+    EXPECT_EQ(sr->spritePath(), "Sprite/Look/Red");
+
+    // Without the child: nothing drawn, one warning.
+    GameObject* lone = engine().CreateObject("Lone");
+    auto* own = lone->AddComponent<eng::SpriteRenderer>();
+    lone->AddComponent<Animator>()->setController(c);
+    engine().step();
+    engine().step();
+    EXPECT_EQ(own->spritePath(), "");
+    EXPECT_TRUE(eng::Log::contains("does not have")) << logDump();
+
+    auto ui = eng::AnimatorController::fromText(
+        R"(<AnimatorController><State name="Show" loop="true"><Frame sprite="Sprite/Look/Preview"/></State></AnimatorController>)",
+        "test");
+    GameObject* picture = engine().CreateObject("Picture");
+    auto* img = picture->AddComponent<eng::Image>();
+    picture->AddComponent<Animator>()->setController(ui);
+    engine().step();
+    EXPECT_EQ(img->sprite, "Sprite/Look/Preview");
 }
 
 // Controllers built from text: a ring of zero-length states cannot hang a frame, and a
