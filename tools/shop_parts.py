@@ -78,7 +78,9 @@ def shop_canvas():
     for n in range(1, 11):
         colour = EXP_COLOUR if n <= 5 else BEHAVIOR_COLOUR
         price = [3, 6, 9, 15, 30][(n - 1) % 5]
-        potions.append((n, f"Sprite/Item/Potion/p_{n}", colour, f"PRODUCT_NAME_{n}", "", price))
+        # One picture a kind: the potions differ only in the time they add.
+        picture = "Sprite/Item/Potion/p_5" if n <= 5 else "Sprite/Item/Potion/p_10"
+        potions.append((n, picture, colour, f"PRODUCT_NAME_{n}", "", price))
     first = [(101 + k, f"Sprite/Item/Princess/Princess_{t}_Skin_1", FIRST_SKIN_COLOUR, f"PRINCESS_NAME_{t}",
               "SKIN_DEVIL_KALIKA" if t == "G" else "DEMON_SKIN", 39) for k, t in enumerate(FIRST_SKINS)]
     second = [(201 + k, f"Sprite/Item/Princess/Princess_{t}_Skin_2", SECOND_SKIN_COLOUR, f"PRINCESS_NAME_{t}",

@@ -233,7 +233,6 @@ public:
     static constexpr float kBagScrollMax = 3660.0f;
     static constexpr float kBagScrollStep = 200.0f;
 
-
     // ---- The shop, the skins and the gold shop (Shop_Cntr, Skin_Cntr, GoldShop_Cntr) ----------
     // The product type waiting for the player's consent ("" once the purchase step ran).
     std::string BuyingProductType;

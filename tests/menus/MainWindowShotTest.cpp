@@ -20,10 +20,12 @@
 #include "platform/sdl/Placeholder.h"
 #include "support/HiddenWindow.h"
 #include "support/MissingPictures.h"
+#include "support/ScreenPixels.h"
 
 namespace menustest {
 namespace {
 
+using testsupport::apart;
 using testsupport::Picture;
 
 class MainWindowShotTest : public MenusFixture {
@@ -43,11 +45,7 @@ protected:
         eng::Driver driver(engine(), out, err);
         EXPECT_TRUE(driver.run("tap " + p)) << err.str();
     }
-    Picture draw() {
-        window_->pollEvents(engine());
-        window_->drawFrame(engine());
-        return Picture(window_->readFrame());
-    }
+    Picture draw() { return testsupport::drawFrame(*window_, engine()); }
     void save(const std::string& screen) {
         draw();
         const std::filesystem::path dir(PRINCESS_ARTEFACT_DIR);
@@ -56,29 +54,10 @@ protected:
         EXPECT_EQ(testsupport::missingPictures(), std::vector<std::string>{})
             << "pictures without a file on " << screen;
     }
-    static uint32_t at(const SDL_Surface* s, int x, int y) {
-        return static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
-    }
-    // Two colours a player tells apart (what shows faintly through a nearly opaque panel does not count).
-    static bool apart(uint32_t a, uint32_t b) {
-        for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 24) return true;
-        return false;
-    }
+    static uint32_t at(const SDL_Surface* s, int x, int y) { return testsupport::pixelAt(s, x, y); }
     // The pixels the object puts on the screen now.
     int pixelsOf(const std::string& p) { return pixelsOf(path(p)); }
-    int pixelsOf(eng::GameObject* o) {
-        if (!o || !o->activeInHierarchy()) return 0;
-        const Picture with = draw();
-        o->SetActive(false);
-        const Picture without = draw();
-        o->SetActive(true);
-        if (!with || !without) return 0;
-        int n = 0;
-        for (int y = 0; y < with->h; ++y)
-            for (int x = 0; x < with->w; ++x) n += apart(at(with.get(), x, y), at(without.get(), x, y));
-        return n;
-    }
+    int pixelsOf(eng::GameObject* o) { return testsupport::pixelsOf(*window_, engine(), o); }
     // True when the object draws over all four corners of the screen.
     bool fillsTheCorners(const std::string& p) {
         eng::GameObject* o = path(p);
