@@ -1,6 +1,6 @@
 #pragma once
-// Reading what a hidden game window drew: a frame as a picture, colours a player tells apart,
-// and the pixels one object puts on the screen (drawn with and without it).
+// Reading what a hidden game window drew (a frame as a Picture, see HiddenWindow.h): colours a
+// player tells apart, and the pixels one object puts on the screen (drawn with and without it).
 #include <SDL.h>
 
 #include <cstdlib>
@@ -9,13 +9,9 @@
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/sdl/GameWindow.h"
+#include "support/HiddenWindow.h"
 
 namespace testsupport {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // The frame the window draws now.
 inline Picture drawFrame(eng::sdl::GameWindow& window, eng::Engine& engine) {
