@@ -231,7 +231,7 @@ TEST_F(GameServicesTest, ABadBodyChangesNothing) {
     prefs().SetString(Keys::Lang, "EN");
     const auto before = contents(prefs());
     const std::string longName(70, 'x');
-    for (const std::string bad : std::vector<std::string>{
+    for (const std::string& bad : std::vector<std::string>{
              "Int^Gold^abc*",
              "String^TeamType*",
              "string^TeamType^B*",
@@ -371,7 +371,9 @@ TEST_F(GameServicesTest, FuzzedBodiesNeverCrashAndChangeNothingUnlessTheyPass) {
         if (o.result != body::Outcome::Applied) {
             ++refused;
             ASSERT_EQ(store->revision(), revision) << "body " << i;
-            if (full) ASSERT_EQ(contents(*store), before) << "body " << i;
+            if (full) {
+                ASSERT_EQ(contents(*store), before) << "body " << i;
+            }
         } else {
             ++applied;
             ASSERT_EQ(body::check(body::write(*store)).result, body::Outcome::Applied) << "body " << i;
@@ -515,7 +517,7 @@ TEST_F(GameServicesTest, TheVersionWithTheLongestPlayedTimeWins) {
 }
 
 TEST_F(GameServicesTest, SavedGameNamesAndFoldersNeverLeaveWhereTheyBelong) {
-    for (const std::string bad :
+    for (const std::string& bad :
          std::vector<std::string>{"", "../velmora", "a/b", "..", ".", "velmora.save", "a b", std::string(65, 'a'),
                                   std::string("ab\0c", 4), "/etc/passwd"}) {
         EXPECT_FALSE(LocalGameService::isSafeName(bad)) << eng::quoteForLog(bad);
@@ -711,7 +713,7 @@ TEST_F(GameServicesTest, TheWindowsSpeakThePlayersLanguage) {
         windows.OpenLeaderBoard();
         run(0.1);  // the titles' word labels start
         std::vector<std::string> texts;
-        for (const std::string p :
+        for (const std::string& p :
              {std::string(kBoards) + "/Window/Txt_Title", std::string(kBoards) + "/Window/Txt_Player",
               std::string(kBoards) + "/Window/Row_9/Txt_Name"})
             texts.push_back(textAt(p));
