@@ -146,9 +146,11 @@ TEST(ScreenWordsTest, EveryWordLabelNamesAWordInFiveLanguages) {
         // A word other than a name reads differently from English in the other languages (a
         // copy left untranslated shows English on a Japanese screen).
         const std::string en = it->second.attribute("EN").as_string();
-        if (holdsALetter(en) && en.size() > 3)
-            for (const char* code : {"KO", "JP", "CH1", "CH2"})
+        if (holdsALetter(en) && en.size() > 3) {
+            for (const char* code : {"KO", "JP", "CH1", "CH2"}) {
                 EXPECT_NE(std::string(it->second.attribute(code).as_string()), en) << id << " in " << code;
+            }
+        }
     }
 }
 

@@ -92,6 +92,9 @@ TEST_F(BattleSoakTest, LeftAloneTheEnemiesActOneAtATime) {
 
 TEST_F(BattleSoakTest, TheAutomaticPlayerWinsFloorZero) {
     if (!princessesStrike()) GTEST_SKIP() << "princesses do not strike yet";
+    // Seeded: the outcome of one battle is a draw of its rolls, and an unlucky run of them must
+    // not fail the suite on another day.
+    eng::Random::seed(7);
     startFloor(0);
     AutoPlayer player;
     const Outcome o = fight(&player, 600);

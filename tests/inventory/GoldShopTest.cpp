@@ -95,7 +95,9 @@ TEST_F(GoldShopTest, EachPotionTakesItsPriceAndAddsItsTime) {
         std::sort(keys.begin(), keys.end());
         EXPECT_EQ(prefs().GetInt(Keys::Gold), c.goldAfter);
         EXPECT_EQ(prefs().GetInt(timeKey), c.timeAfter);
-        if (c.asks) EXPECT_EQ(goldLabel(), std::to_string(c.goldAfter));
+        if (c.asks) {
+            EXPECT_EQ(goldLabel(), std::to_string(c.goldAfter));
+        }
         if (*c.said) {
             EXPECT_THAT(said(), testing::ElementsAre(refusal(c.said)));
             EXPECT_TRUE(keys.empty()) << testing::PrintToString(keys);
@@ -107,7 +109,9 @@ TEST_F(GoldShopTest, EachPotionTakesItsPriceAndAddsItsTime) {
             EXPECT_EQ(keys, want);
             EXPECT_EQ(prefs().GetString(typeKey), exp ? "p_5" : "p_10") << "every potion of a kind shows one picture";
         }
-        if (c.asks) EXPECT_EQ(im().BuyingProductType, "");
+        if (c.asks) {
+            EXPECT_EQ(im().BuyingProductType, "");
+        }
     }
     // The lobby's indicator shows the buff at once.
     prefs().SetInt(Keys::Gold, 3);

@@ -139,7 +139,9 @@ TEST_F(ItemPopupTest, RewardsShowWhatTheyAreButNoButtonThatActsOnThem) {
         EXPECT_FALSE(shown(popup(), "Img_Arrow_Upgrade"));
         EXPECT_EQ(textOf(popup(), "Txt_Desc"), "First line\nSecond line");
         EXPECT_EQ(textOf(popup(), "Txt_ItemType_1"), word("RING")) << "the type in the player's language";
-        if (c.options) EXPECT_EQ(textOf(popup(), "Txt_Option_1"), word("OPTION_NAME_Critical_Percent") + " + 12%");
+        if (c.options) {
+            EXPECT_EQ(textOf(popup(), "Txt_Option_1"), word("OPTION_NAME_Critical_Percent") + " + 12%");
+        }
     }
 }
 

@@ -107,7 +107,9 @@ protected:
             if (list[i].world()) lastWorld = i, anyWorld = true;
         }
         ASSERT_LT(windowAt, list.size()) << window << " is not drawn";
-        if (anyWorld) EXPECT_LT(lastWorld, windowAt) << "a world object is drawn over " << window;
+        if (anyWorld) {
+            EXPECT_LT(lastWorld, windowAt) << "a world object is drawn over " << window;
+        }
     }
     // At every gauge or number of a world canvas that lies inside the window, the window is drawn
     // on top; there is at least one such place.

@@ -825,24 +825,25 @@ TEST(DriverBinaryTest, ARunThatKeepsNothingSaysSoAndExitsOne) {
     // A file-size limit of 0 stands in for a full disk: every write that would grow a file fails.
     const std::string fullDisk = "trap '' XFSZ; ulimit -f 0;";
     const Case cases[] = {
-        {"a second copy, same name", [](const TempDir&, const fs::path& store) { return store; }, true},
+        {"a second copy, same name", [](const TempDir&, const fs::path& store) { return store; }, true, "", false},
         {"a second copy, symbolic link",
          [](const TempDir& dir, const fs::path& store) {
              fs::create_symlink(store, dir.file("link.db"));
              return dir.file("link.db");
          },
-         true},
+         true, "", false},
         {"a second copy, hard link",
          [](const TempDir& dir, const fs::path& store) {
              fs::create_hard_link(store, dir.file("hard.db"));
              return dir.file("hard.db");
          },
-         true},
+         true, "", false},
         {"a folder as the store",
          [](const TempDir& dir, const fs::path&) {
              fs::create_directories(dir.file("folder.db"));
              return dir.file("folder.db");
-         }},
+         },
+         false, "", false},
         {"a read-only file",
          [](const TempDir&, const fs::path& store) {
              fs::permissions(store, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -850,8 +851,9 @@ TEST(DriverBinaryTest, ARunThatKeepsNothingSaysSoAndExitsOne) {
          },
          false, "", true},
         {"a full disk at start, no save yet", [](const TempDir& dir, const fs::path&) { return dir.file("new.db"); },
-         false, fullDisk},
-        {"a full disk at start, a save", [](const TempDir&, const fs::path& store) { return store; }, false, fullDisk},
+         false, fullDisk, false},
+        {"a full disk at start, a save", [](const TempDir&, const fs::path& store) { return store; }, false, fullDisk,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -895,7 +897,9 @@ TEST(DriverBinaryTest, ARunThatKeepsNothingSaysSoAndExitsOne) {
         fs::permissions(store, fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(storedInt(store, "K1"), 1) << "nothing of the save lost";
         EXPECT_EQ(storedInt(store, "K2"), 0) << "and nothing of the run in it";
-        if (!c.heldByAnotherCopy) EXPECT_EQ(readFile(store), before) << "the file untouched";
+        if (!c.heldByAnotherCopy) {
+            EXPECT_EQ(readFile(store), before) << "the file untouched";
+        }
         EXPECT_FALSE(anyBrokenFile(dir.file(""))) << "nothing set aside";
     }
 }
