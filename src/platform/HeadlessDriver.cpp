@@ -437,6 +437,8 @@ std::span<const Driver::Command> Driver::commands() {
          "prints the path of the object a touch at screen pixels X, Y would reach (an empty line for none); runs no "
          "frame"},
         {"key", "NAME", &Driver::key, "a key down this frame, up the next"},
+        {"type", "PATH TEXT", &Driver::type,
+         "focuses the input field at PATH and types TEXT into it (the rest of the line, or a quoted text), one frame"},
         {"send", "PATH MESSAGE [ARG]", &Driver::send, "sends a named message; an unhandled one is an error"},
         {"call", "PATH METHOD [ARG]", &Driver::call,
          "runs a registered method of a script on PATH and prints what it returns"},
@@ -719,6 +721,26 @@ bool Driver::key(std::string_view rest) {
     Input::queueKeyDown(k);
     engine_.step();
     Input::queueKeyUp(k);
+    return true;
+}
+
+bool Driver::type(std::string_view rest) {
+    std::string path;
+    rest = trimView(token(rest, path));
+    if (path.empty()) return fail("type needs a path and a text");
+    std::string text;
+    if (!rest.empty() && rest.front() == '"') token(rest, text);
+    else text = std::string(rest);
+    GameObject* o = engine_.FindPath(path);
+    if (!o) return fail("type: no object \"" + path + "\"");
+    if (!o->activeInHierarchy()) return fail("type: \"" + path + "\" is not shown");
+    auto* field = o->GetComponent<InputField>();
+    if (!field) return fail("type: \"" + path + "\" is not an input field");
+    if (!field->enabled() || !field->interactable) return fail("type: \"" + path + "\" is not interactable");
+    // What is typed is not echoed: it may be a service code.
+    field->focus();
+    field->typeText(text);
+    engine_.step();
     return true;
 }
 

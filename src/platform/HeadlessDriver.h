@@ -67,6 +67,7 @@ private:
     bool touch(std::string_view rest);
     bool pick(std::string_view rest);
     bool key(std::string_view rest);
+    bool type(std::string_view rest);
     bool send(std::string_view rest);
     bool call(std::string_view rest);
     bool get(std::string_view rest);

@@ -1,5 +1,7 @@
 #include "platform/Ui.h"
 
+#include "platform/Application.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -388,6 +390,48 @@ void InputField::setText(const std::string& t) {
 
 void InputField::submit() {
     if (gameObject()) invokeAll(onEndEdit, gameObject(), Value(text_));
+}
+
+namespace {
+struct InputFocus {
+    ObjectRef field;
+    void onSceneUnload() { field = {}; }
+};
+}  // namespace
+
+void InputField::focus() {
+    if (gameObject()) engineState<InputFocus>(Engine::current()).field = gameObject()->ref();
+}
+
+bool InputField::focused() const { return focusedField() == this; }
+
+InputField* InputField::focusedField() {
+    GameObject* o = engineState<InputFocus>(Engine::current()).field.get();
+    if (!o || !o->activeInHierarchy()) return nullptr;
+    auto* f = o->GetComponent<InputField>();
+    return f && f->enabled() && f->interactable ? f : nullptr;
+}
+
+void InputField::typeText(std::string_view utf8) {
+    std::string add;
+    add.reserve(utf8.size());
+    for (char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) continue;
+        add.push_back(c);
+    }
+    if (!add.empty()) setText(text_ + add);
+}
+
+void InputField::backspace() {
+    if (text_.empty()) return;
+    size_t i = text_.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(text_[i]) & 0xC0) == 0x80) --i;
+    setText(text_.substr(0, i));
+}
+
+void InputField::onPointer(TouchEvent e, const PointerEvent&) {
+    if (e == TouchEvent::Click && interactable) focus();
 }
 
 void InputField::loadFromXml(const pugi::xml_node& node) {

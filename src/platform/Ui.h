@@ -173,7 +173,11 @@ private:
 // A text field the player types into. Its text is kept exactly as entered (no trimming, no
 // markup processing). `characterLimit` 0 = none (counted in UTF-8 characters). Setting the text
 // by code raises onValueChanged (a string); submit() raises onEndEdit.
-class InputField : public Component {
+//
+// Typing: a tap focuses the field (one field of the engine at a time); the window back end hands
+// typed text, Backspace and Return to the focused field, and the driver's `type` focuses a field
+// and types into it. Control characters are never taken in.
+class InputField : public Component, public PointerReceiver {
     ENG_SCRIPT(InputField)
 public:
     bool interactable = true;
@@ -184,6 +188,16 @@ public:
     const std::string& text() const { return text_; }
     void setText(const std::string& t);
     void submit();
+    void focus();
+    bool focused() const;
+    // The focused field while it is shown and interactable, else null.
+    static InputField* focusedField();
+    // Appends typed text (within characterLimit; control characters dropped).
+    void typeText(std::string_view utf8);
+    // Removes the last character.
+    void backspace();
+    bool handles(TouchEvent e) const override { return e == TouchEvent::Click; }
+    void onPointer(TouchEvent e, const PointerEvent& ev) override;
     bool describe(std::string& out) const override {
         out = text_;
         return true;

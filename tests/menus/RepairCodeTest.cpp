@@ -2,11 +2,13 @@
 // touches no other key; a wrong code, a near miss or a used gift changes nothing.
 #include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "MenusFixture.h"
 #include "core/Keys.h"
 #include "menus/Option_Manager_Cntr.h"
 #include "platform/SettingsStore.h"
+#include "platform/HeadlessDriver.h"
 #include "platform/Ui.h"
 
 namespace menustest {
@@ -190,6 +192,46 @@ TEST_F(RepairCodeTest, EveryCodeOfTheShippedTableNamesItsRepair) {
     EXPECT_EQ(repairFor("cleargearsharedz614").action, RepairAction::ClearBag);
     EXPECT_EQ(repairFor("replenishmanuals300z812").books, 300);
     EXPECT_EQ(repairFor("nothing").action, RepairAction::None);
+}
+
+}  // namespace
+}  // namespace menustest
+
+namespace menustest {
+namespace {
+
+// Typing a code as a player does: the driver's `type` into the field, then the confirm button.
+TEST_F(RepairCodeTest, TypedThroughTheDriverTheCodeRunsAndIsNeverEchoed) {
+    std::ostringstream out, err;
+    eng::Driver driver(engine(), out, err);
+    ASSERT_TRUE(driver.run("call Option_Manager BugFix_Step_1"));
+    ASSERT_TRUE(driver.run("type CanvasSystem/Confirm_BugFix/Input_BugFix replenishmanuals200z375"));
+    EXPECT_EQ(path("CanvasSystem/Confirm_BugFix/Input_BugFix")->GetComponent<eng::InputField>()->text(),
+              "replenishmanuals200z375");
+    ASSERT_TRUE(driver.run("tap CanvasSystem/Confirm_BugFix/Button_Confirm")) << err.str();
+    EXPECT_EQ(prefs().GetInt(Keys::SkillBook_Count("Sword")), 200);
+    EXPECT_EQ(out.str().find("replenish"), std::string::npos);
+    EXPECT_EQ(err.str().find("replenish"), std::string::npos);
+    // A field that is not there, or an object that is no field, is refused.
+    EXPECT_FALSE(driver.run("type CanvasSystem/Confirm_BugFix/Nothing abc"));
+    EXPECT_FALSE(driver.run("type CanvasSystem/Confirm_BugFix/Button_Confirm abc"));
+}
+
+TEST_F(RepairCodeTest, TheFieldTakesTypedTextBackspaceAndNoControlCharacters) {
+    options().BugFix_Step_1();
+    auto* field = path("CanvasSystem/Confirm_BugFix/Input_BugFix")->GetComponent<eng::InputField>();
+    EXPECT_EQ(eng::InputField::focusedField(), nullptr);
+    field->focus();
+    ASSERT_EQ(eng::InputField::focusedField(), field);
+    field->typeText(
+        "wipe\tsl\x01"
+        "até");
+    EXPECT_EQ(field->text(), "wipeslaté");
+    field->backspace();
+    field->backspace();
+    EXPECT_EQ(field->text(), "wipesla");
+    options().CloseBugFix();
+    EXPECT_EQ(eng::InputField::focusedField(), nullptr) << "a hidden field takes no typing";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/Application.h"
 #include "platform/Log.h"
 #include "platform/SystemInfo.h"
+#include "platform/Ui.h"
 #include "platform/sdl/Placeholder.h"
 
 namespace eng::sdl {
@@ -107,6 +108,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::st
     }
     w->fullscreen_ = config.fullscreen;
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
+    // Typed text arrives as text events for the focused input field (SDL_TEXTINPUT).
+    SDL_StartTextInput();
     Uint32 rflags =
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | (config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, rflags);
@@ -255,9 +258,18 @@ bool GameWindow::pollEvents(Engine& engine) {
             case SDL_APP_DIDENTERBACKGROUND: toBackground(engine, true); break;
             case SDL_APP_DIDENTERFOREGROUND: toBackground(engine, false); break;
             case SDL_APP_TERMINATING: open = false; break;
+            case SDL_TEXTINPUT:
+                if (InputField* field = InputField::focusedField()) field->typeText(e.text.text);
+                break;
             case SDL_KEYDOWN: {
-                if (e.key.repeat) break;
                 const SDL_Keycode sym = e.key.keysym.sym;
+                // While a field has focus, keys type: only Escape still reaches the game.
+                if (InputField* field = InputField::focusedField(); field && sym != SDLK_ESCAPE) {
+                    if (sym == SDLK_BACKSPACE) field->backspace();
+                    else if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && !e.key.repeat) field->submit();
+                    break;
+                }
+                if (e.key.repeat) break;
                 if (sym == SDLK_F11 || (sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
                     setFullscreen(!fullscreen_);
                     break;
