@@ -177,6 +177,65 @@ void BM_SettingsStoreFileRewritePerFrame(benchmark::State& state) {
     runRewrites(state, kStoreWrites, static_cast<int>(state.range(1)));
 }
 
+// Ten hours of game time in one scene on a real save of 800 keys, frame by frame at 60 a second,
+// each frame committed as the engine does: every second the battle counts its two potion buffs
+// down and writes their kinds again (unchanged, so no write). What each frame spends in the store
+// (worst_us, p99_us), how often the log was copied back (by the store's own thread) and how long
+// the log grew (most_log_pages, most_log_bytes).
+void BM_SettingsStoreTenHourScene(benchmark::State& state) {
+    const auto keys = makeKeys(800);
+    BenchDir dir;
+    const std::string path = dir.file("settings.db");
+    auto store = eng::SettingsStore::Open(path);
+    if (!store->openProblem().empty()) {
+        state.SkipWithError(store->openProblem().c_str());
+        return;
+    }
+    for (const auto& k : keys) store->SetString(k, "initial");
+    bool ok = store->Checkpoint();
+    constexpr int kSeconds = 10 * 3600, kFps = 60;
+    std::vector<double> frameUs;
+    frameUs.reserve(static_cast<size_t>(kSeconds) * kFps);
+    int mostPages = 0;
+    uintmax_t mostBytes = 0;
+    for (auto _ : state) {
+        frameUs.clear();
+        for (int second = 0; second < kSeconds; ++second) {
+            for (int frame = 0; frame < kFps; ++frame) {
+                const auto start = std::chrono::steady_clock::now();
+                if (frame == 0) {
+                    store->SetInt("ExpBuffTime", kSeconds - second);
+                    store->SetInt("BehaviorBuffTime", kSeconds - second);
+                    store->SetString("ExpBuffType", "");
+                    store->SetString("BehaviorBuffType", "");
+                }
+                ok = store->Commit() && ok;
+                frameUs.push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            }
+            mostPages = std::max(mostPages, store->logPages());
+            if (second % 600 == 0) {
+                std::error_code ec;
+                mostBytes = std::max(mostBytes, fs::file_size(path + "-wal", ec));
+            }
+        }
+    }
+    if (!ok) state.SkipWithError("a commit failed");
+    std::sort(frameUs.begin(), frameUs.end());
+    const size_t n = frameUs.size();
+    state.counters["frames"] = static_cast<double>(n);
+    state.counters["commits"] = static_cast<double>(store->commitCount());
+    state.counters["log_copies"] = static_cast<double>(store->checkpointCount());
+    state.counters["most_log_pages"] = mostPages;
+    state.counters["most_log_bytes"] = static_cast<double>(mostBytes);
+    if (n > 0) {
+        state.counters["p99_us"] = frameUs[std::min(n - 1, n * 99 / 100)];
+        state.counters["p9999_us"] = frameUs[std::min(n - 1, n * 9999 / 10000)];
+        state.counters["worst_us"] = frameUs.back();
+    }
+}
+BENCHMARK(BM_SettingsStoreTenHourScene)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_SettingsStoreWrites)
     ->ArgNames({"keys", "per_frame"})
     ->Args({800, 10})

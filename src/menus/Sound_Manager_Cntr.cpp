@@ -53,16 +53,23 @@ eng::GameObject* ClipPool::takePlayer() {
     return made;
 }
 
+void ClipPool::remember(std::string name) {
+    // Trimmed by half its length at a time, so a sound costs no shifting of the list on average.
+    if (Clips.size() >= 2 * kKeptNames)
+        Clips.erase(Clips.begin(), Clips.begin() + static_cast<std::ptrdiff_t>(kKeptNames));
+    Clips.push_back(std::move(name));
+}
+
 eng::Routine ClipPool::play(eng::Component* owner, eng::Value request) {
     // A request that is not a list of a name is dropped; an empty element counts as no name.
     if (!request.isList() || request.size() == 0 || !(request[0].isString() || request[0].isNone())) {
         eng::Log::warn(owner->name() + ": CallClip needs a list whose first element is a clip name, got " +
                        request.toString());
-        Clips.push_back("");
+        remember("");
         co_return;
     }
     const std::string Type = request[0].isString() ? request[0].asString() : std::string();
-    Clips.push_back(Type);
+    remember(Type);
     const std::string file = fileOf(Type);
     if (file.empty()) co_return;
     eng::AudioClipRef clip = eng::AudioClip::load(kEffectFolder + file);

@@ -37,12 +37,16 @@ public:
     eng::Routine play(eng::Component* owner, eng::Value request);
     // Deactivates the player (element 1) and puts it on the idle stack.
     void handBack(const eng::ValueList& arrUnCallClip);
+    // Adds a name to Clips.
+    void remember(std::string name);
 
     // Idle players; the back is the top (the one handed back last).
     std::vector<eng::ObjectRef> StackAudioObject;
     // Players made so far (the pool's size: it never shrinks).
     int PlayersMade = 0;
-    // Every name asked for, played or not, in order (read by tests and the driver's tools).
+    // The names asked for, played or not, in order (read by tests and the driver's tools): the
+    // last kKeptNames at least; older ones are let go, so a long scene keeps no growing list.
+    static constexpr size_t kKeptNames = 256;
     std::vector<std::string> Clips;
 
 private:

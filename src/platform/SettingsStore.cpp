@@ -17,6 +17,9 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <bit>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/Log.h"
@@ -577,6 +580,7 @@ void SettingsStore::fallBackToMemory(const std::string& problem) {
 }
 
 void SettingsStore::closeDb() {
+    stopCopier();
     for (sqlite3_stmt** s : {&begin_, &commit_, &delete_, &clear_, &schemaVersion_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
@@ -590,6 +594,7 @@ void SettingsStore::closeDb() {
 }
 
 SettingsStore::~SettingsStore() {
+    takeNoteOfBackgroundCopy(true);
     if (hasPendingChanges()) Commit();
     closeDb();
     releaseInstanceLock();
@@ -697,8 +702,20 @@ void SettingsStore::markDirty(Row& row) {
     dirty_.push_back(&row);
 }
 
+namespace {
+// The same type and the same bits: 0.0f and -0.0f are two values.
+bool sameValue(const SettingsStore::Value& a, const SettingsStore::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
+}
+}  // namespace
+
 void SettingsStore::put(const std::string& key, Value value) {
     Row& row = *values_.try_emplace(key).first;
+    // The value it holds already: neither the file nor anyone watching the revision learns anything.
+    if (row.second.present && sameValue(row.second.value, value)) return;
     if (!row.second.present) ++present_;
     row.second.present = true;
     row.second.value = std::move(value);
@@ -886,6 +903,14 @@ void SettingsStore::markWritten(Row* const* rows, size_t count) {
 bool SettingsStore::Commit() {
     if (!hasPendingChanges()) return true;
     if (!db_) return false;
+    // The copier is starting the log over: this frame's changes wait for the next frame rather
+    // than for the file's lock.
+    std::unique_lock<std::mutex> notRestarting;
+    if (copier_) {
+        notRestarting = std::unique_lock<std::mutex>(copierRestartMutex(), std::try_to_lock);
+        if (!notRestarting.owns_lock()) return true;
+        takeNoteOfBackgroundCopy(false);  // exact here: the log cannot start over meanwhile
+    }
 
     // In key order: neighbouring keys share pages, and the order is the same run after run.
     std::sort(dirty_.begin(), dirty_.end(), [](const Row* a, const Row* b) { return a->first < b->first; });
@@ -912,7 +937,8 @@ bool SettingsStore::Commit() {
         if (logPages_ >= copyBackAt_) {
             // Not again before the log has grown as much once more, should a reader keep it.
             copyBackAt_ = logPages_ + kLogPagesLimit;
-            copyLogBack(false);
+            notRestarting = {};
+            askForCopyInBackground();
         }
         return true;
     }
@@ -979,12 +1005,14 @@ bool SettingsStore::copyLogBack(bool cutLog) {
 }
 
 bool SettingsStore::Checkpoint() {
+    takeNoteOfBackgroundCopy(true);
     const bool kept = Commit();
     copyLogBack(true);
     return kept;
 }
 
 bool SettingsStore::CommitBeforeExit(double seconds) {
+    takeNoteOfBackgroundCopy(true);
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!Commit()) {
         // Only a busy file can clear by itself; room or a broken disk will not come back now.
@@ -994,6 +1022,120 @@ bool SettingsStore::CommitBeforeExit(double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+}
+
+// A connection of its own on the store's file, used only by this thread: the copy (and its
+// syncs) run beside the frames' commits, which go on appending to the log meanwhile. Only the
+// restart of the log takes the file's write lock; the frames' commits keep away from it then.
+struct SettingsStore::LogCopier {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable finished;
+    std::mutex restarting;  // held while the log is started over
+    bool asked = false;     // a copy asked for and not finished
+    bool done = false;      // finished and not yet noted by the store
+    bool copied = false;    // ... with the whole log in the file and the log started over
+    bool quit = false;
+    int pagesAfterRestart = 0;
+    std::string path;
+    std::thread thread;
+
+    void run() {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kBusyWaitMs);
+            const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kLogKeepBytes);
+            sqlite3_exec(db, limit.c_str(), nullptr, nullptr, nullptr);
+            sqlite3_wal_hook(db, &LogCopier::afterLogWrite, this);
+            // A connection knows the log only once it has read the file.
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return asked || quit; });
+            if (quit) break;
+            lock.unlock();
+            if (!db || !copy(db)) {
+                std::lock_guard note(mutex);
+                done = true;
+                copied = false;
+            }
+            lock.lock();
+            asked = false;
+            finished.notify_all();
+        }
+        lock.unlock();
+        if (db) sqlite3_close_v2(db);
+    }
+
+    // Most of the log first, frames going on; then, with the frames' commits held off, the few
+    // pages they added meanwhile and the write that starts the log over (and cuts its file).
+    bool copy(sqlite3* db) {
+        int inLog = 0, copiedPages = 0;
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copiedPages) != SQLITE_OK)
+            return false;
+        std::lock_guard hold(restarting);
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copiedPages) != SQLITE_OK ||
+            inLog < 0 || copiedPages < inLog)
+            return false;
+        static const std::string restart = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
+        pagesAfterRestart = inLog + 1;
+        if (sqlite3_exec(db, restart.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK || pagesAfterRestart > inLog)
+            return false;  // not started over (a reader of another program still in the old log)
+        // Noted before the frames' commits may write again, so the store knows what the log holds.
+        std::lock_guard note(mutex);
+        done = true;
+        copied = true;
+        return true;
+    }
+    static int afterLogWrite(void* self, sqlite3*, const char*, int pages) {
+        static_cast<LogCopier*>(self)->pagesAfterRestart = pages;
+        return SQLITE_OK;
+    }
+};
+
+std::mutex& SettingsStore::copierRestartMutex() { return copier_->restarting; }
+
+void SettingsStore::askForCopyInBackground() {
+    if (!db_ || path_.empty()) return;
+    if (!copier_) {
+        copier_ = std::make_unique<LogCopier>();
+        copier_->path = path_;
+        copier_->thread = std::thread([c = copier_.get()] { c->run(); });
+    }
+    std::lock_guard lock(copier_->mutex);
+    if (copier_->asked) return;
+    copier_->asked = true;
+    copier_->wake.notify_one();
+}
+
+void SettingsStore::takeNoteOfBackgroundCopy(bool wait) {
+    if (!copier_) return;
+    std::unique_lock lock(copier_->mutex);
+    if (wait) copier_->finished.wait(lock, [&] { return !copier_->asked; });
+    if (!copier_->done) return;
+    copier_->done = false;
+    if (!copier_->copied) return;  // left for the next copy; nothing is lost
+    ++checkpoints_;
+    // The log holds only the copier's restart now.
+    logPages_ = pagesAfterCopy_ = copier_->pagesAfterRestart;
+    logLeftLong_ = false;
+    copyBackAt_ = kLogPagesLimit;
+}
+
+void SettingsStore::stopCopier() {
+    if (!copier_) return;
+    takeNoteOfBackgroundCopy(true);
+    {
+        std::lock_guard lock(copier_->mutex);
+        copier_->quit = true;
+        copier_->wake.notify_one();
+    }
+    copier_->thread.join();
+    copier_.reset();
 }
 
 void SettingsStore::limitFileSize(int64_t bytes) {

@@ -4,7 +4,8 @@
 //
 // How it works
 // - The whole table is loaded into memory when the store opens; every Get reads memory only.
-// - Set/Delete change memory and mark the key dirty. Commit() writes every dirty key in ONE
+// - Set/Delete change memory and mark the key dirty; setting the value a key already holds (the
+//   same type and the same bits) changes nothing and writes nothing. Commit() writes every dirty key in ONE
 //   transaction (insert-or-replace, many rows a statement; delete; and DeleteAll as one table
 //   clear). The engine calls Commit once per frame and at scene change, quit and when the game
 //   goes to the background, so a frame's worth of writes costs one transaction. Commit with
@@ -25,9 +26,10 @@
 //   file inconsistent.
 // - Checkpoint() copies the log back into the file and starts the log over, with the disk syncs
 //   that takes. The engine calls it where no frame is being played: at scene changes, when the
-//   window loses focus or goes to the background, and at quit. Only a log that grows past
-//   kLogPagesLimit within one scene (hours of play) is copied back by a frame's own commit; that
-//   frame leaves the log file at its length, and the next Checkpoint cuts it back.
+//   window loses focus or goes to the background, and at quit. A log that grows past
+//   kLogPagesLimit within one scene (hours of play) is copied back by a thread of the store's own
+//   while the frames go on; no frame copies or syncs anything. Only while that thread starts the
+//   log over (a moment) does a frame's commit leave its changes pending for the next frame.
 // - A Commit that fails (disk full, I/O error, file locked by another copy of the game) is
 //   rolled back and logged; memory keeps the new values, the keys stay dirty and the next Commit
 //   retries them. A lock held by another program is waited for up to kBusyWaitMs.
@@ -72,6 +74,7 @@
 #include <iterator>
 #include <map>  // kept for the files that reach it through here
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -168,7 +171,7 @@ public:
     void limitFileSize(int64_t bytes);
 
     static constexpr int kBusyWaitMs = 100;
-    // Pages the log may hold before a frame's commit copies it back itself (16 MiB at 4 KiB).
+    // Pages the log may hold before the store's own thread copies it back (16 MiB at 4 KiB).
     static constexpr int kLogPagesLimit = 4096;
     bool hasPendingChanges() const { return clearPending_ || !dirty_.empty(); }
 
@@ -234,6 +237,12 @@ private:
     int checkSchema();
     void setFileAsideMidRun();
     bool copyLogBack(bool cutLog);  // cutLog: also cut the log file back to its kept size
+    // The thread that copies a long log back while frames are played (see Commit).
+    struct LogCopier;
+    void askForCopyInBackground();
+    void takeNoteOfBackgroundCopy(bool wait);  // wait: until a copy asked for is finished
+    void stopCopier();
+    std::mutex& copierRestartMutex();
     static int afterLogWrite(void* self, sqlite3* db, const char* name, int pages);
 
     sqlite3* db_ = nullptr;
@@ -266,6 +275,7 @@ private:
     int pagesAfterCopy_ = 0;
     int copyBackAt_ = kLogPagesLimit;  // log pages at which a frame's commit copies it back
     bool logLeftLong_ = false;         // a frame copied the log back and did not cut its file
+    std::unique_ptr<LogCopier> copier_;
     uint64_t failedCommitsInARow_ = 0;
     uint64_t failedCommits_ = 0;
     std::string commitProblem_;

@@ -83,7 +83,8 @@ TEST_F(RecruitTest, EachPrincessJoinsIntoHerSlotWithHerRecordAndBooks) {
             EXPECT_EQ(prefs().GetInt(Keys::SkillBook_Count(c.books)), 105);
         }
         std::vector<std::string> keys = writtenKeys();
-        const size_t expectedWrites = 3 + (c.newRecord ? 1 : 0) + (c.books ? 1 : 0);
+        // A record that reads as the join record already is not written again.
+        const size_t expectedWrites = 3 + (c.newRecord && before != joinRecord ? 1 : 0) + (c.books ? 1 : 0);
         EXPECT_EQ(keys.size(), expectedWrites) << ::testing::PrintToString(keys);
 
         // Joining twice changes nothing.

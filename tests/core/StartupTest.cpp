@@ -84,10 +84,11 @@ TEST_F(StartupTest, AFreshStoreGetsExactlyTheFirstRunState) {
     EXPECT_EQ(Localization::CurrentCode(), "en-US");
     EXPECT_EQ(engine().errorCount(), 0u) << logDump();
 
-    // A second start changes nothing but writes L's skin and the team again.
+    // A second start changes nothing, so it writes nothing (L's skin and the team it sets again
+    // hold those values already).
     settle();
     start("Main");
-    EXPECT_THAT(writtenKeys(), ElementsAre("set Princess_L_Skin", "set TeamType"));
+    EXPECT_TRUE(writtenKeys().empty()) << ::testing::PrintToString(writtenKeys());
     EXPECT_EQ(state(), expected);
 }
 

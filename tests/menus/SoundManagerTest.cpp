@@ -2,6 +2,7 @@
 // effect volume from the right manager, the player pools, and the music change.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <set>
 
 #include "MenusFixture.h"
@@ -143,6 +144,24 @@ TEST_F(SoundManagerTest, PlayersArePooledAndHandedBackAfterTheirClip) {
     send("UI_Sound_Manager", "First_Load");
     EXPECT_EQ(interface().Pool.PlayersMade, 2);
     EXPECT_EQ(pool.PlayersMade, 2);
+}
+
+// A long scene plays sounds without end: the pool keeps the latest names, in order, and lets the
+// older ones go, so its list stays the same size however long the scene runs.
+TEST_F(SoundManagerTest, TheListOfNamesStaysBoundedInALongScene) {
+    loadMain();
+    ClipPool& pool = effects().Pool;
+    pool.Clips.clear();
+    size_t longest = 0;
+    for (int i = 0; i < 20 * static_cast<int>(ClipPool::kKeptNames); ++i) {
+        send("Sound_Manager", i % 2 ? "Heal" : "Victory");
+        longest = std::max(longest, pool.Clips.size());
+        if (i % 50 == 0) run(5.0);  // players handed back, as between hits
+    }
+    EXPECT_LE(longest, 2 * ClipPool::kKeptNames);
+    ASSERT_GE(pool.Clips.size(), ClipPool::kKeptNames);
+    EXPECT_EQ(pool.Clips.back(), "Heal");
+    EXPECT_EQ(pool.Clips[pool.Clips.size() - 2], "Victory");
 }
 
 // Waits count game time: a stopped clock keeps every player taken (the pool grows), a slow one

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -362,8 +363,12 @@ TEST(SettingsStoreCommit, OneTransactionPerCommitWithEachDirtyKeyOnce) {
     EXPECT_EQ(st->commitCount(), 1u);
     EXPECT_TRUE(st->writeLog().empty());
 
-    // The same value again is still a write.
+    // The value a key holds already is no write; another value is.
     st->SetInt("b", 3);
+    ASSERT_TRUE(st->Commit());
+    EXPECT_EQ(st->commitCount(), 1u);
+    EXPECT_TRUE(st->writeLog().empty());
+    st->SetInt("b", 4);
     ASSERT_TRUE(st->Commit());
     EXPECT_EQ(st->commitCount(), 2u);
     EXPECT_EQ(st->writeLog(), (std::vector<Rec>{{"set", "b"}}));
@@ -935,32 +940,73 @@ TEST(SettingsStoreFrames, AFrameIsOneWriteToTheLogAndReadableAtOnce) {
     EXPECT_EQ(rawCount(path, "SELECT count(*) FROM settings"), 8800);
 }
 
-// A scene that never ends still has its log copied back once it is very long: by the commit that
-// passes the limit, the only frame that pays for it.
-TEST(SettingsStoreFrames, AVeryLongSceneCopiesTheLogBackOnce) {
+// A scene that never ends still has its log copied back once it is very long, by the store's own
+// thread while the frames go on: no frame's commit copies or syncs, the file alone holds the frames
+// up to the copy, and the log starts over, so it stays bounded however long the scene runs.
+TEST(SettingsStoreFrames, AVeryLongSceneHasItsLogCopiedBackBesideTheFrames) {
     TempDir dir;
     const std::string path = dir.file("settings.db");
     auto st = SettingsStore::Open(path);
     ASSERT_TRUE(st->Checkpoint());
     const uint64_t before = st->checkpointCount();
-    int f = 0;
-    for (; f < 4 * SettingsStore::kLogPagesLimit && st->checkpointCount() == before; ++f) {
+    // Frames a little apart, as they are: the copy (with its disk syncs) takes a while meanwhile.
+    int f = 0, mostPages = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (; st->checkpointCount() < before + 2 && std::chrono::steady_clock::now() < until; ++f) {
         st->SetInt("Frame", f);
         ASSERT_TRUE(st->Commit());
+        mostPages = std::max(mostPages, st->logPages());
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
-    EXPECT_EQ(st->checkpointCount(), before + 1);
-    EXPECT_GE(f, SettingsStore::kLogPagesLimit / 2);
-    EXPECT_LE(st->logPages(), 2);
+    EXPECT_EQ(st->checkpointCount(), before + 2) << "two copies within the scene";
+    EXPECT_GE(f, SettingsStore::kLogPagesLimit);
+    EXPECT_LE(mostPages, 4 * SettingsStore::kLogPagesLimit) << "the log stays bounded";
     fs::copy_file(path, dir.file("copy.db"));
-    EXPECT_EQ(rawCount(dir.file("copy.db"), "SELECT value FROM settings WHERE key='Frame'"), f - 1);
-    // That frame leaves the log file long (written over from its start); the next copy between
-    // frames cuts it back, even with nothing new to copy.
-    const auto longLog = fs::file_size(path + "-wal");
-    EXPECT_GT(longLog, 4u << 20);
+    EXPECT_GE(rawCount(dir.file("copy.db"), "SELECT value FROM settings WHERE key='Frame'"),
+              SettingsStore::kLogPagesLimit);
     ASSERT_TRUE(st->Checkpoint());
     EXPECT_LE(fs::file_size(path + "-wal"), 1u << 20);
     st.reset();
     EXPECT_EQ(SettingsStore::Open(path)->GetInt("Frame"), f - 1);
+}
+
+// A put of the value a key holds already is no change: nothing pending, no commit, the revision
+// unmoved; another type, other bits of a float (0.0 and -0.0) or a deleted key are changes.
+TEST(SettingsStoreWrites, SettingTheValueAKeyHoldsWritesNothing) {
+    TempDir dir;
+    auto st = SettingsStore::Open(dir.file("settings.db"));
+    st->SetString("Buff", "");
+    st->SetInt("Count", 3);
+    st->SetFloat("Speed", 0.0f);
+    ASSERT_TRUE(st->Commit());
+    const uint64_t commits = st->commitCount(), revision = st->revision();
+    for (int i = 0; i < 100; ++i) {
+        st->SetString("Buff", "");
+        st->SetInt("Count", 3);
+        st->SetFloat("Speed", 0.0f);
+        ASSERT_TRUE(st->Commit());
+    }
+    EXPECT_EQ(st->commitCount(), commits);
+    EXPECT_EQ(st->revision(), revision);
+    EXPECT_EQ(st->pendingCount(), 0u);
+
+    struct Change {
+        const char* what;
+        std::function<void(SettingsStore&)> apply;
+    };
+    const Change changes[] = {
+        {"another type", [](SettingsStore& s) { s.SetString("Count", "3"); }},
+        {"negative zero", [](SettingsStore& s) { s.SetFloat("Speed", -0.0f); }},
+        {"another string", [](SettingsStore& s) { s.SetString("Buff", "p_5"); }},
+        {"set again after a delete", [](SettingsStore& s) { s.DeleteKey("Buff"), s.SetString("Buff", "p_5"); }},
+    };
+    for (const Change& c : changes) {
+        const uint64_t before = st->commitCount();
+        c.apply(*st);
+        EXPECT_EQ(st->pendingCount(), 1u) << c.what;
+        ASSERT_TRUE(st->Commit());
+        EXPECT_EQ(st->commitCount(), before + 1) << c.what;
+    }
 }
 
 // ------------------------------------------------------------------------- killed writer
