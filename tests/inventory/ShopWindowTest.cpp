@@ -148,7 +148,7 @@ TEST_F(ShopWindowTest, TheChooserStepsThroughTheSkinsSheOwns) {
     sounds();
     settle();
     im().SetSkin();
-    EXPECT_EQ(writtenKeys(), (std::vector<std::string>{"set Princess_B_Skin"}));
+    EXPECT_TRUE(writtenKeys().empty()) << "the skin she wears already: nothing to write";
     EXPECT_EQ(prefs().GetInt(Keys::Princess_Skin("B")), 0);
     EXPECT_EQ(lobbyMotion("B"), motion("B", 0, "Princess_B"));
     EXPECT_THAT(sounds(), testing::Contains("ui:ItemSet"));
