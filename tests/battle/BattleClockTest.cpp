@@ -158,6 +158,22 @@ TEST_F(BattleClockTest, PotionIconsAndTheirCountdown) {
     EXPECT_EQ(bm().BuffCount, 1);
 }
 
+// With no potion running, the countdown's second-by-second check writes nothing: the empty
+// kinds it sets hold "" already, so a long battle commits nothing for them.
+TEST_F(BattleClockTest, NoPotionRunningWritesNothingEachSecond) {
+    prefs().SetString(Keys::ExpBuffType, "");
+    prefs().SetString(Keys::BehaviorBuffType, "");
+    plainBattle();
+    at(2.5);
+    prefs().clearWriteLog();
+    at(32.5);
+    ASSERT_TRUE(bm().IsInvoking("PotionBuffTimeMinus")) << "the countdown ran all along";
+    int buffWrites = 0;
+    for (const auto& w : prefs().writeLog())
+        if (w.key == Keys::ExpBuffType || w.key == Keys::BehaviorBuffType) ++buffWrites;
+    EXPECT_EQ(buffWrites, 0);
+}
+
 // The key timer, call by call; with this build's keys off nothing is spent and nothing runs.
 TEST_F(BattleClockTest, KeyTimer) {
     plainBattle();
