@@ -3,7 +3,6 @@
 // Each window must cover the title under it, and its rows must show.
 #include <SDL.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -13,14 +12,10 @@
 #include "services/GameService.h"
 #include "services/LocalGameService.h"
 #include "support/HiddenWindow.h"
+#include "support/ScreenPixels.h"
 
 namespace servicestest {
 namespace {
-
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Picture = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 class ServiceWindowShotTest : public menustest::MenusFixture {
 protected:
@@ -39,38 +34,14 @@ protected:
         eng::Driver driver(engine(), out, err);
         EXPECT_TRUE(driver.run("tap " + p)) << err.str();
     }
-    Picture draw() {
-        window_->pollEvents(engine());
-        window_->drawFrame(engine());
-        return Picture(window_->readFrame());
-    }
     void save(const std::string& name) {
-        draw();
+        testsupport::drawFrame(*window_, engine());
         const std::filesystem::path dir(PRINCESS_ARTEFACT_DIR);
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(window_->saveScreenshot((dir / ("services_" + name + ".png")).string()));
     }
-    // Two colours a player tells apart (what shows faintly through a nearly opaque panel does not count).
-    static bool apart(uint32_t a, uint32_t b) {
-        for (int shift : {0, 8, 16})
-            if (std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)) > 24) return true;
-        return false;
-    }
     // Pixels that visibly change when the object is hidden.
-    int pixelsOf(const std::string& p) {
-        eng::GameObject* o = path(p);
-        if (!o || !o->activeInHierarchy()) return 0;
-        const Picture with = draw();
-        o->SetActive(false);
-        const Picture without = draw();
-        o->SetActive(true);
-        int n = 0;
-        const auto* a = static_cast<const uint32_t*>(with->pixels);
-        const auto* b = static_cast<const uint32_t*>(without->pixels);
-        for (int i = 0; i < with->h * (with->pitch / 4); ++i)
-            if (apart(a[i] & 0xFFFFFF, b[i] & 0xFFFFFF)) ++n;
-        return n;
-    }
+    int pixelsOf(const std::string& p) { return testsupport::pixelsOf(*window_, engine(), path(p)); }
     std::unique_ptr<eng::sdl::GameWindow> window_;
 };
 
