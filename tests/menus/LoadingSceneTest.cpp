@@ -9,6 +9,7 @@
 #include "core/Lang_Manager_Cntr.h"
 #include "menus/Loading_Manager_Cntr.h"
 #include "menus/MemoryManager.h"
+#include "platform/Random.h"
 #include "platform/Sprite.h"
 #include "platform/Widgets.h"
 
@@ -67,6 +68,8 @@ TEST_F(LoadingSceneTest, BattleToMainPassesThroughLoadingWithATipInTheStoredLang
 
 // Portraits come from all twelve letters, owned or not.
 TEST_F(LoadingSceneTest, PortraitsAndTipsAreDrawnFromAll) {
+    // Seeded: from the clock, about one run in two thousand leaves a tip out of 300 draws.
+    eng::Random::seed(7);
     firstRun();
     std::set<std::string> letters;
     std::set<int> tips;
