@@ -74,12 +74,20 @@ TEST_F(TitleLobbyTest, TheStartButtonChangesIntoTheLobby) {
     run(0.85);
     EXPECT_EQ(path("CanvasSystem/Black")->GetComponent<eng::Image>()->color.a, 0.0f);
 
+    const auto gateDoor = [&] {
+        return path("BG/Title/Gate/InDoor")->GetComponent<eng::SpriteRenderer>()->spritePath();
+    };
+    EXPECT_EQ(gateDoor(), "Sprite/UI/Title/Gate_Door");
     ASSERT_TRUE(path("CanvasMain/Title/Button_Start")->GetComponent<eng::Button>()->press());
     EXPECT_FALSE(shown("CanvasMain/Title"));
     EXPECT_THAT(effects().Clips, ElementsAre("Door_Open"));
     EXPECT_TRUE(eng::Tweens::isActive("Zoom1")) << "the camera zooms into the gate";
+    run(0.45);
+    EXPECT_EQ(gateDoor(), "Sprite/UI/Title/Gate_Door_Open_2") << "the gate swings open";
+    run(0.6);
+    EXPECT_EQ(gateDoor(), "Sprite/UI/Title/Gate_Door_Open") << "and stays open";
     EXPECT_TRUE(black().raycastTarget) << "touches are swallowed";
-    run(5.5);
+    run(4.45);
     EXPECT_TRUE(shown("BG/Lobby"));
     EXPECT_FALSE(shown("BG/Title"));
     EXPECT_EQ(black().color.a, 1.0f);
@@ -251,10 +259,15 @@ TEST_F(TitleLobbyTest, TheDoorOpensTheMapLaterTheFirstTimeAndAtOnceAfter) {
     firstRun();
     prefs().SetString(Keys::TargetScene, "Main");
     ASSERT_TRUE(engine().LoadSceneNow("Main"));
+    const auto door = [&] {
+        return path("Menu/MenuObject/DungeonDoor/InDoor")->GetComponent<eng::SpriteRenderer>()->spritePath();
+    };
+    EXPECT_EQ(door(), "Sprite/UI/Lobby/DungeonDoor_Closed");
     title().OpenBattleDoor();
     EXPECT_EQ(title().InDoor_Opened_YN, "Y");
     EXPECT_THAT(effects().Clips, Contains("InDoor_Open"));
     run(1.4);
+    EXPECT_EQ(door(), "Sprite/UI/Lobby/DungeonDoor_Open") << "swung open before the map comes";
     EXPECT_FALSE(shown("CanvasSelect/SelectMap"));
     run(0.2);
     EXPECT_TRUE(shown("CanvasSelect/SelectMap"));

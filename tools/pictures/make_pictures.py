@@ -794,7 +794,14 @@ def table():
     # the title's gate and the lobby's door, bag and merchant (world pictures: 100 pixels a unit)
     add("Sprite/UI/Title/Gate", world_icon("gi:medieval-gate", "#8A8AA8", 340, 400))
     add("Sprite/UI/Title/Gate_Door", world_icon("gi:wooden-door", "#8A5A3A", 204, 300))
+    # the gate's and the door's opening frames (their animation controllers show them in turn)
+    for n, f in ((1, 0.6), (2, 0.25)):
+        add("Sprite/UI/Title/Gate_Door_Open_%d" % n, door_swing("gi:wooden-door", "#8A5A3A", 204, 300, f, "#FFE9A8"))
+    add("Sprite/UI/Title/Gate_Door_Open", door_swing("gi:wooden-door", "#8A5A3A", 204, 300, 0.0, "#FFE9A8"))
     add("Sprite/UI/Lobby/DungeonDoor", world_icon("gi:dungeon-gate", "#6A6A7A", 250, 350))
+    add("Sprite/UI/Lobby/DungeonDoor_Closed", world_icon("gi:wooden-door", "#5A5A6E", 170, 260))
+    for n, f in ((1, 0.6), (2, 0.25)):
+        add("Sprite/UI/Lobby/DungeonDoor_Open_%d" % n, door_swing("gi:wooden-door", "#5A5A6E", 170, 260, f, "#7A4AC8"))
     add("Sprite/UI/Lobby/DungeonDoor_Open", world_icon("gi:magic-portal", "#7A4AC8", 170, 260))
     add("Sprite/UI/Lobby/Bag", world_icon("gi:knapsack", "#A8743A", 180, 180))
     add("Sprite/UI/Lobby/Merchant", world_icon("gi:shop", "#C8883A", 180, 280))
@@ -823,6 +830,24 @@ def world_icon(ref, col, w, h):
     defs = lin("g", shade(col, 0.4), shade(col, -0.45))
     s = min(w, h)
     body = place(ref, (w - s) / 2, h - s, s, "url(#g)", stroke="#140E1E", stroke_w=s / 40.0)
+    return w, h, svg(w, h, body, defs)
+
+
+def door_swing(ref, col, w, h, f, light):
+    """A door swung open on its left hinge to `f` of its width, the light of what lies beyond
+    filling the doorway behind it (f = 0: the doorway alone)."""
+    defs = lin("g", shade(col, 0.4), shade(col, -0.45)) + rad("l", "#FFFFFF", light, 0.95, 0.9)
+    s = min(w, h)
+    x0, y0 = (w - s) / 2, h - s
+    # the doorway: an arch about the door's own outline, filled with light
+    left, right, top, bottom = x0 + 0.09 * s, x0 + 0.86 * s, y0 + 0.06 * s, h - 0.02 * s
+    r = (right - left) / 2.0
+    body = ('<path d="M %.1f %.1f L %.1f %.1f A %.1f %.1f 0 0 1 %.1f %.1f L %.1f %.1f Z" fill="url(#l)" '
+            'stroke="#140E1E" stroke-width="%.1f"/>' % (left, bottom, left, top + r, r, r, right, top + r, right,
+                                                         bottom, s / 40.0))
+    if f > 0:
+        door = place(ref, x0, y0, s, "url(#g)", stroke="#140E1E", stroke_w=s / 40.0)
+        body += '<g transform="translate(%.2f 0) scale(%.3f 1) translate(%.2f 0)">%s</g>' % (x0, f, -x0, door)
     return w, h, svg(w, h, body, defs)
 
 
