@@ -10,12 +10,14 @@ whose dress colour comes from a hash of the picture's path; each bought skin's p
 numbered dress folder, the first whose colour reads apart from her other looks.
 Run from the repository root:
 
-    python3 tools/make_princess_motion.py
+    python3 tools/make_princess_motion.py [--check]
 
 It rewrites assets/Sprite/Princess/Motion/Princess_<L>/Skin_<n>/Princess_<L>.xml, the preview
 controllers .../Skin_<n>/Skin.xml (the looks the skin window can show) and the
 "Button_Skill_<k>" bindings of assets/Prefab/Princess/Princess_<L>.xml, with the skill's picture on
-each button of her action menu (the plain attack and her four skills); a test checks them.
+each button of her action menu (the plain attack and her four skills), and the blinks of her
+gauge panel (the HP fill in danger, the behaviour icon at full points, the first-day hint); a
+test checks them, and --check compares every file without writing.
 """
 import os
 import re
@@ -312,6 +314,39 @@ def preview_xml(look):
                       "</AnimatorController>"]) + "\n"
 
 
+# The blinks on her panel "CanvasUI": (child path, Twinkle_Delay, Twinkle_Alpha). The princess
+# starts and stops the first two herself; the hint blinks whenever it is shown.
+BLINKS = [
+    (("Slider_HP", "Fill Area", "Fill"), 0.25, 0.2),
+    (("Img_Behavior",), 0.4, 0.35),
+    (("Txt_Click",), 0.5, 0.25),
+]
+
+
+def set_component(text, path, line, kind, where):
+    """Puts `line` as the last component of the object at `path` (names below "CanvasUI"),
+    replacing a component of the same `kind` there."""
+    m = re.search(r'<Object name="CanvasUI"[^>]*>', text)
+    pos = m.end() if m else sys.exit("%s: no CanvasUI" % where)
+    for name in path:
+        m = re.compile(r'<Object name="%s"[^>]*>' % re.escape(name)).search(text, pos)
+        if not m:
+            sys.exit("%s: no %s" % (where, "/".join(path)))
+        pos = m.end()
+    comps = re.compile(r'(?:\n[ ]*<Component [^\n]*)*').match(text, pos)
+    block = [c for c in comps.group(0).split("\n")[1:] if 'type="%s"' % kind not in c]
+    indent = re.match(r"\s*", block[0]).group(0) if block else ""
+    block.append(indent + line)
+    return text[:pos] + "".join("\n" + c for c in block) + text[comps.end():]
+
+
+def place_blinks(letter, text):
+    for path, delay, alpha in BLINKS:
+        line = '<Component type="Twinkle_Cntr" Twinkle_Delay="%s" Twinkle_Alpha="%s"/>' % (fmt(delay), fmt(alpha))
+        text = set_component(text, path, line, "Twinkle_Cntr", "Princess_%s" % letter)
+    return text
+
+
 def rebind_template(letter):
     path = os.path.join(ROOT, "assets", "Prefab", "Princess", "Princess_%s.xml" % letter)
     with open(path, encoding="utf-8") as f:
@@ -323,23 +358,41 @@ def rebind_template(letter):
         if n != 1:
             sys.exit("Princess_%s: no binding found for Button_Skill_%d" % (letter, k))
     text = set_button_pictures(letter, text)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+    return path, place_blinks(letter, text)
 
 
-def main():
+def build():
+    files = {}
     for letter in LETTERS:
         dressed = looks(letter)
         for skin in skins(letter):
             folder = os.path.join(ROOT, "assets", "Sprite", "Princess", "Motion", "Princess_" + letter,
                                   "Skin_%d" % skin)
-            os.makedirs(folder, exist_ok=True)
-            with open(os.path.join(folder, "Princess_%s.xml" % letter), "w", encoding="utf-8") as f:
-                f.write(controller_xml(letter, dressed[skin]))
+            files[os.path.join(folder, "Princess_%s.xml" % letter)] = controller_xml(letter, dressed[skin])
             if previewed(letter, skin):
-                with open(os.path.join(folder, "Skin.xml"), "w", encoding="utf-8") as f:
-                    f.write(preview_xml(dressed[skin]))
-        rebind_template(letter)
+                files[os.path.join(folder, "Skin.xml")] = preview_xml(dressed[skin])
+        path, text = rebind_template(letter)
+        files[path] = text
+    return files
+
+
+def read(path):
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def main():
+    files = build()
+    if "--check" in sys.argv:
+        stale = sorted(os.path.relpath(p, ROOT) for p, t in files.items() if read(p) != t)
+        print("princess motion files are " + ("up to date" if not stale else "out of date: " + ", ".join(stale)))
+        sys.exit(1 if stale else 0)
+    for path, text in files.items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
 
 
 if __name__ == "__main__":
