@@ -208,7 +208,7 @@ TEST_F(ScreenCoverTest, WhatAFingerMeetsOnEachScreen) {
     startBattle();
     const std::string support = "CanvasPad/Support/Button_SkillWindow";
     ASSERT_TRUE(shown(support));
-    check("battle", {{"the skill window button", [&] { return centre(support); }, support, ""}});
+    check("battle", {{"the skill window button", [&] { return centre(support); }, "CanvasSafeArea/" + support, ""}});
 
     // The support princess's skill window: its cover takes the rest of the screen.
     ASSERT_TRUE(tap(support));
