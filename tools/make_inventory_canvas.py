@@ -7,7 +7,7 @@ import pathlib
 import sys
 
 import inventory_items_parts as items
-from inventory_status_parts import item_info_children, set_apply_window, status_children
+from inventory_status_parts import item_info_children, item_window, set_apply_window, set_window, status_children
 from menus_inventory_parts import CANVAS_CHILDREN, MANAGER_SCRIPTS
 from shop_parts import shop_canvas, skin_window
 
@@ -113,8 +113,9 @@ def block():
     out.append(set_apply_window())
     out.append(items.CANVAS_CHILDREN)
     out.append('  </Object>\n')
-    # The item popup, the worn item it is compared with, and the item-set windows over them.
-    out.append('  <Object name="CanvasItemInfo">\n    <Component type="Canvas" sortingOrder="30"/>\n')
+    # The item popup, the worn item it is compared with, and the item-set windows over them; over
+    # the dungeon map too (its reward previews open the popup), under the system dialogs.
+    out.append('  <Object name="CanvasItemInfo">\n    <Component type="Canvas" sortingOrder="56"/>\n')
     out.append(item_info_children())
     out.append(items.ITEM_INFO_CHILDREN)
     # The skin window beside a shop product's information, and the shop itself.
@@ -144,9 +145,18 @@ def write(scene, begin, end, want):
     return 0
 
 
+def battle_block():
+    """The battle's skill window, and the item popup of the result window's rewards (over the
+    result window, under the skill window)."""
+    item_info = ('  <Object name="CanvasItemInfo">\n    <Component type="Canvas" sortingOrder="42"/>\n'
+                 + item_window("ItemInfoWindow", -40, False) + set_window("SetInfoWindow", -40, 13, False)
+                 + '  </Object>\n')
+    return items.BATTLE_CANVAS.replace(items.BATTLE_END, item_info + items.BATTLE_END)
+
+
 def main():
     failed = write(SCENE, BEGIN, END, block())
-    failed |= write(BATTLE, items.BATTLE_BEGIN, items.BATTLE_END, items.BATTLE_CANVAS)
+    failed |= write(BATTLE, items.BATTLE_BEGIN, items.BATTLE_END, battle_block())
     return failed
 
 

@@ -5,6 +5,7 @@
 #include "core/BattleRules.h"
 #include "core/Common.h"
 #include "core/Item_Manager_Cntr.h"
+#include "platform/Input.h"
 #include "platform/Random.h"
 
 using namespace director;
@@ -171,6 +172,11 @@ void Battle_Manager_Cntr::buildRewardWidget(const std::string& SlotName, bool ma
             setScriptField(widget, "SlotName", eng::Value(SlotName));
             widget->setName(eng::replaceAll(widget->name(), "(Clone)", ""));
             widget->setTag("Reward");
+            // The books' and materials' template is the map's too, where a touch shows a reward to
+            // come; here it shows one won.
+            if (auto* touch = widget->GetComponent<eng::TouchHandler>())
+                for (eng::MethodBinding& b : touch->bindings(eng::TouchEvent::Click))
+                    if (b.method == "OpenItemInfoWindow") b.arg = eng::Value("Result");
         } else if (name == "Type1" && !value.empty()) {
             if (eng::Image* img = widgetImage("Img_Item")) img->sprite = "Sprite/Item/" + value + "/" + code;
             type = value;

@@ -4,12 +4,15 @@
 
 #include <limits>
 #include <map>
+#include <sstream>
 
 #include "BattleTestFixture.h"
 #include "core/BattleRules.h"
 #include "core/Common.h"
 #include "core/Data_Manager_Cntr.h"
 #include "core/Item.h"
+#include "inventory/Slot_Cntr.h"
+#include "platform/HeadlessDriver.h"
 #include "platform/Random.h"
 #include "platform/Widgets.h"
 
@@ -105,6 +108,36 @@ TEST_F(BattleRewardTest, WonFirstFloorPaysAndTheBackButtonLeadsToTheLobby) {
         }
     }
     EXPECT_THAT(scenes, ::testing::ElementsAre("Battle", "Loading", "Main"));
+}
+
+// A touch on a reward of the result window shows that reward's information over the window:
+// the items and the books alike, as rewards won (values shown, the popup in its own place).
+TEST_F(BattleRewardTest, TouchingARewardOfTheResultWindowShowsItsInformation) {
+    firstRun();
+    choose("A");
+    loadBattle();
+    winBattle();
+    ASSERT_TRUE(shown("CanvasResult/DungeonResultWindow"));
+    std::ostringstream out, err;
+    eng::Driver driver(engine(), out, err);
+    const std::string popup = "CanvasItemInfo/ItemInfoWindow";
+    struct Case {
+        const char *widget, *frame;
+    };
+    // The first widget of each template lies on the first frame it fills.
+    for (const Case c : {Case{"ResultItem", "InvRewardItem_1"}, Case{"RewardItem", "InvRewardMeterial_1"}}) {
+        SCOPED_TRACE(c.widget);
+        ASSERT_TRUE(driver.run(std::string("tap ") + kGetItem + c.widget)) << err.str();
+        ASSERT_TRUE(shown(popup)) << "a touch on the reward opens its information";
+        EXPECT_EQ(path(kGetItem + std::string(c.frame))->GetComponent<Slot_Cntr>()->SlotName,
+                  std::string(c.frame) + "_A_0");
+        const Item won = ItemRecord::Read(prefs().GetString(std::string(c.frame) + "_A_0"));
+        ASSERT_FALSE(won.Name.empty());
+        EXPECT_EQ(textAt(popup + "/Txt_ItemName"), won.Name);
+        EXPECT_EQ(path(popup)->position().x, -40.0f) << "a reward won keeps the popup's place";
+        ASSERT_TRUE(driver.run("tap " + popup + "/Button_Close")) << err.str() << " (the popup lies over the result)";
+        EXPECT_FALSE(shown(popup));
+    }
 }
 
 // Books count once per multiplier each; materials M x (d + 1) in the first chapter and M x (d + 2)

@@ -8,6 +8,7 @@
 #include "core/Common.h"
 #include "core/Keys.h"
 #include "inventory/RewardPreview_Cntr.h"
+#include "inventory/Slot_Cntr.h"
 #include "menus/SceneBits.h"
 #include "menus/Select_Manager_Cntr.h"
 #include "platform/Camera.h"
@@ -269,6 +270,26 @@ TEST_F(DungeonMapTest, TheMapsConfirmPanelKeepsTheStartChecks) {
     EXPECT_THAT(std::vector<std::string>(interface().Clips.begin(), interface().Clips.begin() + 2),
                 ElementsAre("ButtonClick_2", "ButtonClick_2"));
     EXPECT_TRUE(shown(m("")));
+}
+
+// A touch on a reward preview shows its information over the map, as a reward to come: no
+// value, the popup at the right; the key read is the chosen dungeon's and difficulty's.
+TEST_F(DungeonMapTest, TouchingARewardPreviewShowsItsInformation) {
+    if (shown("CanvasChat/ChatWindow")) chat().Skip();
+    select().OpenDungeon();
+    select().ClickDungeon("A");
+    std::ostringstream out, err;
+    eng::Driver driver(engine(), out, err);
+    const std::string popup = "CanvasItemInfo/ItemInfoWindow";
+    ASSERT_TRUE(driver.run("tap " + m("MapInfo/Reward/RewardItem"))) << err.str();
+    ASSERT_TRUE(shown(popup));
+    EXPECT_EQ(path(m("MapInfo/Reward/InvRewardItem_1"))->GetComponent<Slot_Cntr>()->SlotName, "InvRewardItem_1_A_0");
+    EXPECT_FALSE(textAt(popup + "/Txt_ItemName").empty());
+    EXPECT_EQ(textAt(popup + "/Txt_Damage"), "");
+    EXPECT_EQ(path(popup)->position().x, 300.0f);
+    EXPECT_TRUE(shown(m(""))) << "the map stays open beneath";
+    ASSERT_TRUE(driver.run("tap " + popup + "/Button_Close")) << err.str() << " (the popup lies over the map)";
+    EXPECT_FALSE(shown(popup));
 }
 
 // Stored counters at their limits (an edited or damaged save) are held there by the map, never
