@@ -279,5 +279,47 @@ TEST_F(ScreenCoverTest, TheLobbyTakesTouchesOnlySixSecondsAfterTheStart) {
     EXPECT_TRUE(shown("CanvasInv/InvCommon"));
 }
 
+// Over the battle's options window the system's screens come first: the exit dialog that Escape
+// opens and the refusal of a retry with a full bag are drawn on top and take the touches. The
+// retry button says what it does, and with room in the bag it plays the floor again.
+TEST_F(ScreenCoverTest, OverTheBattleOptionsTheExitDialogAndARefusalComeOnTop) {
+    firstRun();
+    startBattle();
+    ASSERT_TRUE(tap("CanvasPad/Button_Option"));
+    ASSERT_TRUE(shown("CanvasOption/Option"));
+    const std::string retry = "CanvasOption/Option/Button_Retry";
+    EXPECT_EQ(textAt(retry), "Retry floor");
+
+    eng::Input::queueKeyDown(eng::KeyCode::Escape);
+    engine().step();
+    ASSERT_TRUE(shown("CanvasSystem/Confirm_Exit"));
+    const std::string no = "CanvasSystem/Confirm_Exit/Window/Button_No";
+    check("exit dialog over the options",
+          {{"its no button", [&] { return centre(no); }, no, no},
+           {"the retry button under it", [&] { return centre(retry); }, "CanvasSystem/Confirm_Exit/Window", ""}});
+    ASSERT_TRUE(tap(no));
+    ASSERT_FALSE(shown("CanvasSystem/Confirm_Exit"));
+
+    // A full bag: the retry is refused, in a line over the window.
+    for (int n = 1; n <= 100; ++n) prefs().SetString(Keys::Inv(n), "Type1:Item|Code:Sword_001");
+    ASSERT_TRUE(tap(retry));
+    ASSERT_TRUE(shown("CanvasSystem/Message"));
+    const Top top = topDrawn(centre("CanvasSystem/Message/Txt_Message"));
+    ASSERT_TRUE(top.obj);
+    EXPECT_EQ(top.obj->path().rfind("CanvasSystem/Message", 0), 0u) << top.obj->path();
+    at(since() + 1.0);
+    EXPECT_TRUE(shown("CanvasOption/Option")) << "refused: the battle stays";
+
+    // Room in the bag: the floor starts again, its options window closed.
+    prefs().DeleteKey(Keys::Inv(1));
+    prefs().DeleteKey(Keys::Inv(2));
+    const eng::GameObject* before = path("Battle_Manager");
+    ASSERT_TRUE(tap(retry));
+    engine().advance(0.7);
+    EXPECT_NE(path("Battle_Manager"), before) << "the scene loaded again";
+    EXPECT_FALSE(shown("CanvasOption/Option"));
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
+}
+
 }  // namespace
 }  // namespace menustest

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "battle/BattleTestFixture.h"
+#include "platform/Text.h"
 #include "platform/Widgets.h"
 #include "presentation/LoopingVisuals.h"
 
@@ -91,6 +92,58 @@ TEST_F(LoopingVisualsSceneTest, ThePrincessGaugesBlinkInDangerAndAtFullPointsAnd
     at(since() + 0.15);
     EXPECT_EQ(icon->color.a, 1.0f);
     EXPECT_EQ(alphaOver(icon, 1.0).low, 1.0f);
+}
+
+// The title's start button pulses from the moment "Main" loads, to the frame, for ten minutes;
+// in the lobby the first-day hint over the door bobs above its place and the one over the first
+// princess blinks, each at its own steady beat.
+TEST_F(LoopingVisualsSceneTest, TheTitleAndLobbyDecorationsKeepTheirRhythmForTenMinutes) {
+    ASSERT_TRUE(engine().LoadSceneNow("Main"));
+    const double loaded = engine().time();
+    eng::GameObject* start = path("CanvasMain/Title/Button_Start");
+    ASSERT_TRUE(start && start->GetComponent<Breath_Cntr>());
+    auto until = [&](double t) {
+        while (engine().time() < t - 1e-9) engine().step(std::min(eng::Engine::kFixedFrame, t - engine().time()));
+    };
+    // A pulse is 1.8 s: at its peak 0.9 s into each, back at rest at its end.
+    for (int k = 0; k < 600 / 1.8; k += 29) {
+        until(loaded + 1.8 * k + 0.9);
+        EXPECT_NEAR(start->localScale().x, 1.06f, 1e-3) << k;
+        until(loaded + 1.8 * (k + 1));
+        EXPECT_NEAR(start->localScale().x, 1.0f, 1e-3) << k;
+    }
+
+    fresh();
+    firstRun();
+    ASSERT_TRUE(path("CanvasMain/Title/Button_Start")->GetComponent<eng::Button>()->press());
+    engine().advance(6.2);  // the gate, then the lobby of the first day with its hints
+    eng::GameObject* door = path("Menu/MenuObject/DungeonDoor/Canvas");
+    eng::GameObject* hint = path("Team/Princess_A/Canvas/Txt_Click");
+    ASSERT_TRUE(door && hint && hint->activeInHierarchy());
+    auto* text = hint->GetComponent<eng::Text>();
+    // Over the tenth minute: the bob rises 0.15 above the door's hint height and back, once a
+    // second (and a frame); the text dims to 0.3 and back once a second.
+    engine().advance(540);
+    const float rest = door->parent()->position().y + 2.2f;  // where the scene puts the hint
+    float low = 10, high = -10, dim = 1;
+    int tops = 0, blinks = 0;
+    bool up = false, faded = false;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        engine().step();
+        const float y = door->position().y;
+        low = std::min(low, y), high = std::max(high, y), dim = std::min(dim, text->color.a);
+        if (!up && y > rest + 0.14f) ++tops;
+        up = y > rest + 0.14f;
+        if (!faded && text->color.a < 0.32f) ++blinks;
+        faded = text->color.a < 0.32f;
+    }
+    EXPECT_NEAR(low, rest, 1e-3);
+    EXPECT_NEAR(high, rest + 0.15f, 1e-3);
+    EXPECT_GE(tops, 59);
+    EXPECT_LE(tops, 60);
+    EXPECT_NEAR(dim, 0.3f, 1e-3);
+    EXPECT_GE(blinks, 59);
+    EXPECT_LE(blinks, 61);
 }
 
 }  // namespace
