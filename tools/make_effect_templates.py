@@ -7,9 +7,13 @@ assets/Prefab/Damage_Value/.
 Until real art arrives every effect is a short looping shape (burst, slash, ring, sparks, beam,
 cloud, drop) in a colour of its own; the window draws the frames "Sprite/Effect/shape_<kind>_<n>"
 as generated pictures, and real sprites at those paths, or new templates, replace them with no
-code change. Run from the repository root: python3 tools/make_effect_templates.py
+code change. The orbital beam runs its own charge, fire and stop (its sounds in turn, a flickering
+charge beam before the shot), and the cyclone's whirl spins up.
+Run from the repository root: python3 tools/make_effect_templates.py [--check]
+(--check compares every file without writing).
 """
 import os
+import sys
 import xml.etree.ElementTree as ET
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
@@ -84,6 +88,8 @@ LOOK = {
 }
 SHAPES = sorted({look[0] for look in LOOK.values()})
 ORBITAL_AUDIO = ["Orbital_Laser_Audio", "Orbital_Laser_Charge_Audio", "Orbital_Laser_Stop_Audio"]
+# The whirl of the cyclone starts slow and eases up to its full spin (degrees a frame about z).
+CYCLONE_SPIN = ("0 0 -3", "0 0 -15")
 
 
 def controller(shape):
@@ -106,17 +112,28 @@ def template(name, row):
              f'    <Component type="SortingGroup" sortingOrder="{order}"/>',
              f'    <Object name="Visual" scale="{sx:g} {sy:g} 1">',
              f'      <Component type="SpriteRenderer" sprite="Sprite/Effect/shape_{shape}_0" color="{colour}"/>',
-             f'      <Component type="Animator" controller="Animator/Effect/{shape}" speed="{speed:.3g}"/>',
-             '    </Object>']
+             f'      <Component type="Animator" controller="Animator/Effect/{shape}" speed="{speed:.3g}"/>']
+    if name == "Ani_Cyclone":
+        lines += [f'      <Component type="RotateObject" RotateMulti="{CYCLONE_SPIN[0]}" RotateOffset="{CYCLONE_SPIN[1]}"/>']
+    lines += ['    </Object>']
     if name == "Ani_Weakness_Analysis":
         lines += ['    <Object name="weakness_analysis" scale="0.5 0.5 1">',
                   '      <Component type="SpriteRenderer" sprite="Sprite/Effect/shape_burst_1" color="#ff8080" sortingOrder="1"/>',
                   '    </Object>']
     if name == "Ani_Orbital":
+        # A thin beam that flickers while the shot charges; "Visual" is the shot itself.
+        frames = ",".join(f"Sprite/Effect/shape_beam_{n}" for n in range(FRAMES))
+        lines += ['    <Object name="Charge_Beam" scale="0.3 8 1">',
+                  f'      <Component type="SpriteRenderer" sprite="Sprite/Effect/shape_beam_0" color="#d0faff" sortingOrder="1"/>',
+                  f'      <Component type="Animation_seq" fps="24" frames="{frames}"/>',
+                  '    </Object>']
         for child in ORBITAL_AUDIO:
             lines += [f'    <Object name="{child}">',
-                      f'      <Component type="AudioSource" clip="Sound/Effect/{child}" playOnAwake="true"/>',
+                      f'      <Component type="AudioSource" clip="Sound/Effect/{child}"/>',
                       '    </Object>']
+        lines[4:4] = ['    <Component type="OrbitalBeamLaser" LaserEffects="Visual" LaserChargeBeam="Charge_Beam"'
+                      ' LaserChargeAudio="Orbital_Laser_Charge_Audio" LaserAudio="Orbital_Laser_Audio"'
+                      ' LaserStopAudio="Orbital_Laser_Stop_Audio"/>']
     lines += ['  </Object>', '</Template>', '']
     return "\n".join(lines)
 
@@ -144,7 +161,7 @@ def number_template(name, colour):
             '</Template>\n')
 
 
-def main():
+def build():
     cat = ET.parse(os.path.join(ROOT, "Data", "EffectCatalogue.xml")).getroot()
     rows = {}
     for e in cat.findall("Effect"):
@@ -152,19 +169,34 @@ def main():
     missing = sorted(set(rows) - set(LOOK))
     if missing:
         raise SystemExit("no look for " + ", ".join(missing))
-    os.makedirs(os.path.join(ROOT, "Animator", "Effect"), exist_ok=True)
-    os.makedirs(os.path.join(ROOT, "Prefab", "Animation"), exist_ok=True)
+    files = {}
     for shape in SHAPES:
-        with open(os.path.join(ROOT, "Animator", "Effect", shape + ".xml"), "w") as f:
-            f.write(controller(shape))
+        files[os.path.join(ROOT, "Animator", "Effect", shape + ".xml")] = controller(shape)
     for name, row in sorted(rows.items()):
-        with open(os.path.join(ROOT, "Prefab", "Animation", name + ".xml"), "w") as f:
-            f.write(template(name, row))
-    os.makedirs(os.path.join(ROOT, "Prefab", "Damage_Value"), exist_ok=True)
+        files[os.path.join(ROOT, "Prefab", "Animation", name + ".xml")] = template(name, row)
     for name, colour in NUMBERS.items():
-        with open(os.path.join(ROOT, "Prefab", "Damage_Value", name + "_Damage_Value.xml"), "w") as f:
-            f.write(number_template(name, colour))
-    print(f"{len(rows)} effect templates, {len(SHAPES)} controllers, {len(NUMBERS)} number templates")
+        files[os.path.join(ROOT, "Prefab", "Damage_Value", name + "_Damage_Value.xml")] = number_template(name, colour)
+    return files, len(rows)
+
+
+def read(path):
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def main():
+    files, effects = build()
+    if "--check" in sys.argv:
+        stale = sorted(os.path.relpath(p, ROOT) for p, t in files.items() if read(p) != t)
+        print("effect templates are " + ("up to date" if not stale else "out of date: " + ", ".join(stale)))
+        sys.exit(1 if stale else 0)
+    for path, text in files.items():
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    print(f"{effects} effect templates, {len(SHAPES)} controllers, {len(NUMBERS)} number templates")
 
 
 if __name__ == "__main__":

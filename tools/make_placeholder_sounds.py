@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes placeholder sounds for every clip file the sound tables name and for the music tracks.
+"""Writes placeholder sounds for every clip file the sound tables name, for the clips the object
+templates play themselves (the orbital beam's charge, shot and stop) and for the music tracks.
 
 Run once from the repository root, after tools/make_sound_tables.py:
     python3 tools/make_placeholder_sounds.py
@@ -143,11 +144,21 @@ def table_files():
     return sorted(files)
 
 
+def template_files():
+    files = set()
+    for folder, _, names in os.walk(os.path.join(ROOT, "Prefab")):
+        for n in names:
+            if n.endswith(".xml"):
+                text = open(os.path.join(folder, n), encoding="utf-8").read()
+                files.update(re.findall(r'clip="Sound/Effect/([^"]*)"', text))
+    return sorted(files)
+
+
 def main():
     made = 0
     effect_dir = os.path.join(ROOT, "Sound", "Effect")
     os.makedirs(effect_dir, exist_ok=True)
-    for name in table_files():
+    for name in sorted(set(table_files()) | set(template_files())):
         base = os.path.join(effect_dir, name)
         if exists_any(base):
             continue

@@ -72,7 +72,8 @@ void OrbitalBeamLaser::show(const std::string& part, bool on) {
 
 eng::AudioSource* OrbitalBeamLaser::audio(const std::string& part) {
     eng::GameObject* o = part.empty() ? nullptr : gameObject()->Find(part);
-    return o ? o->GetComponent<eng::AudioSource>() : nullptr;
+    // A sound part switched off (the silent use of the effect) is meant to stay quiet.
+    return o && o->activeInHierarchy() ? o->GetComponent<eng::AudioSource>() : nullptr;
 }
 
 void OrbitalBeamLaser::OnEnable() {

@@ -125,9 +125,10 @@ TEST_F(EffectPoolTest, EveryTemplateMakesAVisibleEffectInAColourOfItsOwn) {
         if (r.name == "Ani_Orbital_No_Sound") continue;
         eng::GameObject* o = eng::Instantiate(r.templatePath());
         ASSERT_TRUE(o) << r.templatePath();
+        // The first picture it shows (the orbital beam shows its charge before its shot).
         auto sprites = o->GetComponentsInChildren<eng::SpriteRenderer>();
-        ASSERT_FALSE(sprites.empty()) << r.name;
-        EXPECT_TRUE(sprites[0]->visible()) << r.name;
+        std::erase_if(sprites, [](const eng::SpriteRenderer* s) { return !s->visible(); });
+        ASSERT_FALSE(sprites.empty()) << r.name << " shows nothing";
         const eng::Color c = sprites[0]->color;
         colours.insert(std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
         eng::Destroy(o);
