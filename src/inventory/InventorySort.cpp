@@ -78,17 +78,8 @@ void Inventory_Manager_Cntr::AlignItem(const std::string& AlignType) {
 
 // ---- Scrolling ----------------------------------------------------------------------------------
 
-namespace {
-
-eng::GameObject* bagContent(const eng::ObjectRef& bag) {
-    eng::GameObject* b = live(bag);
-    return b ? b->Find("Scroll_View/Viewport/Content") : nullptr;
-}
-
-}  // namespace
-
 void Inventory_Manager_Cntr::CommonInvScroll(const std::string& Type) {
-    eng::GameObject* content = bagContent(InvCommon);
+    eng::GameObject* content = bagContent();
     if (!content) return;
     const float y = content->localPosition().y;
     const eng::ObjectRef self = gameObject()->ref();
@@ -110,14 +101,14 @@ void Inventory_Manager_Cntr::CommonInvScroll(const std::string& Type) {
 }
 
 void Inventory_Manager_Cntr::CheckCommonInvPositionUp() {
-    eng::GameObject* content = bagContent(InvCommon);
+    eng::GameObject* content = bagContent();
     if (!content || content->localPosition().y < kBagScrollMax) return;
     clip(UI_Sound_Manager, "ItemDrop");
     eng::Tweens::moveLocalY(content, kBagScrollMax, 0.01);
 }
 
 void Inventory_Manager_Cntr::CheckCommonInvPositionDown() {
-    eng::GameObject* content = bagContent(InvCommon);
+    eng::GameObject* content = bagContent();
     if (!content || content->localPosition().y > 0) return;
     clip(UI_Sound_Manager, "ItemDrop");
     eng::Tweens::moveLocalY(content, 0, 0.01);

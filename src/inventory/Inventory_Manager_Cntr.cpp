@@ -156,15 +156,23 @@ void Inventory_Manager_Cntr::Init() {
 void Inventory_Manager_Cntr::clearDrag() { Init(); }
 
 void Inventory_Manager_Cntr::LoadInvItem() {
-    eng::GameObject* content = live(InvCommon) ? InvCommon->Find("Scroll_View/Viewport/Content") : nullptr;
+    eng::GameObject* content = bagContent();
     if (!content) {
         eng::Log::error("Inventory_Manager: the bag has no \"Scroll_View/Viewport/Content\"");
+        return;
+    }
+    if (ItemIcon::keepIcons()) {
+        ItemIcon::syncBag(content, live(BagShelf), Data_Manager_Cntr::InvCommonSize);
         return;
     }
     for (int n = 1; n <= Data_Manager_Cntr::InvCommonSize; ++n) {
         const std::string key = Keys::Inv(n);
         ItemIcon::buildOrSkip(key, content, content->FindChild(key), ItemIcon::Place::Bag);
     }
+}
+
+eng::GameObject* Inventory_Manager_Cntr::bagContent() const {
+    return live(InvCommon) ? InvCommon->Find("Scroll_View/Viewport/Content") : nullptr;
 }
 
 void Inventory_Manager_Cntr::OpenInventory() {
@@ -178,12 +186,18 @@ void Inventory_Manager_Cntr::OpenInventory() {
             if (auto* toggle = t->GetComponent<eng::Toggle>())
                 toggle->setIsOnWithoutNotify(eng::Prefs().GetString(Keys::Trash_YN(g)) == "Y");
     if (!bag->activeSelf()) clip(Sound_Manager, "InventoryOpen");
-    CloseInventory("N");
-    bag->SetActive(true);
+    if (ItemIcon::keepIcons() && bag->activeSelf()) {
+        // Shown already (an equipment slot tapped, a sort, a box opened): the icons stay where
+        // they are and only the changed keys are drawn again, but a popup of a bag item closes
+        // as it does whenever the bag opens.
+        closeBagItemInfo();
+    } else {
+        CloseInventory("N");
+        bag->SetActive(true);
+    }
     CheckBlur();
     LoadInvItem();
 }
-
 void Inventory_Manager_Cntr::ButtonClick_OpenInventory() {
     if (shown(InvCommon)) CloseInventory("Y");
     else OpenInventory();
@@ -197,9 +211,30 @@ void Inventory_Manager_Cntr::CloseInventory(const std::string& SoundYN) {
     if (eng::GameObject* bag = live(InvCommon)) {
         bag->SetActive(false);
         CheckBlur();
-        ItemIcon::destroyIcons(bag->Find("Scroll_View/Viewport/Content"));
+        eng::GameObject* content = bagContent();
+        if (!ItemIcon::keepIcons()) {
+            ItemIcon::destroyIcons(content);
+        } else if (eng::GameObject* shelf = bagShelf(); shelf && content) {
+            // The icons leave the bag but are kept, hidden, for its next opening.
+            const std::vector<eng::GameObject*> kids = content->children();
+            for (eng::GameObject* c : kids)
+                if (c->compareTag("Item")) c->SetParent(shelf, false);
+        }
     }
     if (bagItemShown) CloseItemInfoWindow();
+}
+
+void Inventory_Manager_Cntr::closeBagItemInfo() {
+    Item_Cntr* shownIcon = iconOf(ItemInfoItem);
+    if (shownIcon && shownIcon->SlotName.find("Inv_") != std::string::npos) CloseItemInfoWindow();
+}
+
+eng::GameObject* Inventory_Manager_Cntr::bagShelf() {
+    if (eng::GameObject* shelf = live(BagShelf)) return shelf;
+    eng::GameObject* shelf = eng::Engine::current().CreateObject("BagIconShelf", gameObject());
+    shelf->SetActive(false);
+    BagShelf = shelf->ref();
+    return shelf;
 }
 
 void Inventory_Manager_Cntr::CheckBlur() {
@@ -385,13 +420,9 @@ void Inventory_Manager_Cntr::ShowSameTypeItem() {
     for (eng::GameObject* o : eng::FindGameObjectsWithTag("Item")) {
         Item_Cntr* ic = o->GetComponent<Item_Cntr>();
         if (!ic) continue;
-        bool same = false;
-        try {
-            same = ic->GetItemInfo().Type1 == ClickedSlotType;
-        } catch (const std::exception&) {
-            // an unreadable record is simply not marked
-        }
-        ItemIcon::showChild(o, "Img_Here", same);
+        // An unreadable record is simply not marked.
+        const std::optional<std::string>& type = ic->ItemType();
+        ItemIcon::showChild(o, "Img_Here", type && *type == ClickedSlotType);
     }
 }
 
@@ -399,9 +430,8 @@ void Inventory_Manager_Cntr::UnShowSameTypeItem() {
     for (eng::GameObject* o : eng::FindGameObjectsWithTag("Item")) {
         Item_Cntr* ic = o->GetComponent<Item_Cntr>();
         if (!ic) continue;
-        try {
-            if (ic->GetItemInfo().Type1 == ClickedSlotType) ItemIcon::showChild(o, "Img_Here", false);
-        } catch (const std::exception&) {}
+        if (const std::optional<std::string>& type = ic->ItemType(); type && *type == ClickedSlotType)
+            ItemIcon::showChild(o, "Img_Here", false);
     }
 }
 

@@ -3,7 +3,8 @@
 //
 // It keeps no item data of its own: every item and every team place lives in the settings store
 // under its slot key ("Inv_7", "InvPrincessRing_1_A", "InvBatchPrincess_Battle_3", ...), and every
-// icon on screen is rebuilt from the store when its screen opens. Moving an item is copying its
+// icon on screen shows the store as it is when its screen opens (the bag keeps its icons between
+// openings and makes again only those whose records changed). Moving an item is copying its
 // record from one key to another.
 //
 // In "Main" it runs the bag ("CanvasInv"/"InvCommon"), the equipment panel of one princess
@@ -63,14 +64,17 @@ public:
     // ---- The bag --------------------------------------------------------------------------------
     // Empties the four drag fields.
     void Init();
-    // Makes one icon for every filled bag key Inv_1 .. Inv_100. A record that cannot be read
-    // gets no icon (logged once per key); the rest of the bag still shows.
+    // Shows an icon for every filled bag key Inv_1 .. Inv_100. Icons kept from an earlier
+    // showing stay while their key holds the record they were made from; only changed keys get
+    // a new icon. A record that cannot be read gets no icon (logged once per key); the rest of
+    // the bag still shows.
     void LoadInvItem();
-    // Shows the bag rebuilt from the store (the opening sound only when it was hidden).
+    // Shows the bag as the store holds it (the opening sound only when it was hidden).
     void OpenInventory();
     // The bag button: closes an open bag, opens a closed one.
     void ButtonClick_OpenInventory();
-    // Hides the bag and destroys its icons; "Y" plays the closing sound.
+    // Hides the bag and takes its icons out of it (kept hidden for the next opening); "Y" plays
+    // the closing sound.
     void CloseInventory(const std::string& SoundYN);
     // The camera blur is on while the bag, the equipment panel or the batch window shows.
     void CheckBlur();
@@ -276,6 +280,12 @@ public:
 
 private:
     int equipInsteadDepth_ = 0;
+    // Where the closed bag keeps its icons: a hidden object of the manager's own.
+    eng::ObjectRef BagShelf;
+    eng::GameObject* bagShelf();
+    eng::GameObject* bagContent() const;
+    // Closes the popup when it shows an icon of the bag.
+    void closeBagItemInfo();
     int32_t InvSkinNo = 0;  // the skin the chooser shows
     void shopRefusal(const std::string& wordId);
     void stepSkin(bool next);

@@ -1,6 +1,7 @@
 #pragma once
 // Building the icons of the bag and of the equipment panel from stored records, and the few
 // screen helpers the inventory scripts share.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,20 @@ void build(const std::string& key, eng::GameObject* parent, eng::GameObject* slo
 // Loads the icons of one key as `build` does; a record that cannot be read gets no icon and is
 // logged once. False then.
 bool buildOrSkip(const std::string& key, eng::GameObject* parent, eng::GameObject* slot, Place place);
+
+// How many icons `build` has made so far in this run (tests and benchmarks count rebuilds).
+uint64_t buildCount();
+
+// Brings the bag's icons in line with the keys Inv_1 .. Inv_<size>: an icon whose key still
+// holds the record it was made from stays (put back on its slot, its marks cleared); an icon
+// whose record went to another key (a sort, a move) goes with it; only a key whose record no
+// icon shows gets a new one. Icons come from `content` and from `shelf` (where a closed bag
+// keeps them; may be null); the icons left over are destroyed. The icons end in key order.
+void syncBag(eng::GameObject* content, eng::GameObject* shelf, int size);
+// Whether the bag keeps its icons between openings (the game's way). Off, every opening makes
+// every icon again and closing destroys them: the benchmark measures both.
+void setKeepIcons(bool keep);
+bool keepIcons();
 
 // The Text or Image of a child of `obj`; null when either is missing.
 eng::Text* textOf(eng::GameObject* obj, std::string_view child);

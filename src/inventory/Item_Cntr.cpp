@@ -33,6 +33,7 @@ Item Item_Cntr::GetItemInfo() const { return ItemRecord::Read(eng::Prefs().GetSt
 void Item_Cntr::showChild(const char* name, bool on) const { ItemIcon::showChild(gameObject(), name, on); }
 
 void Item_Cntr::StartDrag() {
+    ShownRecord.clear();  // the labels hidden here come back by other rules than the icon's maker
     if (gameObject()->name() == "Item")
         for (const char* label : {"Txt_Value", "Txt_UpgradeLevel", "Img_Type", "Img_Lock"}) showChild(label, false);
     CloseItemInfoWindow();
@@ -123,8 +124,22 @@ void Item_Cntr::OpenItemInfoWindow(const std::string& Type) {
     eng::SendMessage(slot, "OpenItemInfoWindow", eng::Value(Type));
 }
 
+const std::optional<std::string>& Item_Cntr::ItemType() {
+    std::string record = eng::Prefs().GetString(SlotName);
+    if (typeKnown_ && record == typeRecord_) return typeOfRecord_;
+    try {
+        typeOfRecord_ = ItemRecord::Read(record).Type1;
+    } catch (const std::exception&) {
+        typeOfRecord_.reset();
+    }
+    typeRecord_ = std::move(record);
+    typeKnown_ = true;
+    return typeOfRecord_;
+}
+
 void Item_Cntr::UpdateInfo() {
     const Item item = GetItemInfo();
+    ShownRecord.clear();
     eng::GameObject* self = gameObject();
     if (eng::GameObject* o = self->FindChild("Txt_UpgradeLevel")) {
         if (auto* t = o->GetComponent<eng::Text>(); t && item.UpgradeLevel > 0) {

@@ -7,6 +7,7 @@
 //
 // The template binds the touches: drag start -> StartDrag and SetDragingItem, finger over the
 // icon or a drop on it -> SetSelectedSlot, drag end -> ItemToSlot.
+#include <optional>
 #include <string>
 
 #include "core/Item.h"
@@ -22,6 +23,11 @@ public:
     // without its dungeon suffix). Set by whoever makes the icon; rewritten by every move.
     eng::ObjectRef Slot;
     std::string SlotName;
+    // The record the icon's labels were made from, and whether it was made for the bag (the doll
+    // shows some labels otherwise). The bag keeps an icon while its key still holds this record;
+    // anything else that changes the labels empties it, so the icon is made again.
+    std::string ShownRecord;
+    bool ShownInBag = false;
 
     // "Main" finds the manager when the icon loads, "Battle" when it starts.
     void Awake() override;
@@ -53,6 +59,9 @@ public:
     // the key of the dungeon and difficulty chosen ("Reward", "Result"), and the slot decides what
     // the touch opens (Slot_Cntr::OpenItemInfoWindow).
     void OpenItemInfoWindow(const std::string& Type);
+    // The item type of the record under SlotName; nullopt when the record cannot be read. The
+    // record is read again only when its text changed since the last call.
+    const std::optional<std::string>& ItemType();
     // Redraws the labels from the record under SlotName (after a lock, upgrade or "seen").
     void UpdateInfo();
     void ItemInfoWindowReset() {}
@@ -60,6 +69,9 @@ public:
     static void Reflect(eng::ClassBuilder<Item_Cntr>& c);
 
 private:
+    std::string typeRecord_;  // the record whose type typeOfRecord_ holds
+    std::optional<std::string> typeOfRecord_;
+    bool typeKnown_ = false;
     eng::ObjectRef Inventory_Manager;
     Inventory_Manager_Cntr* ITMC = nullptr;
     void findManager();

@@ -115,9 +115,14 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorld) {
         Log::error("cannot put \"" + name_ + "\" under \"" + newParent->name_ + "\"");
         return;
     }
-    Vec3 wp = position();
-    Quat wr = rotation();
-    Vec3 ws = lossyScale();
+    // The world placement is only needed when it is kept (walking up the parents costs).
+    Vec3 wp, ws;
+    Quat wr;
+    if (keepWorld) {
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
 
     if (parent_) {
         auto& sib = parent_->children_;
