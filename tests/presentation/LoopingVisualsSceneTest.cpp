@@ -1,6 +1,6 @@
 // The looping visuals where the game's scenes carry them: the princess's gauges in a real battle
 // blink while she is in danger or at full points and stop when that ends, on her own panel and on
-// the support panel; the lobby's pulsing, bobbing and blinking objects keep their rhythm.
+// the support and tag panels; the lobby's pulsing, bobbing and blinking objects keep their rhythm.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +92,26 @@ TEST_F(LoopingVisualsSceneTest, ThePrincessGaugesBlinkInDangerAndAtFullPointsAnd
     at(since() + 0.15);
     EXPECT_EQ(icon->color.a, 1.0f);
     EXPECT_EQ(alphaOver(icon, 1.0).low, 1.0f);
+}
+
+// The princess waiting in the tag place blinks the tag panel's gauges.
+TEST_F(LoopingVisualsSceneTest, TheTagPrincessBlinksTheTagPanel) {
+    firstRun();
+    choose("A");
+    team({"A", "B", "C", "D", "E"});
+    loadBattle();
+    at(1.0);
+    Princess_Cntr* tag = at_("Tag");
+    ASSERT_TRUE(tag);
+    eng::Image* fill = image(path("CanvasPad/Tager/Slider_HP/Fill Area/Fill"));
+    eng::Image* icon = image(path("CanvasPad/Tager/Img_Behavior"));
+    ASSERT_TRUE(fill && icon);
+    EXPECT_EQ(alphaOver(fill, 0.6).low, 1.0f);
+    tag->HP = 0.1f * tag->HP_MAX;
+    tag->Behavior = tag->Max_Behavior;
+    at(since() + 0.15);
+    EXPECT_LT(alphaOver(fill, 1.2).low, 0.4f);
+    EXPECT_LT(alphaOver(icon, 1.2).low, 0.5f);
 }
 
 // The title's start button pulses from the moment "Main" loads, to the frame, for ten minutes;
