@@ -4,6 +4,8 @@
 //     items, some turned or mirrored) and 200 widgets (images, texts, sliders, buttons) at
 //     1280x720, drawn and shown; and the same frame with the game's own pictures (its enemies,
 //     items, skill pictures and buttons, over the battle background's four layers);
+//   (each with the argument 0: every item drawn every frame as the renderer always did; 1: with
+//   its savings);
 //   - the time from nothing to the first frame: SDL and the window started, fonts opened, the
 //     test scene (five languages) loaded and drawn once.
 #include <benchmark/benchmark.h>
@@ -137,6 +139,7 @@ void buildBattle(eng::Engine& e, bool real = false) {
     benchmark::DoNotOptimize(n);  // 200 widgets
 }
 
+// The argument: 0 draws every item every frame as the renderer always did, 1 with its savings.
 void renderFrames(benchmark::State& state, bool real) {
     offscreen();
     const std::filesystem::path previous = eng::Resources::root();
@@ -154,9 +157,12 @@ void renderFrames(benchmark::State& state, bool real) {
         return;
     }
     window->applyScreenSize(engine);
+    window->scene().setDrawing(state.range(0) ? eng::sdl::SceneRenderer::Drawing{}
+                                              : eng::sdl::SceneRenderer::Drawing::plain());
     buildBattle(engine, real);
     engine.step();
     window->drawFrame(engine);  // textures and text made once
+    window->drawFrame(engine);  // large copies once their size held
     for (auto _ : state) {
         window->drawFrame(engine);
     }
@@ -167,10 +173,10 @@ void renderFrames(benchmark::State& state, bool real) {
 }
 
 void BM_RenderFrame_300Sprites200Widgets(benchmark::State& state) { renderFrames(state, false); }
-BENCHMARK(BM_RenderFrame_300Sprites200Widgets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame_300Sprites200Widgets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RenderFrame_300Sprites200Widgets_RealPictures(benchmark::State& state) { renderFrames(state, true); }
-BENCHMARK(BM_RenderFrame_300Sprites200Widgets_RealPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame_300Sprites200Widgets_RealPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     offscreen();

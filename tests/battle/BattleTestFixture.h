@@ -119,6 +119,14 @@ protected:
     }
 
     eng::GameObject* path(const std::string& p) { return engine().FindPath(p); }
+    // A hit's damage numbers are on the screen.
+    bool numbersShown() {
+        eng::GameObject* canvas = path("CanvasDamage");
+        if (!canvas) return false;
+        for (eng::GameObject* c : canvas->children())
+            if (c->activeInHierarchy() && c->name().find("_Damage_Value") != std::string::npos) return true;
+        return false;
+    }
     std::string textAt(const std::string& p) {
         eng::GameObject* o = path(p);
         auto* t = o ? o->GetComponent<eng::Text>() : nullptr;

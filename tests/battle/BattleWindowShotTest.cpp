@@ -82,13 +82,6 @@ protected:
             if (px(with.get(), x, y) == px(without.get(), x, y)) return false;
         return true;
     }
-    bool numbersShown() {
-        eng::GameObject* canvas = path("CanvasDamage");
-        if (!canvas) return false;
-        for (eng::GameObject* c : canvas->children())
-            if (c->activeInHierarchy() && c->name().find("_Damage_Value") != std::string::npos) return true;
-        return false;
-    }
     // Plays with the automatic player until `done` holds; false when a minute passes first.
     template <class Done>
     bool playUntil(AutoPlayer& player, Done done) {

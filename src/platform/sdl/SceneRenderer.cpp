@@ -20,6 +20,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr uint64_t kKeepFrames = 600;       // unused textures live about 10 s
 constexpr size_t kPlaceholderBudget = 256;  // beyond this many, unused ones go sooner
+constexpr int64_t kSteadyOnlyPixels = 512 * 256;
 
 Uint8 to8(float v) {
     if (!(v > 0.0f)) return 0;
@@ -98,6 +99,19 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
     if (!e.texture || width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
         static_cast<int64_t>(width) * height > 12'000'000 || scaledCount_ > 2048)
         return nullptr;
+    // A small copy is made at once (cheap, and it keeps the picture filtered while its size
+    // changes); a large one only once its size holds.
+    if (steadyOnly_ && static_cast<int64_t>(width) * height > kSteadyOnlyPixels) {
+        auto w = std::find_if(e.wanted.begin(), e.wanted.end(), [&](const Entry::Wanted& x) {
+            return x.width == width && x.height == height && x.angle == quarter && x.flip == flip;
+        });
+        if (w == e.wanted.end()) {
+            e.wanted.push_back({width, height, quarter, flip, frame_});
+            return nullptr;
+        }
+        if (w->frame == frame_) return nullptr;  // asked twice in one frame: still not steady
+        e.wanted.erase(w);
+    }
     const double rad = quarter / 4.0 * kPi / 180.0;
     const double c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
     const int bw = quarter == 0 ? width : static_cast<int>(std::ceil(width * c + height * sn)) + 2;
@@ -206,6 +220,8 @@ void TextureCache::endFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         const uint64_t idle = frame_ - it->second.lastUsed;
         // Sizes no longer drawn (a scale tween leaves one per frame) go after a few frames.
+        auto& wanted = it->second.wanted;
+        std::erase_if(wanted, [&](const Entry::Wanted& w) { return frame_ - w.frame > 1; });
         auto& scaled = it->second.scaled;
         for (auto s = scaled.begin(); s != scaled.end();) {
             if (frame_ - s->lastUsed > 3) {
@@ -241,6 +257,12 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& text)
       texts_(renderer, text, &tints_) {
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    setDrawing(Drawing{});
+}
+
+void SceneRenderer::setDrawing(const Drawing& d) {
+    drawing_ = d;
+    textures_.setSteadySizesOnly(d.steadyCopies);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -280,9 +302,15 @@ void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL
     SDL_SetTextureAlphaMod(tex, to8(c.a));
     // Unturned, unflipped copies take the plain path (faster, and clipped by every renderer).
     const bool plain = angle == 0.0 && flip == SDL_FLIP_NONE;
+    SDL_Rect part;
+    SDL_FRect to = dst;
+    if (plain && software_ && drawing_.clipStretched) {
+        if (!visiblePart(tex, src, to, part)) return;
+        if (part.w > 0) src = &part;
+    }
     auto copy = [&] {
-        if (plain) SDL_RenderCopyF(renderer_, tex, src, &dst);
-        else SDL_RenderCopyExF(renderer_, tex, src, &dst, angle, center, flip);
+        if (plain) SDL_RenderCopyF(renderer_, tex, src, &to);
+        else SDL_RenderCopyExF(renderer_, tex, src, &to, angle, center, flip);
     };
     copy();
     // A colour above 1 brightens: the part above 1 is added on top.
@@ -292,6 +320,36 @@ void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL
         copy();
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
+}
+
+// SDL's software renderer stretches a copy that reaches past the target through a scratch
+// picture of the whole destination's size, made and cleared for that one copy: a backdrop zoomed
+// to several screens' width costs tens of megabytes a frame. The copy is cut down to the whole
+// source pixels that cover the target, so the stretch touches about the screen's pixels. False
+// when nothing of it is on the target; `part` is left empty when the copy needs no cut.
+bool SceneRenderer::visiblePart(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect& dst, SDL_Rect& part) const {
+    part = {0, 0, 0, 0};  // left empty when the copy stays as it is
+    SDL_Rect from{0, 0, 0, 0};
+    if (src) from = *src;
+    else if (SDL_QueryTexture(tex, nullptr, nullptr, &from.w, &from.h) != 0) return true;
+    if (from.w <= 0 || from.h <= 0) return true;
+    const float W = static_cast<float>(width_), H = static_cast<float>(height_);
+    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= W && dst.y + dst.h <= H) return true;
+    if (dst.x >= W || dst.y >= H || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) return false;
+    const double kx = static_cast<double>(dst.w) / from.w, ky = static_cast<double>(dst.h) / from.h;
+    // Unstretched copies are clipped by SDL's plain blit without a scratch picture.
+    if (std::fabs(kx - 1.0) < 1e-6 && std::fabs(ky - 1.0) < 1e-6) return true;
+    const double x0 = std::max(0.0, static_cast<double>(dst.x)), x1 = std::min<double>(W, dst.x + dst.w);
+    const double y0 = std::max(0.0, static_cast<double>(dst.y)), y1 = std::min<double>(H, dst.y + dst.h);
+    const int u0 = std::clamp(static_cast<int>(std::floor((x0 - dst.x) / kx)), 0, from.w);
+    const int u1 = std::clamp(static_cast<int>(std::ceil((x1 - dst.x) / kx)), u0, from.w);
+    const int v0 = std::clamp(static_cast<int>(std::floor((y0 - dst.y) / ky)), 0, from.h);
+    const int v1 = std::clamp(static_cast<int>(std::ceil((y1 - dst.y) / ky)), v0, from.h);
+    if (u1 <= u0 || v1 <= v0) return false;
+    part = {from.x + u0, from.y + v0, u1 - u0, v1 - v0};
+    dst = {static_cast<float>(dst.x + u0 * kx), static_cast<float>(dst.y + v0 * ky), static_cast<float>((u1 - u0) * kx),
+           static_cast<float>((v1 - v0) * ky)};
+    return true;
 }
 
 void SceneRenderer::drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst, double angle,
@@ -307,6 +365,16 @@ void SceneRenderer::drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst
                 const SDL_FRect at{std::round(cx - s->boxW * 0.5f), std::round(cy - s->boxH * 0.5f),
                                    static_cast<float>(s->boxW), static_cast<float>(s->boxH)};
                 drawTexture(s->texture, nullptr, at, 0, nullptr, SDL_FLIP_NONE, color, s->opaque);
+                return;
+            }
+            // Not copied at this size (yet): stretched onto the pixels the copy would cover, so
+            // the picture does not shift by a pixel when its copy comes.
+            if (angle == 0.0 && flip == SDL_FLIP_NONE && drawing_.steadyCopies && w > 0 && h > 0) {
+                const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+                const SDL_FRect at{std::round(cx - w * 0.5f), std::round(cy - h * 0.5f), static_cast<float>(w),
+                                   static_cast<float>(h)};
+                drawTexture(e.texture, nullptr, at, 0, nullptr, SDL_FLIP_NONE, color, e.opaque);
+                ++stats_.stretched;
                 return;
             }
         }

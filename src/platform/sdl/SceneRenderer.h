@@ -59,6 +59,13 @@ public:
         bool opaque = false;  // a file whose every pixel is opaque (a backdrop): copied without blending
         uint64_t lastUsed = 0;
         std::vector<Scaled> scaled;  // copies at drawn sizes (software drawing only)
+        // Sizes asked for but not made yet (steady sizes only): a copy is made when the same size
+        // is asked for again in the next frame.
+        struct Wanted {
+            int width, height, angle, flip;
+            uint64_t frame;
+        };
+        std::vector<Wanted> wanted;
     };
     // The picture for `path` (a sprite path) to be drawn about drawW × drawH pixels. Null
     // texture only when the renderer refuses to make one. A generated picture for a sprite drawn
@@ -68,6 +75,10 @@ public:
     // centre) and flipped, made once and kept while it is drawn so: drawing without scaling or
     // turning is several times faster in software. Null when it cannot be made.
     const Scaled* atSize(const Entry& e, int width, int height, double angle, int flip);
+    // With `on`, atSize makes a large copy (over 512 × 256 pixels) only of a size also drawn in
+    // the frame before: a backdrop whose size changes every frame while the camera zooms is
+    // drawn stretched instead of copied anew each frame, which costs many times the stretch.
+    void setSteadySizesOnly(bool on) { steadyOnly_ = on; }
     // A white picture (panels without a picture are drawn with it in their colour).
     const Entry& white();
     // Drops what was not used for a while (call once a frame).
@@ -84,6 +95,7 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     size_t scaledCount_ = 0;
     uint64_t frame_ = 0;
+    bool steadyOnly_ = false;
     Entry none_;
 };
 
@@ -92,6 +104,8 @@ struct DrawStats {
     int images = 0;
     int texts = 0;
     int canvases = 0;
+    int kept = 0;       // draw items that came from the kept layer
+    int stretched = 0;  // large pictures drawn stretched, their size not held long enough for a copy
 };
 
 class SceneRenderer {
@@ -113,6 +127,18 @@ public:
     TextCache& texts() { return texts_; }
     // Drawn with SDL's software renderer (tinted pictures are then made ahead).
     bool software() const { return software_; }
+    // How the software frame saves work (all on by default; `Drawing::plain()` draws every item
+    // every frame as it always did, to compare):
+    //   - steadyCopies: large ready-scaled copies only of pictures whose size holds from one
+    //     frame to the next (a zooming backdrop is stretched, not copied anew every frame);
+    //   - clipStretched: a stretched copy reaching past the target is cut to what is on it.
+    struct Drawing {
+        bool steadyCopies = true;
+        bool clipStretched = true;
+        static Drawing plain() { return {false, false}; }
+    };
+    void setDrawing(const Drawing& d);
+    const Drawing& drawing() const { return drawing_; }
 
 private:
     struct Tint;
@@ -130,6 +156,7 @@ private:
     // A cached picture drawn unturned: in software at its exact size when that pays.
     void drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
                    SDL_RendererFlip flip, Color color);
+    bool visiblePart(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect& dst, SDL_Rect& part) const;
     void pushClip(const SDL_Rect& r);
     void popClip();
 
@@ -139,6 +166,7 @@ private:
     TextureCache textures_;
     TextCache texts_;
     bool software_ = false;
+    Drawing drawing_;
     SDL_Texture* blur_[3] = {nullptr, nullptr, nullptr};
     int blurW_ = 0, blurH_ = 0;
     int width_ = 0, height_ = 0;
