@@ -59,6 +59,10 @@ std::shared_ptr<AnimState> animState(Engine& e, bool create) {
             engine.onSceneUnload([weak] {
                 if (auto st = weak.lock()) st->controllers.clear();
             });
+            engine.onCountCached([weak]() -> size_t {
+                auto st = weak.lock();
+                return st ? st->controllers.size() : 0;
+            });
             engine.onUnloadUnused([weak]() -> size_t {
                 auto st = weak.lock();
                 return st ? std::erase_if(st->controllers, [](const auto& kv) { return kv.second.use_count() == 1; })

@@ -64,6 +64,10 @@ std::shared_ptr<AudioState> audioState(Engine& e, bool create) {
             engine.onSceneUnload([weak] {
                 if (auto st = weak.lock()) st->clips.clear();
             });
+            engine.onCountCached([weak]() -> size_t {
+                auto st = weak.lock();
+                return st ? st->clips.size() : 0;
+            });
             engine.onUnloadUnused([weak]() -> size_t {
                 auto st = weak.lock();
                 return st ? std::erase_if(st->clips, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;

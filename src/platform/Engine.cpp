@@ -11,6 +11,9 @@
 
 namespace eng {
 
+// Cancelled calls left in the timed-call queue before it is swept (see cancelInvoke).
+constexpr size_t kCompactCancelledAbove = 64;
+
 // A pending timed call. Due times are computed from the start, not accumulated, so a call every
 // 0.01 s falls due exactly as often as the clock says.
 struct TimedCall {
@@ -514,11 +517,22 @@ void Engine::cancelInvoke(Component* c, const std::string* method) {
     if (it == callsByComponent_.end()) return;
     auto& v = it->second;
     for (auto& call : v)
-        if (!method || call->name == *method) call->cancelled = true;
+        if (!call->cancelled && (!method || call->name == *method)) {
+            call->cancelled = true;
+            ++cancelledInHeap_;
+        }
     v.erase(std::remove_if(v.begin(), v.end(), [](const auto& call) { return call->cancelled; }), v.end());
     if (v.empty()) {
         callsByComponent_.erase(it);
         c->hasCalls_ = false;
+    }
+    // A cancelled call waits in the queue until its time comes; a script that cancels and
+    // schedules a distant call again and again would fill the queue with them, so once they are
+    // most of it they go in one pass (the order of the rest is the same).
+    if (cancelledInHeap_ > kCompactCancelledAbove && cancelledInHeap_ * 2 > callHeap_.size()) {
+        std::erase_if(callHeap_, [](const CallEntry& e) { return e.call->cancelled; });
+        std::make_heap(callHeap_.begin(), callHeap_.end(), CallOrder());
+        cancelledInHeap_ = 0;
     }
 }
 
@@ -541,6 +555,27 @@ bool Engine::isInvoking(const Component* c, const std::string* method) const {
     return false;
 }
 
+Engine::Counts Engine::counts() const {
+    Counts n;
+    n.objects = objects_.size();
+    for (const auto& o : objects_) n.components += o->components().size();
+    n.updaters = updaters_.size();
+    n.pendingStarts = startQueue_.size();
+    n.timedCalls = pendingCallCount();
+    n.timedCallEntries = callHeap_.size();
+    n.routines = routineCount();
+    n.routineEntries = routines_.size();
+    n.names = byName_.size();
+    n.tags = byTag_.size();
+    n.systems = inputSystems_.size() + lateSystems_.size();
+    n.hooks = unloadHooks_.size() + unusedHooks_.size() + cachedHooks_.size();
+    n.states = states_.size();
+    n.cachedAssets = Resources::cachedCount();
+    for (const auto& hook : cachedHooks_) n.cachedAssets += hook();
+    n.logLines = Log::lines().size();
+    return n;
+}
+
 size_t Engine::pendingCallCount() const {
     size_t n = 0;
     for (const auto& [c, v] : callsByComponent_) n += v.size();
@@ -558,7 +593,10 @@ void Engine::runTimedCalls() {
         CallEntry entry = std::move(callHeap_.back());
         callHeap_.pop_back();
         TimedCall& call = *entry.call;
-        if (call.cancelled) continue;
+        if (call.cancelled) {
+            if (cancelledInHeap_ > 0) --cancelledInHeap_;
+            continue;
+        }
         if (entry.seq >= firstNew) {
             deferred.push_back(std::move(entry));
             continue;

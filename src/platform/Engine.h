@@ -104,6 +104,8 @@ public:
     size_t unloadUnusedAssets();
     // Registered by each asset cache: drops its unused entries and tells how many.
     void onUnloadUnused(std::function<size_t()> fn) { unusedHooks_.push_back(std::move(fn)); }
+    // Registered by each asset cache: how many entries it holds now (for counts()).
+    void onCountCached(std::function<size_t()> fn) { cachedHooks_.push_back(std::move(fn)); }
 
     // Builds an object tree while suppressing Awake; then wakeTree() loads it.
     struct BuildScope {
@@ -236,6 +238,28 @@ public:
     bool routineRunning(uint64_t id) const;
     size_t routineCount() const;
 
+    // ---- Counts -----------------------------------------------------------------------------
+    // What the engine holds now, for tests and benchmarks that watch a long session stay flat.
+    // Read between frames; every figure is a plain size, nothing is walked but the objects.
+    struct Counts {
+        size_t objects = 0;           // objects not yet freed (destroyed ones go at the frame's end)
+        size_t components = 0;        // components on those objects
+        size_t updaters = 0;          // scripts in the update list
+        size_t pendingStarts = 0;     // scripts waiting for their Start
+        size_t timedCalls = 0;        // timed calls still to run (pendingCallCount)
+        size_t timedCallEntries = 0;  // entries in the timed-call queue, cancelled ones included
+        size_t routines = 0;          // routines running (routineCount)
+        size_t routineEntries = 0;    // routine records kept, finished ones not yet swept included
+        size_t names = 0;             // distinct object names indexed
+        size_t tags = 0;              // distinct tags indexed
+        size_t systems = 0;           // input and late systems
+        size_t hooks = 0;             // scene-unload, unused-asset and count hooks
+        size_t states = 0;            // subsystem states (input, audio, tweens, ...)
+        size_t cachedAssets = 0;      // entries of the asset caches (sprites, clips, controllers) and parsed XML
+        size_t logLines = 0;          // log lines kept in memory
+    };
+    Counts counts() const;
+
     // ---- Internal bookkeeping ---------------------------------------------------------------
     void objectRenamed(GameObject* o, const std::string& oldName);
     void objectRetagged(GameObject* o, const std::string& oldTag);
@@ -288,6 +312,7 @@ private:
     std::string pendingScene_;
     std::vector<std::function<void()>> unloadHooks_;
     std::vector<std::function<size_t()>> unusedHooks_;
+    std::vector<std::function<size_t()>> cachedHooks_;
     std::vector<std::function<void()>> inputSystems_;
     std::vector<std::function<void()>> lateSystems_;
 
@@ -310,6 +335,7 @@ private:
         bool operator()(const CallEntry& a, const CallEntry& b) const;
     };
     std::vector<CallEntry> callHeap_;
+    size_t cancelledInHeap_ = 0;  // cancelled entries still in callHeap_
     std::unordered_map<const Component*, std::vector<std::shared_ptr<TimedCall>>> callsByComponent_;
     uint64_t nextCallSeq_ = 1;
 

@@ -80,6 +80,12 @@ void Resources::setRoot(fs::path root) {
     s.xml.clear();
 }
 
+size_t Resources::cachedCount() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.xml.size();
+}
+
 std::optional<fs::path> Resources::besideExecutable(std::string_view name) {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);

@@ -50,6 +50,8 @@ public:
     static std::optional<std::string> loadText(std::string_view path, std::initializer_list<const char*> exts);
 
     static void clearCache();
+    // Parsed documents held by the cache.
+    static size_t cachedCount();
 };
 
 // An attribute's value, or nullopt when the attribute is absent (an empty value is "").

@@ -31,6 +31,10 @@ std::shared_ptr<SpriteState> spriteState(Engine& e) {
         [](Engine& engine, const std::shared_ptr<SpriteState>& s) {
             engine.onSceneUnload([s] { s->sprites.clear(); });
             std::weak_ptr<SpriteState> weak = s;
+            engine.onCountCached([weak]() -> size_t {
+                auto st = weak.lock();
+                return st ? st->sprites.size() : 0;
+            });
             engine.onUnloadUnused([weak]() -> size_t {
                 auto st = weak.lock();
                 return st ? std::erase_if(st->sprites, [](const auto& kv) { return kv.second.use_count() == 1; }) : 0;

@@ -230,6 +230,37 @@ TEST_F(EngineTimingTest, RestartedRepeatingCallBeginsItsFirstDelayAnew) {
     EXPECT_NEAR(q->times["Tick"][2] - start, 2.0, kFrame + 1e-9);
 }
 
+// A close timer pushed back by every new message (cancel, then schedule it again) each frame for
+// a long time, beside a clock that ticks every second: the cancelled calls must not pile up in
+// the queue until their times come, and the other calls still run at their times.
+TEST_F(EngineTimingTest, CallsCancelledAgainAndAgainDoNotPileUp) {
+    Probe* p = probe("Banner");
+    Probe* q = probe("Clock");
+    q->InvokeRepeating("Tock", 1.0, 1.0);
+    q->Invoke("Tick", 100.0);
+    for (int frame = 0; frame < 20000; ++frame) {
+        p->CancelInvoke("Tick");
+        p->Invoke("Tick", 1000.0);
+        engine().step();
+    }
+    const Engine::Counts c = engine().counts();
+    EXPECT_EQ(c.timedCalls, 2u);
+    EXPECT_LE(c.timedCallEntries, 200u) << "cancelled calls kept in the queue";
+    EXPECT_EQ(p->calls("Tick"), 0u);
+    // 20,000 frames are 333 s: the clock ticked every second among the sweeps.
+    ASSERT_EQ(q->calls("Tick"), 1u);
+    EXPECT_NEAR(q->times["Tick"][0], 100.0, kFrame + 1e-6);
+    ASSERT_EQ(q->calls("Tock"), 333u);
+    for (size_t i = 0; i < q->times["Tock"].size(); ++i)
+        EXPECT_NEAR(q->times["Tock"][i], static_cast<double>(i + 1), kFrame + 1e-6) << "tick " << i;
+    const double last = engine().time();
+    q->CancelInvoke();
+    engine().advance(1001.0);
+    ASSERT_EQ(p->calls("Tick"), 1u);
+    EXPECT_NEAR(p->times["Tick"][0], last - kFrame + 1000.0, kFrame + 1e-6);
+    EXPECT_EQ(engine().counts().timedCallEntries, 0u);
+}
+
 TEST_F(EngineTimingTest, TimedCallsGoOnWhileInactiveAndEndWithTheObject) {
     struct Case {
         const char* what;
