@@ -3,6 +3,7 @@
 #include "core/Keys.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/KeptRecord.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
@@ -53,12 +54,7 @@ eng::GameObject* ClipPool::takePlayer() {
     return made;
 }
 
-void ClipPool::remember(std::string name) {
-    // Trimmed by half its length at a time, so a sound costs no shifting of the list on average.
-    if (Clips.size() >= 2 * kKeptNames)
-        Clips.erase(Clips.begin(), Clips.begin() + static_cast<std::ptrdiff_t>(kKeptNames));
-    Clips.push_back(std::move(name));
-}
+void ClipPool::remember(std::string name) { eng::keepLatest(Clips, std::move(name), kKeptNames); }
 
 eng::Routine ClipPool::play(eng::Component* owner, eng::Value request) {
     // A request that is not a list of a name is dropped; an empty element counts as no name.
@@ -132,7 +128,7 @@ std::string Sound_Manager_Cntr::MusicFor(const std::string& BgmName) {
 }
 
 void Sound_Manager_Cntr::MainBgmChange(const std::string& BgmName) {
-    Music.push_back(BgmName);
+    eng::keepLatest(Music, BgmName, ClipPool::kKeptNames);
     StartCoroutine(IE_MainBgmChange(BgmName), "IE_MainBgmChange");
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/KeptRecord.h"
 #include "platform/Log.h"
 #include "platform/Widgets.h"
 
@@ -66,7 +67,7 @@ eng::Text* textOf(eng::GameObject* panel) {
 }  // namespace
 
 void System_Manager_Cntr::BattleMessage(const std::string& Message, float Duration, const std::string& TextColor) {
-    Received.push_back("BattleMessage " + Message);
+    eng::keepLatest(Received, "BattleMessage " + Message, kKeptMessages);
     // A newer message replaces the older one, and its close (or a banner's) no longer applies.
     CancelInvoke("CloseMessage");
     eng::GameObject* box = panel("Message");
@@ -82,7 +83,7 @@ void System_Manager_Cntr::BattleMessage(const std::string& Message, float Durati
 }
 
 void System_Manager_Cntr::WaveMessage(const std::string& Message, float Duration) {
-    Received.push_back("WaveMessage " + Message);
+    eng::keepLatest(Received, "WaveMessage " + Message, kKeptMessages);
     eng::GameObject* banner = panel("Message_Wave");
     if (eng::Text* t = textOf(banner)) t->text = Message;
     if (banner) banner->SetActive(true);

@@ -37,7 +37,9 @@ public:
     // The developer page a "TARQUELLLINK" answer opens: a setting of the scene, opened only when
     // it is an https address.
     std::string DeveloperPageUrl;
-    // Every message shown, as "BattleMessage <text>" or "WaveMessage <text>" (read by tests).
+    // The messages shown, as "BattleMessage <text>" or "WaveMessage <text>" (read by tests): the
+    // latest kKeptMessages at least (a climb shows one a wave for hours).
+    static constexpr size_t kKeptMessages = 64;
     std::vector<std::string> Received;
 
     void Awake() override;

@@ -5,6 +5,8 @@
 
 #include <cctype>
 
+#include "platform/KeptRecord.h"
+
 extern char** environ;
 
 namespace eng {
@@ -84,7 +86,7 @@ bool Application::OpenURL(const std::string& url) {
         return false;
     }
     AppState& a = app();
-    a.opened.push_back(url);
+    keepLatest(a.opened, url, kKeptUrls);
     if (!a.opener) {
         Log::info("OpenURL " + url + " (headless: not opened)");
         return true;

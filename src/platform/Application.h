@@ -70,6 +70,8 @@ public:
     // address is recorded (openedUrls) and nothing is started.
     static bool OpenURL(const std::string& url);
     static bool isOpenableUrl(std::string_view url);
+    // The addresses opened, the latest kKeptUrls at least.
+    static constexpr size_t kKeptUrls = 64;
     static const std::vector<std::string>& openedUrls();
     // The window back end installs the real opener (openWithSystem); headless there is none.
     static void setUrlOpener(std::function<bool(const std::string&)> opener);

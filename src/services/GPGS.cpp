@@ -9,6 +9,7 @@
 #include "core/Lang_Manager_Cntr.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/KeptRecord.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
@@ -124,7 +125,9 @@ void GPGS::SendBoardScore(eng::ValueTable HT) {
     const std::optional<int64_t> score = ScoreOf(HT);
     const eng::Value* board = HT.find("BoardID");
     const eng::Value* given = HT.find("Score");
-    Received.push_back((board ? board->toString() : std::string()) + " " + (given ? given->toString() : std::string()));
+    eng::keepLatest(Received,
+                    (board ? board->toString() : std::string()) + " " + (given ? given->toString() : std::string()),
+                    kKeptReports);
     if (!score || !board) return;
     const std::string boardId = board->toString();
     if (boardId.empty() || !CheckLogin()) return;
@@ -152,7 +155,7 @@ void GPGS::SendScoreBoard() {}
 // ---- Achievements --------------------------------------------------------------------------------
 
 void GPGS::SendAchievement(const std::string& AchievementName) {
-    Achievements.push_back(AchievementName);
+    eng::keepLatest(Achievements, AchievementName, kKeptReports);
     const services::Achievement* row = services::findAchievement(AchievementName);
     if (!row) return;
     // The answer may come after this scene has gone: it needs nothing but the name.

@@ -46,8 +46,10 @@ public:
     // The bytes of the last body saved.
     std::string StrByte;
 
-    // What reached this object, for tests: every score report as "<BoardID> <Score>", every
-    // achievement name, and the sign-ins asked for.
+    // What reached this object, for tests: the score reports as "<BoardID> <Score>" and the
+    // achievement names (the latest kKeptReports of each at least: a climb sends a score each
+    // wave it passes its best), and the sign-ins asked for.
+    static constexpr size_t kKeptReports = 64;
     std::vector<std::string> Received;
     std::vector<std::string> Achievements;
     int LogIns = 0;

@@ -13,6 +13,7 @@
 #include "platform/Camera.h"
 #include "platform/Clock.h"
 #include "platform/Engine.h"
+#include "platform/KeptRecord.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
@@ -465,12 +466,12 @@ void Chat_Manager_Cntr::SpeedChange(float Speed) {
 
 void Chat_Manager_Cntr::Story(const std::string& Day, const std::string& Type) {
     StoryType = Type;
-    Received.push_back("Story " + Day + " " + Type);
+    eng::keepLatest(Received, "Story " + Day + " " + Type, kKeptCalls);
     eng::SettingsStore& store = eng::Prefs();
     // Only 1 is the second chapter; a stray value from a restored save must not stall a battle.
     const int chapter = store.GetInt(Keys::Chapter) == 1 ? 1 : 0;
     if (Type != "Lobby" && Type != "Battle" && Type != "BattleEnd") {
-        PlayedScenes.push_back("-");
+        eng::keepLatest(PlayedScenes, "-", kKeptCalls);
         return;
     }
     if (Type == "Battle") setBlur(true);
@@ -488,15 +489,15 @@ void Chat_Manager_Cntr::Story(const std::string& Day, const std::string& Type) {
 
     if (!scene) {
         if (Type == "Lobby") {
-            PlayedScenes.push_back("-");
+            eng::keepLatest(PlayedScenes, "-", kKeptCalls);
             return;
         }
-        PlayedScenes.push_back("");
+        eng::keepLatest(PlayedScenes, "", kKeptCalls);
         arr.clear();
         sendSay(true);
         return;
     }
-    PlayedScenes.push_back(scene->id);
+    eng::keepLatest(PlayedScenes, scene->id, kKeptCalls);
     for (const story::Staging& st : scene->stages) {
         eng::ValueTable& table = st.table == "SetPrincess"    ? ht
                                  : st.table == "SetPrincess2" ? ht2

@@ -41,9 +41,10 @@ public:
     // Where a "Yes" to the rating prompt leads when the setting StorePageUrl is absent.
     std::string StorePageUrl = "https://princess-rpg.example.org/store";
 
-    // Every story call, as "Story <Day> <Type>" (read by tests).
+    // The story calls, as "Story <Day> <Type>" (read by tests), the latest kKeptCalls at least.
+    static constexpr size_t kKeptCalls = 64;
     std::vector<std::string> Received;
-    // The id of the scene each story call played ("" for the empty dialogue, "-" for none).
+    // The id of the scene each of those calls played ("" for the empty dialogue, "-" for none).
     std::vector<std::string> PlayedScenes;
 
     // The scenes Story picks from; null: the game's book. Tests and tools may lend another.
