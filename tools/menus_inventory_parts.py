@@ -74,7 +74,7 @@ CANVAS_CHILDREN = """\
     </Object>
     <Object name="InvBatch" active="false">
       <Component type="RectTransform" sizeDelta="1860 1040"/>
-      <Component type="Image" color="#2B2540F5"/>
+      <Component type="Image" color="#2B2540"/>
       <Object name="Txt_Title" position="0 450 0">
         <Component type="RectTransform" sizeDelta="800 90"/>
         <Component type="Text" text="" fontSize="60" color="#FFEB04"/>

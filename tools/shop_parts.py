@@ -27,6 +27,10 @@ def _entry(no, picture, colour, name_word, kind_word, price, indent):
     y = CONTENT_H // 2 - 20 - CARD_H // 2 - ROW_STEP * row
     p = " " * indent
     kind = ""
+    # A potion's name ("... (120 min)") is long: without a kind line under it, it is set a little
+    # smaller across the whole card, in a box that reaches down to the price button should a
+    # language still need two lines.
+    name_y, name_w, name_h, name_size = (-40, CARD_W - 16, 44, 26) if kind_word else (-58, CARD_W - 4, 84, 19)
     if kind_word:
         kind = (f'{p}  <Object name="Txt_Kind" position="0 -82 0"><Component type="RectTransform" sizeDelta="{CARD_W - 16} 40"/>'
                 f'<Component type="Text" fontSize="24" color="{colour}"/><Component type="Word_Label_Cntr" Word="{kind_word}"/></Object>\n')
@@ -38,8 +42,8 @@ def _entry(no, picture, colour, name_word, kind_word, price, indent):
             f'<Component type="Image" color="{colour}" raycastTarget="false"/></Object>\n'
             f'{p}  <Object name="Img_Item" position="0 70 0"><Component type="RectTransform" sizeDelta="150 150"/>'
             f'<Component type="Image" sprite="{picture}" raycastTarget="false" preserveAspect="true"/></Object>\n'
-            f'{p}  <Object name="Txt_Name" position="0 -40 0"><Component type="RectTransform" sizeDelta="{CARD_W - 16} 44"/>'
-            f'<Component type="Text" fontSize="26" color="#FFFFFF"/><Component type="Word_Label_Cntr" Word="{name_word}"/></Object>\n'
+            f'{p}  <Object name="Txt_Name" position="0 {name_y} 0"><Component type="RectTransform" sizeDelta="{name_w} {name_h}"/>'
+            f'<Component type="Text" fontSize="{name_size}" color="#FFFFFF"/><Component type="Word_Label_Cntr" Word="{name_word}"/></Object>\n'
             f'{kind}'
             f'{p}  <Object name="Button" position="0 -130 0">\n'
             f'{p}    <Component type="RectTransform" sizeDelta="190 56"/>\n'
@@ -90,7 +94,7 @@ def shop_canvas():
            '    <Component type="Canvas" sortingOrder="25"/>\n',
            '    <Object name="Shop" position="0 -30 0" active="false">\n',
            f'      <Component type="RectTransform" sizeDelta="{CONTENT_W + 80} 960"/>\n',
-           '      <Component type="Image" color="#2B2540F5"/>\n',
+           '      <Component type="Image" color="#2B2540"/>\n',  # opaque: the lobby's hints stay under it
            '      <Object name="Txt_Title" position="-560 420 0">\n',
            '        <Component type="RectTransform" sizeDelta="300 80"/>\n',
            '        <Component type="Text" fontSize="52" color="#FFEB04"/>\n',

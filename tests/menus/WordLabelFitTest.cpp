@@ -1,0 +1,119 @@
+// Every fixed label of the three scenes fits its box in all five languages: the word is set in
+// the window's own fonts at the size the window draws it, wrapped at the box's width, and the
+// block must be no wider and no taller than the box. A label under a closed window counts too,
+// since a player opens it later. Labels whose word grows past its box in one language (a German
+// length in English, a long Japanese sentence) show here before anyone has to find the screen.
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MenusFixture.h"
+#include "core/Lang_Manager_Cntr.h"
+#include "core/Localization.h"
+#include "menus/Word_Label_Cntr.h"
+#include "platform/SystemInfo.h"
+#include "platform/Ui.h"
+#include "platform/sdl/TextRenderer.h"
+#include "support/HiddenWindow.h"
+
+namespace menustest {
+namespace {
+
+class WordLabelFitTest : public MenusFixture {
+protected:
+    void SetUp() override {
+        MenusFixture::SetUp();
+        std::string error;
+        window_ = testsupport::openHiddenWindow(engine(), error);
+        ASSERT_TRUE(window_) << error;
+    }
+    void TearDown() override {
+        window_.reset();
+        MenusFixture::TearDown();
+    }
+
+    // The labels of the loaded scene whose word does not fit, one line each.
+    std::vector<std::string> misfits(eng::sdl::TextRenderer& fonts, const std::string& lang, int& measured) {
+        auto* words = script<Lang_Manager_Cntr>("Lang_Manager");
+        std::vector<std::string> out;
+        std::vector<eng::GameObject*> stack = engine().roots();
+        while (!stack.empty()) {
+            eng::GameObject* o = stack.back();
+            stack.pop_back();
+            for (eng::GameObject* c : o->children()) stack.push_back(c);
+            auto* label = o->GetComponent<Word_Label_Cntr>();
+            auto* text = o->GetComponent<eng::Text>();
+            if (!label || !text || !words) continue;
+            const std::string word = words->GetText(label->Word);
+            if (word.empty()) continue;
+            // The same pixel size and wrap width the window draws the label with.
+            const eng::Rect r = eng::Layout::screenRect(o);
+            eng::RectMap toCanvas;
+            eng::Rect local;
+            float scale = 1.0f;
+            if (eng::Layout::localToCanvas(o, toCanvas, local) && local.height > 0.0f && r.height > 0.0f)
+                scale = r.height / local.height;
+            const int px = static_cast<int>(std::lround(text->fontSize * scale));
+            if (px < 2 || r.width < 1.0f) continue;
+            const int wrap = text->wrap ? static_cast<int>(std::ceil(r.width)) : 0;
+            SDL_Surface* block =
+                fonts.renderBlock(eng::parseColorMarkup(word, text->color), px, wrap,
+                                  text->leftAligned() ? eng::sdl::Align::Left : eng::sdl::Align::Center);
+            if (!block) continue;
+            ++measured;
+            // A left-aligned label starts a little inside its box.
+            const float inset = text->leftAligned() ? std::min(r.width * 0.05f, px * 0.5f) : 0.0f;
+            const bool tooWide = block->w > r.width - inset + 1.0f;
+            const bool tooTall = block->h > r.height + 1.0f;
+            if (tooWide || tooTall) {
+                std::ostringstream line;
+                line << lang << " " << o->path() << " (" << label->Word << "): \"" << word << "\" is " << block->w
+                     << "x" << block->h << " in a box of " << std::lround(r.width) << "x" << std::lround(r.height);
+                out.push_back(line.str());
+            }
+            SDL_FreeSurface(block);
+        }
+        return out;
+    }
+
+    std::unique_ptr<eng::sdl::GameWindow> window_;
+};
+
+TEST_F(WordLabelFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
+    std::vector<std::string> found;
+    int scenes = 0;
+    for (const char* lang : {"KO", "EN", "JP", "CH1", "CH2"}) {
+        for (const auto& [scene, manager] : {std::pair{"Main", "Title_Manager"}, std::pair{"Battle", "Battle_Manager"},
+                                             std::pair{"Loading", "Loading_Manager"}}) {
+            fresh();  // a new engine, store and window
+            // Opened after the window, which owns the font library while it lives.
+            eng::sdl::TextRenderer fonts;
+            ASSERT_TRUE(fonts.ready()) << "no fonts installed";
+            eng::SystemInfo::overrideLanguage(lang);
+            Localization::SetCurrentCode("");
+            fonts.setChineseFace(std::string(lang) == "CH2" ? eng::sdl::Face::ChineseTraditional
+                                                            : eng::sdl::Face::ChineseSimplified);
+            if (std::string(scene) != "Main") firstRun();  // the first-run data, then the scene itself
+            ASSERT_TRUE(engine().LoadSceneNow(scene)) << scene;
+            // The loading screen moves on at its first frame; its labels are measured as it opens.
+            if (std::string(scene) != "Loading") engine().step();
+            ASSERT_TRUE(eng::Find(manager)) << scene << " is not the scene shown";
+            ++scenes;
+            int measured = 0;
+            for (const std::string& m : misfits(fonts, lang, measured)) found.push_back(std::string(scene) + ": " + m);
+            EXPECT_GE(measured, 1) << scene << " " << lang << ": no label measured";
+        }
+    }
+    EXPECT_EQ(scenes, 15);
+    std::ostringstream all;
+    for (const std::string& f : found) all << "\n  " << f;
+    EXPECT_TRUE(found.empty()) << found.size() << " labels do not fit:" << all.str();
+}
+
+}  // namespace
+}  // namespace menustest
