@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -110,34 +112,62 @@ size_t charLength(const std::string& s, size_t pos, size_t limit) {
     return n;
 }
 
-std::string prefixOf(const std::string& full, const std::vector<MarkupTag>& tags, size_t visible) {
+// What shows of a typed text after some of its characters, grown as more show: the scan stops
+// where the last shown character (and the closing tags right after it) ends, so showing more
+// goes on from there instead of from the start, and costs only what is added.
+class PrefixScan {
+public:
     static constexpr std::string_view kClose = "</color>";
-    std::string out;
-    out.reserve(full.size() + 16);
-    size_t pos = 0, ti = 0, shown = 0;
-    int depth = 0;
-    while (pos < full.size()) {
-        if (ti < tags.size() && tags[ti].begin == pos) {
-            const MarkupTag& t = tags[ti];
-            if (t.opening) {
-                if (shown >= visible) break;  // a tag shows with the first character it colours
-                ++depth;
-            } else if (depth > 0) {
-                --depth;
-            }
-            out.append(full, t.begin, t.end - t.begin);
-            pos = t.end;
-            ++ti;
-            continue;
+
+    PrefixScan(const std::string& full, const std::vector<MarkupTag>& tags) : full_(full), tags_(tags) {}
+
+    // Makes `out` show `visible` characters. `out` must hold what the last call left in it (or
+    // be empty on the first call); fewer characters than last time start over.
+    void show(size_t visible, std::string& out) {
+        if (visible < shown_ || out.size() != bytes()) {
+            pos_ = ti_ = shown_ = 0;
+            depth_ = 0;
+            out.clear();
+        } else {
+            out.resize(pos_);  // the closing tags of the last call go; the scan resumes at pos_
         }
-        if (shown >= visible) break;
-        const size_t limit = ti < tags.size() ? tags[ti].begin : full.size();
-        const size_t len = charLength(full, pos, limit);
-        out.append(full, pos, len);
-        pos += len;
-        ++shown;
+        while (pos_ < full_.size()) {
+            if (ti_ < tags_.size() && tags_[ti_].begin == pos_) {
+                const MarkupTag& t = tags_[ti_];
+                if (t.opening) {
+                    if (shown_ >= visible) break;  // a tag shows with the first character it colours
+                    ++depth_;
+                } else if (depth_ > 0) {
+                    --depth_;
+                }
+                out.append(full_, t.begin, t.end - t.begin);
+                pos_ = t.end;
+                ++ti_;
+                continue;
+            }
+            if (shown_ >= visible) break;
+            const size_t limit = ti_ < tags_.size() ? tags_[ti_].begin : full_.size();
+            const size_t len = charLength(full_, pos_, limit);
+            out.append(full_, pos_, len);
+            pos_ += len;
+            ++shown_;
+        }
+        for (int d = depth_; d > 0; --d) out += kClose;
     }
-    for (; depth > 0; --depth) out += kClose;
+    // The bytes of the full text that `out` holds as they stand (the rest are closing tags).
+    size_t prefixBytes() const { return pos_; }
+    size_t bytes() const { return pos_ + static_cast<size_t>(depth_) * kClose.size(); }
+
+private:
+    const std::string& full_;
+    const std::vector<MarkupTag>& tags_;
+    size_t pos_ = 0, ti_ = 0, shown_ = 0;
+    int depth_ = 0;
+};
+
+std::string prefixOf(const std::string& full, const std::vector<MarkupTag>& tags, size_t visible) {
+    std::string out;
+    PrefixScan(full, tags).show(visible, out);
     return out;
 }
 
@@ -157,8 +187,12 @@ size_t lengthOf(const std::string& full, const std::vector<MarkupTag>& tags) {
 
 class TypeBody final : public TweenBody {
 public:
-    TypeBody(Text* t, std::string full) : t_(t), full_(std::move(full)), tags_(findColorTags(full_)) {
-        total_ = lengthOf(full_, tags_);
+    TypeBody(Text* t, std::string full)
+        : t_(t),
+          full_(std::make_shared<const std::string>(std::move(full))),
+          tags_(findColorTags(*full_)),
+          scan_(*full_, tags_) {
+        total_ = lengthOf(*full_, tags_);
     }
     void begin() override { shown_ = static_cast<size_t>(-1); }
     void apply(float k) override {
@@ -166,13 +200,29 @@ public:
         size_t n = std::min(total_, static_cast<size_t>(std::floor(static_cast<double>(k) * total_ + 1e-4)));
         if (n == shown_) return;
         shown_ = n;
-        t_->text = n >= total_ ? full_ : prefixOf(full_, tags_, n);
+        Text::Typing& typing = t_->typing;
+        if (n >= total_) {
+            t_->text = *full_;
+            typing = Text::Typing{};
+            return;
+        }
+        // The text grows in place while it holds what was written last; set otherwise in
+        // between, it is written anew.
+        const bool ours = typing.full == full_ && t_->text.size() == scan_.bytes() &&
+                          t_->text.compare(0, scan_.prefixBytes(), *full_, 0, scan_.prefixBytes()) == 0;
+        if (!ours) t_->text.clear();
+        scan_.show(n, t_->text);
+        typing.full = full_;
+        typing.shown = n;
+        typing.prefixBytes = scan_.prefixBytes();
+        typing.bytes = t_->text.size();
     }
 
 private:
     Text* t_;
-    std::string full_;
+    std::shared_ptr<const std::string> full_;
     std::vector<MarkupTag> tags_;
+    PrefixScan scan_;
     size_t total_ = 0;
     size_t shown_ = static_cast<size_t>(-1);
 };

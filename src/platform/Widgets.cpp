@@ -326,6 +326,14 @@ void Graphic::Reflect(ClassBuilder<Graphic>& c) {
 
 std::vector<std::string> Text::lines() const { return split(plainText(), '\n'); }
 
+const std::string* Text::typedFrom() const {
+    const std::string* full = typing.full.get();
+    if (!full || text.size() != typing.bytes || typing.prefixBytes > full->size() ||
+        text.compare(0, typing.prefixBytes, *full, 0, typing.prefixBytes) != 0)
+        return nullptr;
+    return full;
+}
+
 void Text::loadFromXml(const pugi::xml_node& node) {
     // Attribute values cannot hold a plain line break; files write it as the two characters \n.
     if (text.find("\\n") != std::string::npos) text = replaceAll(text, "\\n", "\n");

@@ -4,6 +4,7 @@
 // them through Input.h.
 #include <iosfwd>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,18 @@ public:
     std::vector<ColorRun> runs() const { return parseColorMarkup(text, color); }
     // The shown lines (plain text split at line breaks).
     std::vector<std::string> lines() const;
+    // While a text is typed out (Tweens::typeText), `text` holds what shows of it and this the
+    // whole text, how many of its characters show, and how `text` was written (`prefixBytes`
+    // of the whole text as they stand, then closing tags, `bytes` in all). A window sets the
+    // whole text once and uncovers it instead of setting every longer part anew; `text` set
+    // otherwise no longer matches, and is drawn as it stands.
+    struct Typing {
+        std::shared_ptr<const std::string> full;
+        size_t shown = 0, prefixBytes = 0, bytes = 0;
+    };
+    Typing typing;
+    // The whole text `text` is the typed part of, or null when it is no such part.
+    const std::string* typedFrom() const;
     bool describe(std::string& out) const override {
         out = text;
         return true;

@@ -829,4 +829,46 @@ TEST_F(TweenTest, TypeTextRevealsOverItsDuration) {
     EXPECT_FALSE(t.active());
 }
 
+// The typed text grows in place frame by frame: every frame it reads exactly as the prefix of
+// that many characters made from scratch, the tween tells the whole text and how much shows,
+// a long or a tagged line included, and a text set by someone else in between is written anew.
+TEST_F(TweenTest, TypeTextGrowsInPlaceAsThePrefixMadeAnew) {
+    std::string longLine;
+    for (int i = 0; i < 40; ++i) longLine += "<color=#FFD700>" + std::to_string(i) + "</color> step, ";
+    const std::vector<std::string> texts = {
+        "Hello",
+        "<color=#FF0000FF>Red</color> and <color=yellow>y<color=#00FF00>g</color>y</color>!",
+        "\xEA\xB3\xB5\xEA\xB2\xA9 <color=\"red\">+10</color>\n\xED\x9A\x8C\xEB\xB3\xB5",
+        "<color=red>never closed, a x</color>y",
+        longLine,
+    };
+    for (const std::string& full : texts) {
+        SCOPED_TRACE(full);
+        auto* label = object("Line")->AddComponent<eng::Text>();
+        label->text = "old";
+        Tween t = Tweens::typeText(label, full, 0.5);
+        for (int f = 0; f < 40 && t.active(); ++f) {
+            engine().step();
+            if (!t.active()) break;
+            ASSERT_EQ(label->typedFrom(), label->typing.full.get());
+            ASSERT_TRUE(label->typedFrom());
+            EXPECT_EQ(*label->typedFrom(), full);
+            ASSERT_EQ(label->text, Tweens::typedPrefix(full, label->typing.shown)) << "frame " << f;
+        }
+        EXPECT_EQ(label->text, full);
+        EXPECT_EQ(label->typedFrom(), nullptr) << "typed out, it is a text like any other";
+    }
+
+    // Set otherwise while it types: that text is no typed part, and the typing writes its own
+    // text anew at its next character.
+    auto* label = object("Line")->AddComponent<eng::Text>();
+    Tween t = Tweens::typeText(label, longLine, 1.0);
+    frames(20);
+    label->text = "Skipped";
+    EXPECT_EQ(label->typedFrom(), nullptr);
+    frames(2);
+    EXPECT_EQ(label->text, Tweens::typedPrefix(longLine, label->typing.shown));
+    EXPECT_TRUE(label->typedFrom());
+}
+
 }  // namespace tweentest

@@ -217,25 +217,32 @@ void TextCache::destroy(Entry& e) {
     e.texture = nullptr;
 }
 
-const TextCache::Entry& TextCache::get(const TextKey& key) {
+const TextCache::Entry& TextCache::get(const TextKey& key, bool withLayout) {
     std::string k = keyString(key);
     auto it = entries_.find(k);
-    if (it != entries_.end()) {
+    if (it != entries_.end() && (it->second.layout || !withLayout)) {
         it->second.lastUsed = frame_;
         return it->second;
+    }
+    if (it != entries_.end()) {
+        // Drawn before as a whole, now uncovered: made again with its layout.
+        destroy(it->second);
+        entries_.erase(it);
     }
     Entry e;
     e.lastUsed = frame_;
     const Color base{((key.rgb >> 16) & 255) / 255.0f, ((key.rgb >> 8) & 255) / 255.0f, (key.rgb & 255) / 255.0f, 1};
     const std::vector<ColorRun> runs =
         key.markup ? parseColorMarkup(key.text, base) : std::vector<ColorRun>{ColorRun{key.text, base, false}};
-    if (SDL_Surface* s = text_.renderBlock(runs, key.pixelSize, key.wrap, key.align)) {
+    auto layout = withLayout ? std::make_shared<TextLayout>() : nullptr;
+    if (SDL_Surface* s = text_.renderBlock(runs, key.pixelSize, key.wrap, key.align, layout.get())) {
         e.texture = SDL_CreateTextureFromSurface(renderer_, s);
         e.width = s->w;
         e.height = s->h;
         SDL_FreeSurface(s);
         if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     }
+    e.layout = std::move(layout);
     ++made_;
     return entries_.emplace(std::move(k), e).first->second;
 }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -120,6 +121,8 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
         uint64_t lastUsed = 0;
+        // Where its characters lie; kept only for texts asked for with it (typed-out texts).
+        std::shared_ptr<const TextLayout> layout;
     };
     // `tints` (may be null) is told when a text texture goes.
     TextCache(SDL_Renderer* renderer, TextRenderer& text, TintCache* tints)
@@ -129,8 +132,9 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     // The texture of `key` drawn in its colour (texture null when there is nothing to draw),
-    // rendered on first use. Valid until endFrame.
-    const Entry& get(const TextKey& key);
+    // rendered on first use; `withLayout` keeps where its characters lie as well. Valid until
+    // endFrame.
+    const Entry& get(const TextKey& key, bool withLayout = false);
     // Keeps at most the count limit and drops texts not drawn for a while (once a frame, after
     // drawing; texts drawn in this frame beyond the limit go too and are made again when drawn).
     void endFrame();

@@ -548,8 +548,11 @@ void SceneRenderer::drawNode(GameObject* o, Tint tint, bool canvasRoot) {
         if (auto* img = dynamic_cast<Image*>(comp.get())) {
             drawImage(o, *img, tint);
         } else if (auto* text = dynamic_cast<Text*>(comp.get())) {
-            drawText(o, text->text, text->color, text->fontSize, true,
-                     text->leftAligned() ? Align::Left : Align::Center, tint, text->wrap, text->alignment == "TopLeft");
+            // A text being typed out is set whole once and uncovered as it grows.
+            const std::string* typed = text->typedFrom();
+            drawText(o, typed ? *typed : text->text, text->color, text->fontSize, true,
+                     text->leftAligned() ? Align::Left : Align::Center, tint, text->wrap, text->alignment == "TopLeft",
+                     typed ? text->typing.shown : SIZE_MAX);
         } else if (auto* field = dynamic_cast<InputField*>(comp.get())) {
             // A field without a label of its own shows what was typed, as typed.
             if (!o->GetComponentInChildren<Text>()) {
@@ -631,7 +634,7 @@ void SceneRenderer::drawImage(GameObject* o, const Image& img, const Tint& tint)
 }
 
 void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup,
-                             Align align, const Tint& tint, bool wrapLines, bool top) {
+                             Align align, const Tint& tint, bool wrapLines, bool top, size_t shown) {
     if (text.empty() || fontSize <= 0) return;
     const Rect r = Layout::screenRect(o);
     // Screen pixels per unit of the text's own rectangle, so a scaled parent scales its text too.
@@ -646,7 +649,8 @@ void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color
     const int wrap = wrapLines && r.width >= 1.0f ? static_cast<int>(std::ceil(r.width)) : 0;
     const uint32_t rgb = (uint32_t(to8(color.r)) << 16) | (uint32_t(to8(color.g)) << 8) | to8(color.b);
 
-    const TextCache::Entry& e = texts_.get(TextKey{text, text_.hanFace(), px, wrap, rgb, markup, align});
+    const bool uncover = shown != SIZE_MAX;
+    const TextCache::Entry& e = texts_.get(TextKey{text, text_.hanFace(), px, wrap, rgb, markup, align}, uncover);
     if (!e.texture) return;
     Color mod{1, 1, 1, color.a};
     if (tint.grey) mod = {0.62f, 0.62f, 0.62f, color.a * 0.7f};
@@ -656,8 +660,36 @@ void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color
     const float x = align == Align::Center ? box.x + (box.w - e.width) * 0.5f : box.x + pad;
     const float y = top ? box.y : box.y + (box.h - e.height) * 0.5f;
     const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(e.width), static_cast<float>(e.height)};
-    drawTexture(e.texture, nullptr, dst, 0, nullptr, SDL_FLIP_NONE, mod);
+    if (uncover && e.layout) drawUncovered(e, *e.layout, dst, px, shown, mod);
+    else drawTexture(e.texture, nullptr, dst, 0, nullptr, SDL_FLIP_NONE, mod);
     ++stats_.texts;
+}
+
+void SceneRenderer::drawUncovered(const TextCache::Entry& e, const TextLayout& layout, const SDL_FRect& at,
+                                  int pixelSize, size_t shown, Color mod) {
+    // Each line up to the last character shown, in one copy a line: as cheap for a long text as
+    // for a short one, whatever part of it shows.
+    for (const TextLayout::Line& line : layout.lines) {
+        if (line.pieces.empty()) continue;
+        if (line.pieces.front().firstChar >= shown) return;
+        const int left = line.pieces.front().x;
+        int right = left;
+        bool whole = true;
+        for (const TextLayout::Piece& p : line.pieces) {
+            if (shown >= p.endChar) {
+                right = p.x + p.width;
+                continue;
+            }
+            if (shown > p.firstChar) right = p.x + text_.prefixWidth(p, pixelSize, shown - p.firstChar);
+            whole = false;
+            break;
+        }
+        const SDL_Rect src{left, line.y, std::min(right, e.width) - left, std::min(line.height, e.height - line.y)};
+        if (src.w > 0 && src.h > 0)
+            drawTexture(e.texture, &src, SDL_FRect{at.x + left, at.y + line.y, float(src.w), float(src.h)}, 0, nullptr,
+                        SDL_FLIP_NONE, mod);
+        if (!whole) return;
+    }
 }
 
 }  // namespace eng::sdl

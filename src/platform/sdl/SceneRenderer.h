@@ -147,8 +147,13 @@ private:
     void drawCanvases(const std::vector<DrawItem>& list);
     void drawNode(GameObject* o, Tint tint, bool canvasRoot);
     void drawImage(GameObject* o, const class Image& img, const Tint& tint);
+    // `shown` below the length of `text`: only its first `shown` characters are uncovered (a
+    // text being typed out, set whole once).
     void drawText(GameObject* o, const std::string& text, const Color& color, int fontSize, bool markup, Align align,
-                  const Tint& tint, bool wrapLines = true, bool top = false);
+                  const Tint& tint, bool wrapLines = true, bool top = false, size_t shown = SIZE_MAX);
+    // The lines of a text block up to its `shown`th character, the last line cut after it.
+    void drawUncovered(const TextCache::Entry& e, const TextLayout& layout, const SDL_FRect& at, int pixelSize,
+                       size_t shown, Color mod);
     // `opaque`: every pixel of the texture is opaque, so a full-alpha, unturned copy needs no
     // blending (much cheaper in software for a backdrop that fills the screen).
     void drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,

@@ -214,10 +214,11 @@ std::vector<TextRenderer::Word> TextRenderer::words(const std::vector<ColorRun>&
         if (!cur.pieces.empty() || cur.lineBreak) out.push_back(std::move(cur));
         cur = Word{};
     };
+    size_t index = 0;  // of the character read, in the plain text
     for (const ColorRun& run : runs) {
         const SDL_Color color{channel(run.color.r), channel(run.color.g), channel(run.color.b),
                               run.tagged ? channel(run.color.a) : Uint8(255)};
-        for (size_t i = 0; i < run.text.size();) {
+        for (size_t i = 0; i < run.text.size(); ++index) {
             uint32_t cp = decodeUtf8(run.text, i);
             if (cp == '\r') continue;
             if (cp == '\n') {
@@ -237,8 +238,9 @@ std::vector<TextRenderer::Word> TextRenderer::words(const std::vector<ColorRun>&
             const Face face = faceFor(cp, cjk);
             if (cur.pieces.empty() || cur.pieces.back().face != face ||
                 std::memcmp(&cur.pieces.back().color, &color, sizeof color) != 0)
-                cur.pieces.push_back(Piece{{}, face, color, 0});
+                cur.pieces.push_back(Piece{{}, face, color, 0, index, index});
             appendUtf8(cur.pieces.back().text, cp);
+            cur.pieces.back().endChar = index + 1;
             if (breakable) finish();
         }
     }
@@ -254,7 +256,8 @@ std::vector<TextRenderer::Word> TextRenderer::words(const std::vector<ColorRun>&
     return out;
 }
 
-SDL_Surface* TextRenderer::renderBlock(const std::vector<ColorRun>& runs, int pixelSize, int wrapWidth, Align align) {
+SDL_Surface* TextRenderer::renderBlock(const std::vector<ColorRun>& runs, int pixelSize, int wrapWidth, Align align,
+                                       TextLayout* layout) {
     if (pixelSize < 1 || (!latinOk_ && !cjkOk_)) return nullptr;
     pixelSize = std::min(pixelSize, 512);
     std::vector<Word> all = words(runs, pixelSize);
@@ -310,8 +313,19 @@ SDL_Surface* TextRenderer::renderBlock(const std::vector<ColorRun>& runs, int pi
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0);
     int y = 0;
+    if (layout) layout->lines.clear();
     for (const Line& l : lines) {
         int x = align == Align::Center ? (width - l.width) / 2 : 0;
+        if (layout) {
+            TextLayout::Line& out = layout->lines.emplace_back();
+            out.y = y;
+            out.height = l.ascent + l.descent;
+            int px = x;
+            for (const Piece* p : l.pieces) {
+                out.pieces.push_back({px, p->width, p->firstChar, p->endChar, p->text, p->face});
+                px += p->width;
+            }
+        }
         for (const Piece* p : l.pieces) {
             TTF_Font* f = font(p->face, pixelSize);
             if (f && p->text.find_first_not_of(' ') != std::string::npos) {
@@ -327,6 +341,16 @@ SDL_Surface* TextRenderer::renderBlock(const std::vector<ColorRun>& runs, int pi
         y += l.ascent + l.descent;
     }
     return out;
+}
+
+int TextRenderer::prefixWidth(const TextLayout::Piece& piece, int pixelSize, size_t chars) {
+    size_t end = 0;
+    for (size_t n = 0; n < chars && end < piece.text.size(); ++n) decodeUtf8(piece.text, end);
+    if (end >= piece.text.size()) return piece.width;
+    int width = 0, height = 0;
+    TTF_Font* f = font(piece.face, std::min(pixelSize, 512));
+    if (!f || TTF_SizeUTF8(f, piece.text.substr(0, end).c_str(), &width, &height) != 0) return 0;
+    return std::min(width, piece.width);
 }
 
 SDL_Surface* TextRenderer::renderLine(std::string_view text, int pixelSize) {

@@ -40,6 +40,24 @@ bool isKana(uint32_t cp);
 
 enum class Align { Center, Left };
 
+// Where the characters of a set text lie, so that it can be uncovered a character at a time: its
+// lines in order, each with the pieces it draws (x and width in the block's pixels). Characters
+// are counted as in the plain text (markup left out, line breaks included); a piece holds the
+// characters from `firstChar` up to `endChar`.
+struct TextLayout {
+    struct Piece {
+        int x = 0, width = 0;
+        size_t firstChar = 0, endChar = 0;
+        std::string text;
+        Face face = Face::Latin;
+    };
+    struct Line {
+        int y = 0, height = 0;
+        std::vector<Piece> pieces;
+    };
+    std::vector<Line> lines;
+};
+
 class TextRenderer {
 public:
     explicit TextRenderer(FontFiles files = findFonts());
@@ -63,8 +81,11 @@ public:
     // Untagged runs are drawn opaque in their colour (the caller fades the whole block), tagged
     // runs keep their tag's alpha. A new ARGB surface (the caller frees it), or null when there
     // is nothing to draw.
+    // With `layout`, also where each character went.
     SDL_Surface* renderBlock(const std::vector<ColorRun>& runs, int pixelSize, int wrapWidth,
-                             Align align = Align::Center);
+                             Align align = Align::Center, TextLayout* layout = nullptr);
+    // The width of the first `chars` characters of a piece of a layout set at `pixelSize`.
+    int prefixWidth(const TextLayout::Piece& piece, int pixelSize, size_t chars);
     // One white line (labels of placeholder pictures). Null when empty or no font.
     SDL_Surface* renderLine(std::string_view text, int pixelSize);
 
@@ -77,6 +98,7 @@ private:
         Face face;
         SDL_Color color;
         int width = 0;
+        size_t firstChar = 0, endChar = 0;  // the characters it holds, counted in the plain text
     };
     struct Word {
         std::vector<Piece> pieces;
