@@ -1,5 +1,5 @@
-// The bag: opening it shows one icon per stored item with its labels, reopening rebuilds it,
-// closing destroys the icons, and one unreadable record costs only its own icon.
+// The bag: opening it shows one icon per stored item with its labels, reopening shows it again,
+// closing takes the icons out of it, and one unreadable record costs only its own icon.
 #include "inventory/InventoryFixture.h"
 #include "core/Common.h"
 #include "platform/Camera.h"
@@ -56,7 +56,7 @@ TEST_F(BagTest, OpeningShowsAnIconForEveryStoredItemWithItsLabels) {
     EXPECT_EQ(text(a, "Txt_Value")->text, "25");
     for (const char* off : {"Img_Class", "Txt_UpgradeLevel", "Txt_New", "Img_Lock"}) EXPECT_FALSE(shows(a, off)) << off;
 
-    // Opening again rebuilds without the sound and without a second set of icons.
+    // Opening again shows the bag without the sound and without a second set of icons.
     openBag();
     EXPECT_THAT(sounds(), IsEmpty());
     EXPECT_EQ(iconsUnder(bag()).size(), 2u);
