@@ -8,8 +8,8 @@ SET_COUNT = 46
 CLASSES = ["BigSword", "Sword", "Sniper", "Scythe", "Axe", "Hammer", "Shield", "Staff", "WhiteMagic",
            "DoubleSword", "DoubleGun", "Lancer"]
 
-PANEL = "0.16 0.14 0.22 0.96"
-DIALOG = "#2B2540F8"
+PANEL = "0.16 0.14 0.22 1"
+DIALOG = "#2B2540"
 ROW = "0.24 0.21 0.32 1"
 BUTTON = "#7A5BA8"
 GOLD = "#FFEB04"

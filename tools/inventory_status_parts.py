@@ -9,7 +9,7 @@ WHITE = "#FFFFFF"
 GOLD = "#FFEB04"
 BUTTON = "#5B5180"
 BUTTON_HOT = "#7A5BA8"
-PANEL = "0.12 0.1 0.17 0.97"
+PANEL = "0.12 0.1 0.17 1"
 
 # The sixteen figures of the status display, two columns of eight: (stat, word of its label).
 STATS_LEFT = ["Physics_Damage", "Critical_Percent", "Critical_Damage", "Boss_Add_Damage",
@@ -189,7 +189,7 @@ def set_window(name, x, rows, comparison):
     suffix = "_Princess" if comparison else ""
     out = [f'<Object name="{name}" position="{x} 0 0" active="false">',
            '  <Component type="RectTransform" sizeDelta="640 760"/>',
-           '  <Component type="Image" color="0.1 0.08 0.14 0.98"/>',
+           '  <Component type="Image" color="0.1 0.08 0.14 1"/>',
            "  " + close_button(285, 345, f"ButtonClick_CloseSetInfoWindow{suffix}", target="Item_Manager"),
            '  <Object name="SetInfo">',
            '    <Component type="RectTransform" sizeDelta="640 760"/>',

@@ -64,10 +64,11 @@ def block():
     # which a princess of the formation opens, are drawn over them. The bag button is the
     # lobby's (Menu/MenuObject/CanvasLobby), shown with the lobby only.
     out.append(CANVAS_CHILDREN)
-    # The equipment doll, left half of the screen.
-    out.append('    <Object name="InvPrincess" position="-500 0 0" active="false">\n'
-               '      <Component type="RectTransform" sizeDelta="820 1040"/>\n'
-               '      <Component type="Image" color="0.16 0.14 0.22 0.96"/>\n'
+    # The equipment doll, left half of the screen, reaching a little under the bag so that nothing of the
+    # formation under them shows between the two.
+    out.append('    <Object name="InvPrincess" position="-465 0 0" active="false">\n'
+               '      <Component type="RectTransform" sizeDelta="890 1040"/>\n'
+               '      <Component type="Image" color="0.16 0.14 0.22 1"/>\n'
                '      <Object name="Mask_Portrait" position="0 200 0">\n'
                '        <Component type="RectTransform" sizeDelta="420 320"/>\n'
                '        <Component type="RectMask"/>\n')
@@ -77,7 +78,7 @@ def block():
     out.append('      </Object>\n')
     for name, x, y in DOLL:
         out.append(doll_slot(name, x, y))
-    out.append('      <Object name="Button_Close" position="370 475 0">\n'
+    out.append('      <Object name="Button_Close" position="395 475 0">\n'
                '        <Component type="RectTransform" sizeDelta="60 60"/>\n'
                '        <Component type="Image" sprite="Sprite/UI/Button_Close"/>\n'
                '        <Component type="Button"><OnClick target="Inventory_Manager" method="ButtonClick_ClosePrincessStatus"/></Component>\n'
@@ -88,7 +89,7 @@ def block():
     # The bag, right half: its hundred slots in a list that scrolls, its buttons beside it.
     out.append('    <Object name="InvCommon" position="450 0 0" active="false">\n'
                '      <Component type="RectTransform" sizeDelta="960 1040"/>\n'
-               '      <Component type="Image" color="0.16 0.14 0.22 0.96"/>\n'
+               '      <Component type="Image" color="0.16 0.14 0.22 1"/>\n'
                '      <Object name="TrashAll" position="-90 470 0">\n'
                '        <Component type="RectTransform" sizeDelta="720 70"/>\n')
     for i, (grade, colour) in enumerate(GRADES):

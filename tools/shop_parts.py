@@ -135,7 +135,7 @@ def shop_canvas():
 def skin_window():
     return ('    <Object name="SkinInfoWindow" position="420 0 0" active="false">\n'
             '      <Component type="RectTransform" sizeDelta="700 760"/>\n'
-            '      <Component type="Image" color="0.12 0.1 0.17 0.97"/>\n'
+            '      <Component type="Image" color="0.12 0.1 0.17 1"/>\n'
             '      <Object name="Txt_Title" position="0 330 0"><Component type="RectTransform" sizeDelta="400 70"/>'
             '<Component type="Text" fontSize="40" color="#FFEB04"/><Component type="Word_Label_Cntr" Word="SKIN_WINDOW_TITLE"/></Object>\n'
             '      <Object name="Button_Close" position="310 340 0"><Component type="RectTransform" sizeDelta="64 64"/>'

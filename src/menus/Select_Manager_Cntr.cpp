@@ -350,15 +350,9 @@ void Select_Manager_Cntr::ResetDungeon_Step_2() {
 
 // ---- Endless modes ------------------------------------------------------------------------------
 
-std::string Select_Manager_Cntr::ModeTitle(int mode) {
-    switch (mode) {
-        case 0: return "UNLIMITED DUNGEON";
-        case 1: return "SINGLE ENEMY DAMAGE - 30s";
-        case 2: return "SINGLE ENEMY DAMAGE - 60s";
-        case 3: return "MULTY ENEMY DAMAGE - 30s";
-        case 4: return "MULTY ENEMY DAMAGE - 60s";
-        default: return "";
-    }
+std::string Select_Manager_Cntr::ModeTitle(int mode) const {
+    if (mode < 0 || mode > Data_Manager_Cntr::Max_Rank_Dungeon_Mode) return "";
+    return word("MAP_MODE_TITLE_" + std::to_string(mode));
 }
 
 void Select_Manager_Cntr::GameModeChange(const std::string& PrevOrNext) {

@@ -56,8 +56,9 @@ public:
     void ConfirmNo();
     void UnConnectSetting();
 
-    // The title and value the endless map shows for a mode ("" title for a mode outside 0 to 4).
-    static std::string ModeTitle(int mode);
+    // The title the endless map shows for a mode, in the player's language ("" for a mode
+    // outside 0 to 4).
+    std::string ModeTitle(int mode) const;
     // How many of the bag's slots are free, counting no further than `enough`.
     static int FreeBagSlots(int enough);
 

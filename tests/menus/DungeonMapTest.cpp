@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <set>
 
 #include "MenusFixture.h"
 #include "core/Common.h"
 #include "core/Keys.h"
+#include "core/Localization.h"
 #include "inventory/RewardPreview_Cntr.h"
 #include "inventory/Slot_Cntr.h"
 #include "menus/SceneBits.h"
@@ -171,6 +173,26 @@ TEST_F(DungeonMapTest, EndlessModes) {
     select().GameModeChange("");
     EXPECT_EQ(prefs().GetInt(Keys::Rank_Dungeon_Mode), 3);
     EXPECT_THAT(interface().Clips, ElementsAre("ButtonClick_1"));
+}
+
+// The endless dungeon's mode titles are words of the player's language, like the rest of the map.
+TEST_F(DungeonMapTest, EndlessModeTitlesInThePlayersLanguage) {
+    prefs().SetString(Keys::Lang, "JP");  // as the title's language panel leaves it
+    Localization::SetCurrentCode("");
+    lobby();
+    select().OpenDungeon();
+    select().ClickDungeon("UNLIMITED");
+    std::set<std::string> titles;
+    for (int mode = 0; mode <= 4; ++mode) {
+        const std::string title = textAt(m("Map_UNLIMITED/Txt_Progress_Title"));
+        EXPECT_FALSE(title.empty()) << mode;
+        for (char ch : title)
+            EXPECT_FALSE((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) << mode << ": " << title;
+        titles.insert(title);
+        select().GameModeChange("Next");
+    }
+    EXPECT_EQ(titles.size(), 5u);
+    EXPECT_EQ(select().ModeTitle(5), "");
 }
 
 // A reset goes through the shared dialog; A's best count stays, so B stays open.
