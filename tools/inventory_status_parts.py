@@ -155,12 +155,13 @@ def item_window(name, x, comparison):
         text("Txt_DamageType", -110, 175, 360, 40, 26, active=False, align="Left"),
         text("Txt_Damage", 175, 175, 210, 40, 26, GOLD, align="Left"),
     ]
+    # Five option rows, then the description below the last of them (it starts at its top).
     for m in range(1, 6):
-        y = 120 - 42 * (m - 1)
+        y = 120 - 38 * (m - 1)
         kids.append(image(f"Img_Arrow_{m}", -285, y, 14, 14, "0.8 0.75 1 1", active=False))
-        kids.append(text(f"Txt_Option_{m}", 10, y, 560, 40, 22, align="Left", active=False))
+        kids.append(text(f"Txt_Option_{m}", 10, y, 560, 36, 22, align="Left", active=False))
     kids += [
-        text("Txt_Desc", 0, -110, 580, 110, 22, "#D8D2EA", align="TopLeft", active=False),
+        text("Txt_Desc", 0, -124, 580, 96, 22, "#D8D2EA", align="TopLeft", active=False),
         image("Img_Arrow_Upgrade", -285, -215, 14, 14, "0.8 0.75 1 1", active=False),
         text("Txt_Upgrade", -105, -215, 340, 40, 22, align="Left", active=False),
         button("Button_Upgrade", 200, -215, 190, 56, f"ButtonClick_OpenConfirmUpgrade{suffix}",

@@ -145,6 +145,45 @@ TEST_F(ItemPopupTest, RewardsShowWhatTheyAreButNoButtonThatActsOnThem) {
     }
 }
 
+// An item with all five options and a description: every line the popup and the comparison
+// show has a place of its own (the fifth option once ran into the description).
+TEST_F(ItemPopupTest, FiveOptionsAndTheDescriptionEachHaveTheirOwnPlace) {
+    Item it = gear("Set04_belt", "Belt", 35);
+    it.Option1 = "Blood_Damage";
+    it.OptionValue1 = 4;
+    it.Option2 = "DEX";
+    it.OptionValue2 = 4;
+    it.Option3 = "Max_HP";
+    it.OptionValue3 = 4;
+    it.Option4 = "Stun_Reg";
+    it.OptionValue4 = 1;
+    it.Option5 = "Max_Behavior";
+    it.OptionValue5 = 1;
+    it.Desc = "A sturdy belt that keeps the stance steady. Part of a set of twelve pieces.";
+    prefs().SetString(Keys::Inv(1), it.GetItemInfoByString());
+    prefs().SetString(Keys::InvPrincessSlot("Belt", "A"), it.GetItemInfoByString());
+    showPrincess("A");
+    tapIcon(iconOn(bag("Inv_1")));
+    for (eng::GameObject* w : {popup(), comparison()}) {
+        SCOPED_TRACE(w->name());
+        ASSERT_TRUE(w->activeSelf());
+        ASSERT_TRUE(shown(w, "Txt_Option_5"));
+        ASSERT_TRUE(shown(w, "Txt_Desc"));
+        std::vector<eng::GameObject*> texts;
+        for (eng::GameObject* c : w->children())
+            if (auto* t = c->GetComponent<eng::Text>();
+                t && c->activeSelf() && !t->text.empty() && !c->GetComponent<eng::Button>())
+                texts.push_back(c);
+        EXPECT_GE(texts.size(), 8u);
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const eng::Rect a = eng::Layout::screenRect(texts[i]), b = eng::Layout::screenRect(texts[j]);
+                const bool overlap = a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+                EXPECT_FALSE(overlap) << texts[i]->name() << " and " << texts[j]->name();
+            }
+    }
+}
+
 TEST_F(ItemPopupTest, TokensOpenTheirPrincessBoxesOpenAndEmptyPlacesDoNothing) {
     // A token on the formation opens her status; no popup and no click.
     eng::Find("Inventory_Manager")->GetComponent<Batch_Cntr>()->OpenBatch();
