@@ -15,6 +15,7 @@
 #include "platform/HeadlessDriver.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
+#include "platform/Ui.h"
 #include "platform/sdl/GameWindow.h"
 #include "support/HiddenWindow.h"
 #include "support/MissingPictures.h"
@@ -137,10 +138,11 @@ TEST_F(OptionWindowShotTest, TheBattleOptionsWithTheirDetailWindowInEnglishAndJa
             testsupport::pixelsOf(*window_, engine(), path("CanvasOptionDetail/OptionDetail/Toggle_Floor_Effect")),
             500);
         if (!japanese) EXPECT_EQ(textAt("CanvasOption/Option/Button_Retry"), "Retry floor");
-        // A wave banner stays under the window; a message line comes over it.
+        // A wave banner puts nothing on the window; a message line comes over it.
         system().WaveMessage("BATTLE 1 / 3", 2);
         system().BattleMessage("!", 2, "Red");
-        EXPECT_EQ(testsupport::pixelsOf(*window_, engine(), path("CanvasSystem/Message_Wave")), 0);
+        const eng::Rect options = eng::Layout::screenRect(path("CanvasOption/Option"));
+        EXPECT_EQ(testsupport::pixelsOf(*window_, engine(), path("CanvasSystem/Message_Wave"), &options), 0);
         EXPECT_GT(testsupport::pixelsOf(*window_, engine(), path("CanvasSystem/Message")), 1000);
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/SettingsStore.h"
+#include "platform/Input.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
 #include "presentation/Camera_Cntr.h"
@@ -61,6 +62,32 @@ TEST_F(OptionWindowTest, LobbyButtonOpensAndClosesWithFreshValuesAndLeavesTimeRu
     // "Main" has no detail window: the detail handlers do nothing.
     options().ButtonClick_OpenOptionDetailWindow();
     EXPECT_EQ(clicks().size(), 2u);
+}
+
+// The help and thanks panels lie over the whole option window: a finger on the option window's
+// close button meets the panel's own close button, and nothing of the window behind.
+TEST_F(OptionWindowTest, HelpAndThanksCoverTheOptionWindowAndItsCloseButton) {
+    loadMain();
+    path("CanvasMain/MenuObject/Button_Option")->SetActive(true);
+    tap("CanvasMain/MenuObject/Button_Option");
+    for (const char* panel : {"Help", "Thankyou"}) {
+        SCOPED_TRACE(panel);
+        const std::string p = std::string("CanvasOption/") + panel;
+        tap(std::string("CanvasOption/Option/") + (std::string(panel) == "Help" ? "Button_Help" : "Button_Thanks"));
+        ASSERT_TRUE(shown(p));
+        const eng::Rect window = eng::Layout::screenRect(path("CanvasOption/Option"));
+        const eng::Rect cover = eng::Layout::screenRect(path(p));
+        EXPECT_TRUE(cover.x <= window.x && cover.y <= window.y && cover.xMax() >= window.xMax() &&
+                    cover.yMax() >= window.yMax());
+        eng::Vec3 at;
+        ASSERT_TRUE(eng::Input::screenPointOf(path("CanvasOption/Option/Button_Close"), at));
+        eng::GameObject* reached = eng::Input::pick(at);
+        ASSERT_TRUE(reached);
+        EXPECT_EQ(reached->path(), p + "/Button_Close");
+        tap(p + "/Button_Close");
+        EXPECT_FALSE(shown(p));
+        EXPECT_TRUE(shown("CanvasOption/Option"));
+    }
 }
 
 TEST_F(OptionWindowTest, VolumesAreStoredAndReachTheSoundPlayersAtOnce) {
