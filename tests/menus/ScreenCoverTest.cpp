@@ -2,6 +2,7 @@
 // the lobby, a lost battle's result, the skill window, the message box, the confirm dialog and a
 // talk. Each case names points of the screen and says what a touch there reaches (the picking
 // path) and what is drawn on top there; no object of the world is ever drawn over an open window.
+// Walking the screens a new player meets, every control each shows takes a finger at its middle.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -243,6 +244,109 @@ TEST_F(ScreenCoverTest, WhatAFingerMeetsOnEachScreen) {
                     });
     worldUnder(window);
     gaugesUnder(window);
+}
+
+// Every control a screen shows takes a finger at its middle: nothing else of the screen lies over
+// it (a window's close button beside another window's, a panel over a button it leaves in view).
+// Controls scrolled out of their list's view are not on the screen and do not count.
+class ControlReachTest : public ScreenCoverTest {
+protected:
+    static bool maskedOut(eng::GameObject* o, const eng::Vec3& at) {
+        for (eng::GameObject* p = o->parent(); p; p = p->parent())
+            if (p->GetComponent<eng::RectMask>() && !eng::Layout::screenRect(p).contains(at)) return true;
+        return false;
+    }
+    // The controls under `roots` that a finger at their middle does not reach.
+    std::vector<std::string> unreachable(const std::vector<std::string>& roots, int& controls) {
+        std::vector<std::string> out;
+        for (const std::string& root : roots) {
+            std::vector<eng::GameObject*> stack{path(root)};
+            if (!stack.back()) out.push_back(root + " is missing");
+            while (!stack.empty() && stack.back()) {
+                eng::GameObject* o = stack.back();
+                stack.pop_back();
+                if (!o->activeInHierarchy()) continue;
+                for (eng::GameObject* c : o->children()) stack.push_back(c);
+                auto* b = o->GetComponent<eng::Button>();
+                auto* t = o->GetComponent<eng::Toggle>();
+                if (!(b && b->enabled() && b->interactable) && !(t && t->enabled() && t->interactable)) continue;
+                eng::Vec3 at;
+                if (!eng::Input::screenPointOf(o, at) || !onScreen(at) || maskedOut(o, at)) continue;
+                ++controls;
+                const std::string reached = picked(at);
+                if (reached.rfind(o->path(), 0) != 0) out.push_back(o->path() + " is under " + reached);
+            }
+        }
+        return out;
+    }
+    void expectReachable(const std::string& screen, const std::vector<std::string>& roots) {
+        SCOPED_TRACE(screen);
+        int controls = 0;
+        const std::vector<std::string> bad = unreachable(roots, controls);
+        EXPECT_GT(controls, 0);
+        std::ostringstream all;
+        for (const std::string& b : bad) all << "\n  " << b;
+        EXPECT_TRUE(bad.empty()) << all.str();
+    }
+    void tapOrFail(const std::string& p, double wait = 0.6) {
+        std::string why;
+        ASSERT_TRUE(tap(p, &why)) << why;
+        run(wait);
+    }
+};
+
+TEST_F(ControlReachTest, EveryShownControlTakesAFingerAtItsMiddle) {
+    loadMain();
+    prefs().SetString(Keys::Inv(1),
+                      "Code:Set03_helmet|SetNo:3|Name:Helmet|Type1:Helmet|Type2:Equipment|Class:Normal|"
+                      "Value:14|Option1:DEX|OptionValue1:4|Desc:A helmet.|UpgradeCanCount:3|");
+    expectReachable("title", {"CanvasMain"});
+    tapOrFail("CanvasMain/Title/Button_Start");
+    run(6.6);
+    chat().Skip();
+    run(1.0);
+    expectReachable("lobby", {"Menu/MenuObject/CanvasLobby", "CanvasMain/MenuObject", "CanvasBack"});
+
+    tapOrFail("CanvasMain/MenuObject/Button_Option");
+    expectReachable("options", {"CanvasOption/Option"});
+    for (const auto& [button, panel] : {std::pair{"Button_Help", "Help"}, std::pair{"Button_Thanks", "Thankyou"}}) {
+        tapOrFail(std::string("CanvasOption/Option/") + button);
+        expectReachable(panel, {std::string("CanvasOption/") + panel});
+        tapOrFail(std::string("CanvasOption/") + panel + "/Button_Close");
+    }
+    tapOrFail("CanvasOption/Option/Button_Close");
+
+    tapOrFail("Menu/MenuObject/DungeonDoor", 1.6);  // the camera goes up to the door first
+    tapOrFail("CanvasSelect/SelectMap/Map_A");
+    expectReachable("map", {"CanvasSelect/SelectMap"});
+    tapOrFail("CanvasSelect/SelectMap/MapInfo/Button_Select");
+    expectReachable("formation", {"CanvasInv/InvBatch"});
+    tapOrFail("CanvasInv/InvBatch/Princess");
+    expectReachable("status and bag", {"CanvasInv/InvPrincess", "CanvasInv/InvCommon"});
+    tapOrFail("CanvasInv/InvCommon/Scroll_View/Viewport/Content/Item");
+    expectReachable("item popup", {"CanvasItemInfo/ItemInfoWindow"});
+    tapOrFail("CanvasItemInfo/ItemInfoWindow/Button_SetInfo");
+    expectReachable("set window", {"CanvasItemInfo/SetInfoWindow"});
+    tapOrFail("CanvasItemInfo/SetInfoWindow/Button_Close");
+    tapOrFail("CanvasItemInfo/ItemInfoWindow/Button_Close");
+    tapOrFail("CanvasInv/InvPrincess/Button_Skill");
+    expectReachable("skills", {"CanvasInv/InvSkill"});
+    tapOrFail("CanvasInv/InvSkill/Button_Close");
+    tapOrFail("CanvasInv/InvPrincess/Button_Close");
+    tapOrFail("CanvasInv/InvBatch/BatchClose");
+
+    tapOrFail("CanvasBack/CameraMove/Button_Left", 2.0);
+    tapOrFail("Menu/MenuObject/Merchant");
+    expectReachable("shop", {"CanvasShop/Shop"});
+    tapOrFail("CanvasShop/Shop/Tab_Skin");
+    expectReachable("outfits", {"CanvasShop/Shop"});
+
+    fresh();
+    firstRun();
+    startBattle();
+    expectReachable("battle", {"CanvasSafeArea/CanvasPad"});
+    tapOrFail("CanvasPad/Button_Option", 0);
+    expectReachable("battle options", {"CanvasOption/Option"});
 }
 
 // Touches during the first six seconds after the start button do nothing, whichever lobby
