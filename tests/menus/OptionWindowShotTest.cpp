@@ -104,7 +104,9 @@ TEST_F(OptionWindowShotTest, TheLobbyOptionsAndRepairWindowsInEnglishAndJapanese
         ASSERT_TRUE(shown("CanvasOption/Option"));
         save("lobby" + suffix);
         EXPECT_GE(checkTexts("CanvasOption/Option", japanese), 9);
-        if (!japanese) EXPECT_EQ(textAt("CanvasOption/Option/Txt_Music"), "Music");
+        if (!japanese) {
+            EXPECT_EQ(textAt("CanvasOption/Option/Txt_Music"), "Music");
+        }
         EXPECT_GT(testsupport::pixelsOf(*window_, engine(), path("CanvasOption/Option/Slider_Music/Fill Area/Fill")),
                   2000);
         // The lobby's first-day hints lie under the window, not through it.
@@ -137,7 +139,9 @@ TEST_F(OptionWindowShotTest, TheBattleOptionsWithTheirDetailWindowInEnglishAndJa
         EXPECT_GT(
             testsupport::pixelsOf(*window_, engine(), path("CanvasOptionDetail/OptionDetail/Toggle_Floor_Effect")),
             500);
-        if (!japanese) EXPECT_EQ(textAt("CanvasOption/Option/Button_Retry"), "Retry floor");
+        if (!japanese) {
+            EXPECT_EQ(textAt("CanvasOption/Option/Button_Retry"), "Retry floor");
+        }
         // A wave banner puts nothing on the window; a message line comes over it.
         system().WaveMessage("BATTLE 1 / 3", 2);
         system().BattleMessage("!", 2, "Red");
