@@ -901,8 +901,14 @@ void SettingsStore::markWritten(Row* const* rows, size_t count) {
 }
 
 bool SettingsStore::Commit() {
+    lastCommitUs_ = 0;
     if (!hasPendingChanges()) return true;
     if (!db_) return false;
+    struct Timed {
+        double& us;
+        std::chrono::steady_clock::time_point from = std::chrono::steady_clock::now();
+        ~Timed() { us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - from).count(); }
+    } timed{lastCommitUs_};
     // The copier is starting the log over: this frame's changes wait for the next frame rather
     // than for the file's lock.
     std::unique_lock<std::mutex> notRestarting;

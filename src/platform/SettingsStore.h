@@ -194,6 +194,9 @@ public:
     // Times the log was copied back into the file, and the pages the log holds now.
     uint64_t checkpointCount() const { return checkpoints_; }
     int logPages() const { return logPages_; }
+    // What the last Commit took, in microseconds of wall-clock time (0 when it had nothing to
+    // write): the store's share of a frame, for benchmarks.
+    double lastCommitMicros() const { return lastCommitUs_; }
 
 private:
     enum class OpenOutcome { Ok, Broken, Unavailable };
@@ -271,6 +274,7 @@ private:
     std::vector<WriteRecord> writeLog_;
     uint64_t commits_ = 0;
     uint64_t checkpoints_ = 0;
+    double lastCommitUs_ = 0;
     int logPages_ = 0;  // pages in the log after the last write, as SQLite reports them
     int pagesAfterCopy_ = 0;
     int copyBackAt_ = kLogPagesLimit;  // log pages at which a frame's commit copies it back

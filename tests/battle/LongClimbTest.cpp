@@ -1,10 +1,9 @@
 // A ten-hour climb: one endless-dungeon climb (mode 0) played headless on the virtual clock by
-// the tests' automatic player for ten hours of game time, in one scene. The team is strong
-// enough to outlast every wave it meets and not so strong that it ends the climb early, so the
-// waves keep coming for hours and the fight goes on to the end. Every ten minutes of game time
-// the engine's counts (objects, components, timed calls, routines, indexes, caches, log lines),
-// the game's own pools and records (effects, damage numbers, sound players, the names and
-// messages kept for tests) and the heap's bytes in use are read. After the warm-up none may
+// the tests' automatic player for ten hours of game time, in one scene, with the team of
+// LongClimb.h: the waves keep coming for hours and the fight goes on to the end. Every ten
+// minutes of game time the engine's counts (objects, components, timed calls, routines,
+// indexes, caches, log lines), the game's own pools and records (effects, damage numbers, sound
+// players, the names and messages kept for tests) and the heap's bytes in use are read. After the warm-up none may
 // grow past what the warm-up reached, give or take an eighth (a pool may still meet a wave a
 // little more crowded, a trimmed record swings between its bounds; the heap a twentieth).
 // Should the climb end before ten hours, the next one starts in the same engine, as a player
@@ -24,7 +23,7 @@
 
 #include "AutoPlayer.h"
 #include "BattleTestFixture.h"
-#include "core/Princess.h"
+#include "LongClimb.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Random.h"
@@ -50,32 +49,8 @@ using Sample = std::map<std::string, size_t>;
 
 class LongClimbTest : public BattleFixture {
 protected:
-    // A late team with gear far above the endless dungeon's: it wins every early wave fast and
-    // holds out where the later waves' health outgrows its blows.
-    void strongTeam() {
-        const std::vector<std::string> five{"G", "L", "A", "I", "B"};
-        team(five);
-        const std::string gear = "|Value:20000|UpgradeValue:20000";
-        for (const std::string& t : five) {
-            PrincessRecord r;
-            r.Read(prefs().GetString(Keys::Princess(t)));
-            r.LV = 99;
-            r.EXP = 0;
-            r.STR = 396;
-            r.CON = 500000;
-            r.DEX = 5000;
-            r.INT = 0;
-            for (int& skill : r.Skill) skill = 29;
-            prefs().SetString(Keys::Princess(t), r.FullForm());
-            prefs().SetString(Keys::InvPrincess("InvPrincessWeapon_1", t), "Code:Set46_weapon|Type1:GreatSword" + gear);
-            prefs().SetString(Keys::InvPrincess("InvPrincessArmor_1", t), "Code:Set46_armor|Type1:Armor" + gear);
-            prefs().SetString(Keys::InvPrincess("InvPrincessHelmet_1", t), "Code:Set46_helmet|Type1:Helmet" + gear);
-        }
-    }
     void startClimb() {
-        choose("UNLIMITED");
-        prefs().SetInt(Keys::Rank_Dungeon_Mode, 0);
-        prefs().SetInt(Keys::DungeonClearCount_Max("UNLIMITED"), 0);
+        chooseClimb(prefs());
         loadBattle();
     }
 
@@ -133,8 +108,7 @@ TEST_F(LongClimbTest, TenHoursOfClimbingKeepEveryCountFlat) {
     eng::Random::seed(35);
     firstRun();
     prefs().enableWriteLog(false);  // the fixture's record of every write is the test's, not the game's
-    prefs().SetInt(Keys::Day, 1);
-    strongTeam();
+    writeClimbTeam(prefs());
     startClimb();
     AutoPlayer player;
     std::vector<std::pair<double, Sample>> samples;
@@ -173,7 +147,9 @@ TEST_F(LongClimbTest, TenHoursOfClimbingKeepEveryCountFlat) {
         std::printf("  %-24s warm-up %9zu, later %9zu, end %9zu\n", name.c_str(), warm[name], n,
                     samples.back().second.at(name));
         const size_t slack = name == "heap bytes in use" ? warm[name] / 20 : warm[name] / 8 + 4;
-        if (kCheckFlat) EXPECT_LE(n, warm[name] + slack) << name << " grew after the warm-up";
+        if (kCheckFlat) {
+            EXPECT_LE(n, warm[name] + slack) << name << " grew after the warm-up";
+        }
     }
 }
 
