@@ -261,7 +261,7 @@ BAG_CHILDREN = pad([
     button("Button_Align_SetNo", 360, 210, 180, 76, "AlignItem", word="ALIGN_SETNO", arg="SetNo", size=26),
     button("Button_Align_Value", 360, 120, 180, 76, "AlignItem", word="ALIGN_VALUE", arg="Value", size=26),
     button("Button_Align_Type", 360, 30, 180, 76, "AlignItem", word="ALIGN_TYPE", arg="Type", size=26),
-    button("Button_ThrowAll", 360, -80, 180, 90, "ThrowAll_Step_1", word="THROW_ALL", size=24, color="#A8465B"),
+    button("Button_ThrowAll", 360, -80, 180, 90, "ThrowAll_Step_1", word="THROW_ALL", size=21, color="#A8465B"),
     button("Button_Material", 360, -190, 180, 76, "ButtonClick_OpenItemInven", word="INVEN_MATERIAL",
            arg="Material", size=26),
     button("Button_SkillBook", 360, -280, 180, 76, "ButtonClick_OpenItemInven", word="INVEN_SKILLBOOK",

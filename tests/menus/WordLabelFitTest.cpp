@@ -1,6 +1,6 @@
 // Every fixed label of the three scenes fits its box in all five languages: the word is set in
 // the window's own fonts at the size the window draws it, wrapped at the box's width, and the
-// block must be no wider and no taller than the box. A label under a closed window counts too,
+// block must be no wider and no taller than the box (a button's word a little narrower still). A label under a closed window counts too,
 // since a player opens it later. Labels whose word grows past its box in one language (a German
 // length in English, a long Japanese sentence) show here before anyone has to find the screen.
 #include <SDL_ttf.h>
@@ -37,6 +37,15 @@ protected:
         MenusFixture::TearDown();
     }
 
+    // The label is a button's own word: on the button, or on a child that fills most of it (the
+    // name line of a tall card is not).
+    static bool labelsAButton(eng::GameObject* o, const eng::Rect& r) {
+        if (o->GetComponent<eng::Button>()) return true;
+        eng::GameObject* p = o->parent();
+        if (!p || !p->GetComponent<eng::Button>()) return false;
+        const eng::Rect b = eng::Layout::screenRect(p);
+        return r.width >= 0.8f * b.width && r.height >= 0.5f * b.height;
+    }
     // The labels of the loaded scene whose word does not fit, one line each.
     std::vector<std::string> misfits(eng::sdl::TextRenderer& fonts, const std::string& lang, int& measured) {
         auto* words = script<Lang_Manager_Cntr>("Lang_Manager");
@@ -68,7 +77,9 @@ protected:
             ++measured;
             // A left-aligned label starts a little inside its box.
             const float inset = text->leftAligned() ? std::min(r.width * 0.05f, px * 0.5f) : 0.0f;
-            const bool tooWide = block->w > r.width - inset + 1.0f;
+            // A button's word keeps a little clear of the button's edges.
+            const float margin = labelsAButton(o, r) ? r.width * 0.04f : 0.0f;
+            const bool tooWide = block->w > r.width - inset - 2 * margin + 1.0f;
             const bool tooTall = block->h > r.height + 1.0f;
             if (tooWide || tooTall) {
                 std::ostringstream line;
