@@ -8,6 +8,7 @@
 //     the longest commit of the scene;
 //   worst_cpu_us, p99_cpu_us: the game thread's own CPU time of a frame, without the time
 //     other processes of a shared machine held the core;
+//   frames_over_1ms, cpu_frames_over_1ms: how many frames took longer than 1 ms;
 //   waves, climbs, log_copies: the waves fought, the climbs played (one, unless a climb ends
 //     before ten hours), the times the store's log was copied back.
 #include <benchmark/benchmark.h>
@@ -67,7 +68,7 @@ void BM_TenHourClimb(benchmark::State& state) {
     double heapStart = 0, heapWarm = 0, heapMostAfter = 0, heapEnd = 0;
     double worstUs = 0, storeUsInWorst = 0, worstStoreUs = 0, p99Us = 0, worstCpuUs = 0, worstAt = 0, worstCpuAt = 0,
            p99CpuUs = 0;
-    double frames = 0, waves = 0, climbs = 0, logCopies = 0;
+    double frames = 0, waves = 0, climbs = 0, logCopies = 0, framesOver1ms = 0, cpuFramesOver1ms = 0;
     for (auto _ : state) {
         fs::remove_all(dir / "store");
         fs::create_directories(dir / "store");
@@ -128,6 +129,11 @@ void BM_TenHourClimb(benchmark::State& state) {
         std::sort(frameCpuUs.begin(), frameCpuUs.end());
         if (!frameUs.empty())
             p99Us = frameUs[frameUs.size() * 99 / 100], p99CpuUs = frameCpuUs[frameCpuUs.size() * 99 / 100];
+        const auto over = [](const std::vector<double>& sorted, double us) {
+            return static_cast<double>(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), us));
+        };
+        framesOver1ms = over(frameUs, 1000);
+        cpuFramesOver1ms = over(frameCpuUs, 1000);
     }
     state.counters["heap_start_MB"] = heapStart;
     state.counters["heap_warm_MB"] = heapWarm;
@@ -141,6 +147,8 @@ void BM_TenHourClimb(benchmark::State& state) {
     state.counters["p99_cpu_us"] = p99CpuUs;
     state.counters["worst_store_us"] = worstStoreUs;
     state.counters["p99_frame_us"] = p99Us;
+    state.counters["frames_over_1ms"] = framesOver1ms;
+    state.counters["cpu_frames_over_1ms"] = cpuFramesOver1ms;
     state.counters["frames"] = frames;
     state.counters["waves"] = waves;
     state.counters["climbs"] = climbs;
