@@ -1,7 +1,7 @@
 // The window's software frame of a real battle, drawn with its savings, against the same frames
-// drawn plainly (every item every frame, by a second scene renderer): the battle's talk open and
-// closed, the automatic player fighting with the camera zooming and shaking and the damage
-// numbers coming and going.
+// drawn item by item and plainly (testsupport::FrameCheck): the battle's talk open and closed,
+// the automatic player fighting with the camera zooming and shaking and the damage numbers
+// coming and going, a princess's action menu opening and closing.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,8 +13,7 @@
 #include "BattleTestFixture.h"
 #include "platform/Camera.h"
 #include "support/HiddenWindow.h"
-#include "support/PlainFrame.h"
-#include "support/ScreenPixels.h"
+#include "support/ReferenceFrame.h"
 
 namespace battletest {
 namespace {
@@ -28,55 +27,45 @@ protected:
         std::string error;
         window_ = testsupport::openGameWindow(engine(), error);
         ASSERT_TRUE(window_) << error;
-        plain_ = std::make_unique<testsupport::PlainFrame>(*window_);
+        check_ = std::make_unique<testsupport::FrameCheck>(*window_);
     }
     void TearDown() override {
-        plain_.reset();
+        check_.reset();
         window_.reset();
         BattleFixture::TearDown();
     }
-    // One game frame, drawn both ways; compared when `compare`. A picture larger than a
-    // ready-scaled copy is made for at once (the backdrop while the camera zooms, a fade over
-    // the screen in its first frame) is stretched straight onto the frame, cut to what shows:
-    // its edges may land a pixel apart from the copy's and its shades a step apart, so such a
-    // frame may differ a little; every other frame is the same to the pixel.
     void frame(bool compare) {
         engine().step(eng::Engine::kFixedFrame);
         ++frames_;
-        window_->pollEvents(engine());
-        window_->drawFrame(engine());
-        const Picture plain = plain_->draw(engine(), compare);
-        if (!compare) return;
-        const Picture reused(window_->readFrame());
-        ASSERT_TRUE(plain && reused);
-        const testsupport::FrameDiff d = testsupport::frameDiff(plain.get(), reused.get());
-        ++compared_;
-        if (window_->scene().stats().stretched > 0) {
-            ++stretchedFrames_;
-            mostApart_ = std::max(mostApart_, testsupport::changedPixels(plain, reused));
-        } else {
-            EXPECT_EQ(d.pixels, 0) << "frame " << frames_ << " (largest channel step " << d.most << ")";
-        }
+        check_->draw(engine(), compare, "frame " + std::to_string(frames_));
     }
 
     std::unique_ptr<eng::sdl::GameWindow> window_;
-    std::unique_ptr<testsupport::PlainFrame> plain_;
-    int frames_ = 0, compared_ = 0, stretchedFrames_ = 0, mostApart_ = 0;
+    std::unique_ptr<testsupport::FrameCheck> check_;
+    int frames_ = 0;
 };
 
-TEST_F(BattleFrameReuseTest, AFoughtBattleLooksTheSameAsDrawnPlainly) {
+TEST_F(BattleFrameReuseTest, AFoughtBattleLooksTheSameAsDrawnItemByItemAndPlainly) {
     firstRun();
     choose("A");
     ASSERT_TRUE(engine().LoadSceneNow("Battle"));
-    for (int i = 0; i < 90; ++i) frame(i % 3 == 0);
+    for (int i = 0; i < 60; ++i) frame(i % 3 == 0);
     ASSERT_TRUE(shown("CanvasChat/ChatWindow")) << "the day's battle talk";
     skipStory();
     AutoPlayer player;
     eng::Camera* cam = eng::Camera::main();
     ASSERT_TRUE(cam);
     const float size0 = cam->orthographicSize;
-    bool zoomed = false, numbers = false;
-    for (int i = 0; i < 900; ++i) {
+    bool zoomed = false, numbers = false, menu = false;
+    for (int i = 0; i < 720; ++i) {
+        // Now and then the first princess's action menu opens and closes again, as a tap does.
+        if (i % 240 == 100 || i % 240 == 160)
+            for (eng::GameObject* p : eng::FindGameObjectsWithTag("Princess"))
+                if (auto* pc = p->GetComponent<Princess_Cntr>(); pc && pc->Princess_Position == "Front") {
+                    if (i % 240 == 100) pc->OpenPrincessActionMenu();
+                    else tcm().ClosePrincessActionMenu(pc->Princess_No);
+                    menu = menu || i % 240 == 100;
+                }
         player.step();
         frame(i % 3 == 0);
         zoomed = zoomed || cam->orthographicSize != size0;
@@ -84,11 +73,11 @@ TEST_F(BattleFrameReuseTest, AFoughtBattleLooksTheSameAsDrawnPlainly) {
     }
     EXPECT_TRUE(zoomed) << "the camera zoomed in the fight";
     EXPECT_TRUE(numbers) << "damage numbers showed";
+    EXPECT_TRUE(menu) << "an action menu opened";
     EXPECT_GT(player.orders, 0);
-    EXPECT_EQ(compared_, 330);
-    EXPECT_GT(stretchedFrames_, 0) << "the zoom stretched the backdrop";
-    // Where it differs, no more than 2 % of the frame differs so that a player could tell.
-    EXPECT_LT(mostApart_, 1280 * 720 / 50) << stretchedFrames_ << " frames compared with a picture stretched";
+    EXPECT_EQ(check_->compared, 260);
+    EXPECT_GT(check_->keptFrames, 100) << "frames that came partly from the kept layer";
+    EXPECT_GT(check_->stretchedFrames, 0) << "the zoom stretched the backdrop";
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ TintCache::~TintCache() {
 }
 
 void TintCache::drop(Copy& c) {
+    if (onGone_) onGone_(c.texture);
     SDL_DestroyTexture(c.texture);
     c.texture = nullptr;
     --count_;
@@ -69,6 +70,7 @@ void TintCache::drop(Copy& c) {
 }
 
 void TintCache::forget(SDL_Texture* source) {
+    if (onGone_) onGone_(source);
     auto it = copies_.find(source);
     if (it == copies_.end()) return;
     for (Copy& c : it->second) drop(c);

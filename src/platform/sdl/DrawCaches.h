@@ -14,9 +14,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -76,6 +78,8 @@ public:
     void forget(SDL_Texture* source);
     // Drops copies not drawn for a while (call once a frame, after drawing).
     void endFrame();
+    // Told of every texture about to go: a copy this cache drops, or a source being forgotten.
+    void setOnGone(std::function<void(SDL_Texture*)> onGone) { onGone_ = std::move(onGone); }
 
     void setLimits(const Limits& limits) { limits_ = limits; }
     const Limits& limits() const { return limits_; }
@@ -96,6 +100,7 @@ private:
 
     SDL_Renderer* renderer_;
     Limits limits_;
+    std::function<void(SDL_Texture*)> onGone_;
     std::unordered_map<SDL_Texture*, std::vector<Copy>> copies_;
     size_t count_ = 0, bytes_ = 0;
     uint64_t frame_ = 0, made_ = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Camera.h"
 #include "platform/DrawOrder.h"
@@ -258,6 +259,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextRenderer& text)
     SDL_RendererInfo info{};
     software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     setDrawing(Drawing{});
+    tints_.setOnGone([this](SDL_Texture* t) { textureGone(t); });
 }
 
 void SceneRenderer::setDrawing(const Drawing& d) {
@@ -266,6 +268,8 @@ void SceneRenderer::setDrawing(const Drawing& d) {
 }
 
 SceneRenderer::~SceneRenderer() {
+    tints_.setOnGone(nullptr);  // the caches go after the layer's bookkeeping
+    if (layer_) SDL_DestroyTexture(layer_);
     for (SDL_Texture*& t : blur_)
         if (t) SDL_DestroyTexture(t);
 }
@@ -275,15 +279,227 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     height_ = std::max(1, height);
     stats_ = {};
     clips_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    commands_.clear();
+    steps_.clear();
     const std::vector<DrawItem> list = DrawOrder::list(engine);
     drawWorld(engine, list);
     drawCanvases(list);
+    endStep();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    present();
     SDL_RenderSetClipRect(renderer_, nullptr);
     textures_.endFrame();
     texts_.endFrame();
     tints_.endFrame();
+}
+
+// ---- The frame's commands and the kept layer ----------------------------------------------------
+
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h * 0xFF51AFD7ED558CCDull;
+}
+uint64_t bits(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+uint64_t bits(double d) {
+    uint64_t u = 0;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+
+}  // namespace
+
+uint64_t SceneRenderer::Command::hash() const {
+    uint64_t h = mix(static_cast<uint64_t>(op), reinterpret_cast<uintptr_t>(texture));
+    h = mix(h, (uint64_t(r) << 24) | (uint64_t(g) << 16) | (uint64_t(b) << 8) | a);
+    h = mix(h, static_cast<uint64_t>(blend) | (uint64_t(flip) << 8) | (uint64_t(whole) << 16) |
+                   (uint64_t(pivoted) << 17) | (uint64_t(clipped) << 18));
+    h = mix(h, (uint64_t(uint32_t(src.x)) << 32) | uint32_t(src.y));
+    h = mix(h, (uint64_t(uint32_t(src.w)) << 32) | uint32_t(src.h));
+    h = mix(h, (bits(dst.x) << 32) | bits(dst.y));
+    h = mix(h, (bits(dst.w) << 32) | bits(dst.h));
+    h = mix(h, bits(angle));
+    h = mix(h, (bits(center.x) << 32) | bits(center.y));
+    h = mix(h, (uint64_t(uint32_t(clip.x)) << 32) | uint32_t(clip.y));
+    h = mix(h, (uint64_t(uint32_t(clip.w)) << 32) | uint32_t(clip.h));
+    return h;
+}
+
+void SceneRenderer::beginStep() {
+    endStep();
+    steps_.push_back({commands_.size(), commands_.size(), 0, 0.0});
+}
+
+void SceneRenderer::endStep() {
+    if (steps_.empty()) return;
+    Step& st = steps_.back();
+    st.end = commands_.size();
+    uint64_t h = mix(0x5CE9E, st.end - st.begin);
+    double cost = 0;
+    const double screen = static_cast<double>(width_) * height_;
+    for (size_t i = st.begin; i < st.end; ++i) {
+        const Command& c = commands_[i];
+        h = mix(h, c.hash());
+        // What drawing it costs in software, in pixels of a plain copy (rough weights).
+        const double x0 = std::max(0.0f, c.dst.x), y0 = std::max(0.0f, c.dst.y);
+        const double x1 = std::min<double>(width_, c.dst.x + c.dst.w),
+                     y1 = std::min<double>(height_, c.dst.y + c.dst.h);
+        const double area = x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0.0;
+        switch (c.op) {
+            case Command::Op::Clear: cost += 0.5 * screen; break;
+            case Command::Op::Blur: cost += 4.0 * screen; break;
+            case Command::Op::Fill: cost += area * (c.blend == SDL_BLENDMODE_NONE ? 0.5 : 3.0); break;
+            case Command::Op::Copy:
+            case Command::Op::CopyEx: {
+                double k = c.blend == SDL_BLENDMODE_NONE ? 1.0 : 3.0;
+                if (c.op == Command::Op::CopyEx) k *= 4.0;
+                else if (!c.whole && (std::fabs(c.dst.w - c.src.w) > 0.5f || std::fabs(c.dst.h - c.src.h) > 0.5f))
+                    k *= 2.0;
+                cost += area * k;
+                break;
+            }
+        }
+    }
+    st.hash = h;
+    st.cost = cost;
+}
+
+void SceneRenderer::emit(Command c) {
+    if (steps_.empty()) beginStep();
+    c.clipped = !clips_.empty();
+    if (c.clipped) c.clip = clips_.back();
+    commands_.push_back(c);
+}
+
+void SceneRenderer::run(const Command& c) {
+    if (!clipKnown_ || c.clipped != clipOn_ ||
+        (c.clipped &&
+         (c.clip.x != clipNow_.x || c.clip.y != clipNow_.y || c.clip.w != clipNow_.w || c.clip.h != clipNow_.h))) {
+        SDL_RenderSetClipRect(renderer_, c.clipped ? &c.clip : nullptr);
+        clipKnown_ = true;
+        clipOn_ = c.clipped;
+        clipNow_ = c.clip;
+    }
+    switch (c.op) {
+        case Command::Op::Clear:
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+            SDL_RenderClear(renderer_);
+            break;
+        case Command::Op::Fill:
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+            SDL_RenderFillRectF(renderer_, &c.dst);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            break;
+        case Command::Op::Copy:
+        case Command::Op::CopyEx:
+            SDL_SetTextureBlendMode(c.texture, c.blend);
+            SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(c.texture, c.a);
+            if (c.op == Command::Op::Copy) SDL_RenderCopyF(renderer_, c.texture, c.whole ? nullptr : &c.src, &c.dst);
+            else
+                SDL_RenderCopyExF(renderer_, c.texture, c.whole ? nullptr : &c.src, &c.dst, c.angle,
+                                  c.pivoted ? &c.center : nullptr, static_cast<SDL_RendererFlip>(c.flip));
+            break;
+        case Command::Op::Blur:
+            blurTarget();
+            clipKnown_ = false;  // the blur changes targets, which resets the clip
+            break;
+    }
+}
+
+void SceneRenderer::replay(size_t fromStep, size_t toStep) {
+    clipKnown_ = false;
+    for (size_t s = fromStep; s < toStep && s < steps_.size(); ++s)
+        for (size_t i = steps_[s].begin; i < steps_[s].end; ++i) run(commands_[i]);
+}
+
+void SceneRenderer::dropLayer() {
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    layerSteps_ = 0;
+    layerHashes_.clear();
+    layerTextures_.clear();
+}
+
+void SceneRenderer::textureGone(SDL_Texture* t) {
+    // A texture the layer was drawn with may come back at the same address with other pixels.
+    if (layerSteps_ > 0 && layerTextures_.count(t)) {
+        layerSteps_ = 0;
+        layerHashes_.clear();
+        layerTextures_.clear();
+    }
+}
+
+// The frame's steps drawn: the start that has not changed since the kept layer was drawn comes
+// from it in one copy; a start that held since the frame before and costs enough to draw is
+// drawn into the layer first (the layer grows while more of the start holds, and starts over when
+// anything in it changes); the rest is drawn on top.
+void SceneRenderer::present() {
+    const size_t n = steps_.size();
+    stats_.steps = static_cast<int>(n);
+    if (!software_ || !drawing_.keptLayer) {
+        if (layer_) dropLayer();
+        lastHashes_.clear();
+        replay(0, n);
+        return;
+    }
+    if (layer_ && (layerW_ != width_ || layerH_ != height_)) dropLayer();
+    if (layerSteps_ > 0) {
+        size_t same = 0;
+        while (same < layerSteps_ && same < n && steps_[same].hash == layerHashes_[same]) ++same;
+        if (same < layerSteps_) {
+            layerSteps_ = 0;
+            layerHashes_.clear();
+            layerTextures_.clear();
+        }
+    }
+    size_t held = 0;
+    while (held < n && held < lastHashes_.size() && steps_[held].hash == lastHashes_[held]) ++held;
+    if (held > layerSteps_) {
+        double cost = 0;
+        for (size_t s = 0; s < held; ++s) cost += steps_[s].cost;
+        if (cost >= drawing_.keptLayerWorth * static_cast<double>(width_) * height_) growLayer(held);
+    }
+    if (layerSteps_ > 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, layer_, nullptr, nullptr);
+        replay(layerSteps_, n);
+        stats_.kept = static_cast<int>(layerSteps_);
+    } else {
+        replay(0, n);
+    }
+    lastHashes_.resize(n);
+    for (size_t s = 0; s < n; ++s) lastHashes_[s] = steps_[s].hash;
+}
+
+void SceneRenderer::growLayer(size_t steps) {
+    if (!layer_) {
+        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        if (!layer_) return;
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+        layerW_ = width_;
+        layerH_ = height_;
+        layerSteps_ = 0;
+    }
+    {
+        RenderTargetKeeper keep(renderer_);
+        if (SDL_SetRenderTarget(renderer_, layer_) != 0) return;
+        if (layerSteps_ == 0) layerTextures_.clear();
+        replay(layerSteps_, steps);
+    }
+    for (size_t s = layerSteps_; s < steps; ++s)
+        for (size_t i = steps_[s].begin; i < steps_[s].end; ++i)
+            if (commands_[i].texture) layerTextures_.insert(commands_[i].texture);
+    layerHashes_.resize(steps);
+    for (size_t s = layerSteps_; s < steps; ++s) layerHashes_[s] = steps_[s].hash;
+    layerSteps_ = steps;
 }
 
 void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double angle,
@@ -297,9 +513,6 @@ void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL
             tex = tinted;
             c = {1, 1, 1, 1};
         }
-    SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(tex, to8(c.r), to8(c.g), to8(c.b));
-    SDL_SetTextureAlphaMod(tex, to8(c.a));
     // Unturned, unflipped copies take the plain path (faster, and clipped by every renderer).
     const bool plain = angle == 0.0 && flip == SDL_FLIP_NONE;
     SDL_Rect part;
@@ -308,17 +521,31 @@ void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL
         if (!visiblePart(tex, src, to, part)) return;
         if (part.w > 0) src = &part;
     }
-    auto copy = [&] {
-        if (plain) SDL_RenderCopyF(renderer_, tex, src, &to);
-        else SDL_RenderCopyExF(renderer_, tex, src, &to, angle, center, flip);
-    };
-    copy();
+    Command cmd;
+    cmd.op = plain ? Command::Op::Copy : Command::Op::CopyEx;
+    cmd.texture = tex;
+    cmd.whole = src == nullptr;
+    if (src) cmd.src = *src;
+    cmd.dst = to;
+    if (!plain) {
+        cmd.angle = angle;
+        cmd.pivoted = center != nullptr;
+        if (center) cmd.center = *center;
+        cmd.flip = flip;
+    }
+    cmd.blend = solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    cmd.r = to8(c.r);
+    cmd.g = to8(c.g);
+    cmd.b = to8(c.b);
+    cmd.a = to8(c.a);
+    emit(cmd);
     // A colour above 1 brightens: the part above 1 is added on top.
     if (c.r > 1.0f || c.g > 1.0f || c.b > 1.0f) {
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_ADD);
-        SDL_SetTextureColorMod(tex, to8(c.r - 1.0f), to8(c.g - 1.0f), to8(c.b - 1.0f));
-        copy();
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        cmd.blend = SDL_BLENDMODE_ADD;
+        cmd.r = to8(c.r - 1.0f);
+        cmd.g = to8(c.g - 1.0f);
+        cmd.b = to8(c.b - 1.0f);
+        emit(cmd);
     }
 }
 
@@ -387,8 +614,14 @@ void SceneRenderer::drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst
 void SceneRenderer::drawWorld(Engine& engine, const std::vector<DrawItem>& list) {
     Camera* cam = Camera::main();
     const Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
-    SDL_SetRenderDrawColor(renderer_, to8(bg.r), to8(bg.g), to8(bg.b), 255);
-    SDL_RenderClear(renderer_);
+    beginStep();
+    Command clear;
+    clear.op = Command::Op::Clear;
+    clear.r = to8(bg.r);
+    clear.g = to8(bg.g);
+    clear.b = to8(bg.b);
+    clear.a = 255;
+    emit(clear);
     if (!cam) return;
 
     struct Item {
@@ -411,6 +644,7 @@ void SceneRenderer::drawWorld(Engine& engine, const std::vector<DrawItem>& list)
 
     const float ppu = static_cast<float>(height_) / (2.0f * std::max(cam->orthographicSize, 1e-6f));
     for (const Item& it : items) {
+        beginStep();
         GameObject* o = it.obj;
         const Sprite& s = *it.sprite;
         Vec3 size = s.exists && s.width > 0 && s.height > 0
@@ -446,10 +680,16 @@ void SceneRenderer::drawWorld(Engine& engine, const std::vector<DrawItem>& list)
     // World canvases belong to the world: over its sprites, blurred with it.
     for (const DrawItem& d : list) {
         if (d.kind != DrawItem::Kind::WorldCanvas) continue;
+        beginStep();
         drawNode(d.object, Tint{}, true);
         ++stats_.canvases;
     }
-    if (cam->blur) blurTarget();
+    if (cam->blur) {
+        beginStep();
+        Command blur;
+        blur.op = Command::Op::Blur;
+        emit(blur);
+    }
 }
 
 // Blurs what is drawn so far: down to an eighth, then back up.
@@ -504,6 +744,7 @@ void SceneRenderer::blurTarget() {
 void SceneRenderer::drawCanvases(const std::vector<DrawItem>& list) {
     for (const DrawItem& d : list) {
         if (d.kind != DrawItem::Kind::ScreenCanvas) continue;
+        beginStep();
         drawNode(d.object, Tint{}, true);
         ++stats_.canvases;
     }
@@ -513,13 +754,9 @@ void SceneRenderer::pushClip(const SDL_Rect& r) {
     SDL_Rect clip = r;
     if (!clips_.empty() && !SDL_IntersectRect(&clips_.back(), &r, &clip)) clip = {0, 0, 0, 0};
     clips_.push_back(clip);
-    SDL_RenderSetClipRect(renderer_, &clips_.back());
 }
 
-void SceneRenderer::popClip() {
-    clips_.pop_back();
-    SDL_RenderSetClipRect(renderer_, clips_.empty() ? nullptr : &clips_.back());
-}
+void SceneRenderer::popClip() { clips_.pop_back(); }
 
 void SceneRenderer::drawNode(GameObject* o, Tint tint, bool canvasRoot) {
     if (o->destroyed() || !o->activeSelf()) return;
@@ -604,10 +841,15 @@ void SceneRenderer::drawImage(GameObject* o, const Image& img, const Tint& tint)
         const Uint8 a = to8(color.a);
         if (angle == 0.0 && (a == 255 || !software_)) {
             // An opaque panel needs no blending (in software a plain fill is many times faster).
-            SDL_SetRenderDrawColor(renderer_, to8(color.r), to8(color.g), to8(color.b), a);
-            if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_RenderFillRectF(renderer_, &dst);
-            if (a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            Command fill;
+            fill.op = Command::Op::Fill;
+            fill.dst = dst;
+            fill.r = to8(color.r);
+            fill.g = to8(color.g);
+            fill.b = to8(color.b);
+            fill.a = a;
+            fill.blend = a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+            emit(fill);
         } else {
             // In software a see-through fill blends pixel by pixel without the blitter's fast
             // path: a ready-made panel of its size and colour is cheaper.

@@ -12,12 +12,16 @@
 //      toggle or slider that is not interactable is greyed with everything under it, and the
 //      button held down by the finger is darkened.
 // Sprite paths without a file are drawn as generated pictures (Placeholder.h).
+// A frame is first recorded as a list of drawing commands, one step per item of that order, then
+// drawn; in software the start of the order that has not changed comes from a kept layer
+// (Drawing, below; docs/ENGINE.md "The kept layer").
 #include <SDL.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -104,7 +108,8 @@ struct DrawStats {
     int images = 0;
     int texts = 0;
     int canvases = 0;
-    int kept = 0;       // draw items that came from the kept layer
+    int steps = 0;      // the frame's steps: the background's clear, each item of the draw order, the blur
+    int kept = 0;       // steps that came from the kept layer
     int stretched = 0;  // large pictures drawn stretched, their size not held long enough for a copy
 };
 
@@ -131,11 +136,16 @@ public:
     // every frame as it always did, to compare):
     //   - steadyCopies: large ready-scaled copies only of pictures whose size holds from one
     //     frame to the next (a zooming backdrop is stretched, not copied anew every frame);
-    //   - clipStretched: a stretched copy reaching past the target is cut to what is on it.
+    //   - clipStretched: a stretched copy reaching past the target is cut to what is on it;
+    //   - keptLayer: the start of the draw order that has not changed is drawn once into a kept
+    //     layer and copied from it (software only, and only when drawing that start costs at
+    //     least `keptLayerWorth` plain copies of the whole screen; the layer's copy costs one).
     struct Drawing {
         bool steadyCopies = true;
         bool clipStretched = true;
-        static Drawing plain() { return {false, false}; }
+        bool keptLayer = true;
+        double keptLayerWorth = 2.0;
+        static Drawing plain() { return {false, false, false}; }
     };
     void setDrawing(const Drawing& d);
     const Drawing& drawing() const { return drawing_; }
@@ -162,6 +172,40 @@ private:
     void drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
                    SDL_RendererFlip flip, Color color);
     bool visiblePart(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect& dst, SDL_Rect& part) const;
+    // A frame is recorded first, one step per item of the draw order (the background's clear
+    // first, the world's blur as a step of its own), then drawn: steps that match the kept
+    // layer's come from it.
+    struct Command {
+        enum class Op : uint8_t { Clear, Copy, CopyEx, Fill, Blur };
+        Op op = Op::Copy;
+        SDL_Texture* texture = nullptr;
+        bool whole = true;  // the whole texture (else `src`)
+        bool pivoted = false;
+        bool clipped = false;
+        SDL_Rect src{0, 0, 0, 0};
+        SDL_FRect dst{0, 0, 0, 0};
+        double angle = 0;
+        SDL_FPoint center{0, 0};
+        int flip = SDL_FLIP_NONE;
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_Rect clip{0, 0, 0, 0};
+        uint64_t hash() const;
+    };
+    struct Step {
+        size_t begin, end;  // its commands
+        uint64_t hash;
+        double cost;  // a rough software cost, in pixels of a plain copy
+    };
+    void beginStep();
+    void endStep();
+    void emit(Command c);
+    void run(const Command& c);
+    void replay(size_t fromStep, size_t toStep);
+    void present();
+    void growLayer(size_t steps);
+    void dropLayer();
+    void textureGone(SDL_Texture* t);
     void pushClip(const SDL_Rect& r);
     void popClip();
 
@@ -178,6 +222,16 @@ private:
     ObjectRef pressed_;
     DrawStats stats_;
     std::vector<SDL_Rect> clips_;
+    std::vector<Command> commands_;
+    std::vector<Step> steps_;
+    std::vector<uint64_t> lastHashes_;  // the steps of the frame before
+    bool clipKnown_ = false, clipOn_ = false;
+    SDL_Rect clipNow_{0, 0, 0, 0};
+    SDL_Texture* layer_ = nullptr;
+    int layerW_ = 0, layerH_ = 0;
+    size_t layerSteps_ = 0;  // the steps the layer holds (0: nothing valid)
+    std::vector<uint64_t> layerHashes_;
+    std::unordered_set<SDL_Texture*> layerTextures_;  // what it was drawn with
 };
 
 }  // namespace eng::sdl
