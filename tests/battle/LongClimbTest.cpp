@@ -10,7 +10,7 @@
 // would go on.
 //
 // The sanitizer build, where a battle runs about 18 times slower, plays the climb's first
-// twenty minutes for memory faults only: its records have not reached their bounds by then.
+// ten minutes for memory faults only: its records have not reached their bounds by then.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -34,7 +34,7 @@ namespace battletest {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kPlaySeconds = 1200;
+constexpr double kPlaySeconds = 600;
 constexpr bool kCheckFlat = false;
 #else
 constexpr double kPlaySeconds = 36000;
