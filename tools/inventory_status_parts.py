@@ -150,7 +150,8 @@ def item_window(name, x, comparison):
         image("Img_ItemBox", -220, 265, 130, 130, "0.7 0.7 0.7 1", sprite="Sprite/UI/Item_Frame"),
         image("Img_Item", -220, 265, 110, 110, "1 1 1 1", extra=' preserveAspect="true"'),
         text("Txt_UpgradeLevel", -185, 310, 60, 32, 24, active=False),
-        text("Txt_ItemName", 75, 305, 430, 48, 30, align="Left"),
+        # Two lines for a long name ("... Upgrade Stone"), clear of the close button and the type.
+        text("Txt_ItemName", 55, 310, 390, 60, 24, align="Left"),
         text("Txt_ItemType_1", 75, 258, 430, 36, 24, "#C9C2E0", align="Left"),
         text("Txt_DamageType", -110, 175, 360, 40, 26, active=False, align="Left"),
         text("Txt_Damage", 175, 175, 210, 40, 26, GOLD, align="Left"),
@@ -176,7 +177,7 @@ def item_window(name, x, comparison):
         close_button(285, 345, f"ButtonClick_CloseItemInfoWindow{suffix}"),
     ]
     if comparison:
-        kids.append(text("Txt_Worn", -20, 355, 360, 34, 22, GOLD, word="ITEM_WORN", align="Left"))
+        kids.append(text("Txt_Worn", -20, 362, 360, 34, 22, GOLD, word="ITEM_WORN", align="Left"))
     else:
         kids.append(button("Button_Equip", 225, -320, 140, 60, "QuickEquip", word="ITEM_EQUIP",
                            colour=BUTTON_HOT, active=False, arg="Y"))

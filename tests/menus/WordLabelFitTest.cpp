@@ -5,6 +5,8 @@
 // length in English, a long Japanese sentence) show here before anyone has to find the screen.
 #include <SDL_ttf.h>
 
+#include <pugixml.hpp>
+
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -46,6 +48,37 @@ protected:
         const eng::Rect b = eng::Layout::screenRect(p);
         return r.width >= 0.8f * b.width && r.height >= 0.5f * b.height;
     }
+    // Whether `shown` fits the text box `o` as the window draws it there (same pixel size, wrap
+    // width and inset); `why` tells the block's size against the box's. False with an empty `why`
+    // when nothing is drawn (no font, a box of no size).
+    static bool fits(eng::sdl::TextRenderer& fonts, eng::GameObject* o, const std::string& shown, std::string& why) {
+        auto* text = o->GetComponent<eng::Text>();
+        if (!text) return false;
+        const eng::Rect r = eng::Layout::screenRect(o);
+        eng::RectMap toCanvas;
+        eng::Rect local;
+        float scale = 1.0f;
+        if (eng::Layout::localToCanvas(o, toCanvas, local) && local.height > 0.0f && r.height > 0.0f)
+            scale = r.height / local.height;
+        const int px = static_cast<int>(std::lround(text->fontSize * scale));
+        if (px < 2 || r.width < 1.0f) return false;
+        const int wrap = text->wrap ? static_cast<int>(std::ceil(r.width)) : 0;
+        SDL_Surface* block = fonts.renderBlock(eng::parseColorMarkup(shown, text->color), px, wrap,
+                                               text->leftAligned() ? eng::sdl::Align::Left : eng::sdl::Align::Center);
+        if (!block) return false;
+        // A left-aligned line starts a little inside its box; a text that wraps is set to the box's
+        // whole width and may run into that inset.
+        const float inset = text->leftAligned() && !text->wrap ? std::min(r.width * 0.05f, px * 0.5f) : 0.0f;
+        // A button's word keeps a little clear of the button's edges.
+        const float margin = labelsAButton(o, r) ? r.width * 0.04f : 0.0f;
+        const bool ok = block->w <= r.width - inset - 2 * margin + 1.0f && block->h <= r.height + 1.0f;
+        std::ostringstream line;
+        line << "\"" << shown << "\" is " << block->w << "x" << block->h << " in a box of " << std::lround(r.width)
+             << "x" << std::lround(r.height);
+        why = line.str();
+        SDL_FreeSurface(block);
+        return ok;
+    }
     // The labels of the loaded scene whose word does not fit, one line each.
     std::vector<std::string> misfits(eng::sdl::TextRenderer& fonts, const std::string& lang, int& measured) {
         auto* words = script<Lang_Manager_Cntr>("Lang_Manager");
@@ -56,38 +89,14 @@ protected:
             stack.pop_back();
             for (eng::GameObject* c : o->children()) stack.push_back(c);
             auto* label = o->GetComponent<Word_Label_Cntr>();
-            auto* text = o->GetComponent<eng::Text>();
-            if (!label || !text || !words) continue;
+            if (!label || !o->GetComponent<eng::Text>() || !words) continue;
             const std::string word = words->GetText(label->Word);
             if (word.empty()) continue;
-            // The same pixel size and wrap width the window draws the label with.
-            const eng::Rect r = eng::Layout::screenRect(o);
-            eng::RectMap toCanvas;
-            eng::Rect local;
-            float scale = 1.0f;
-            if (eng::Layout::localToCanvas(o, toCanvas, local) && local.height > 0.0f && r.height > 0.0f)
-                scale = r.height / local.height;
-            const int px = static_cast<int>(std::lround(text->fontSize * scale));
-            if (px < 2 || r.width < 1.0f) continue;
-            const int wrap = text->wrap ? static_cast<int>(std::ceil(r.width)) : 0;
-            SDL_Surface* block =
-                fonts.renderBlock(eng::parseColorMarkup(word, text->color), px, wrap,
-                                  text->leftAligned() ? eng::sdl::Align::Left : eng::sdl::Align::Center);
-            if (!block) continue;
+            std::string why;
+            const bool ok = fits(fonts, o, word, why);
+            if (why.empty()) continue;
             ++measured;
-            // A left-aligned label starts a little inside its box.
-            const float inset = text->leftAligned() ? std::min(r.width * 0.05f, px * 0.5f) : 0.0f;
-            // A button's word keeps a little clear of the button's edges.
-            const float margin = labelsAButton(o, r) ? r.width * 0.04f : 0.0f;
-            const bool tooWide = block->w > r.width - inset - 2 * margin + 1.0f;
-            const bool tooTall = block->h > r.height + 1.0f;
-            if (tooWide || tooTall) {
-                std::ostringstream line;
-                line << lang << " " << o->path() << " (" << label->Word << "): \"" << word << "\" is " << block->w
-                     << "x" << block->h << " in a box of " << std::lround(r.width) << "x" << std::lround(r.height);
-                out.push_back(line.str());
-            }
-            SDL_FreeSurface(block);
+            if (!ok) out.push_back(lang + " " + o->path() + " (" + label->Word + "): " + why);
         }
         return out;
     }
@@ -124,6 +133,48 @@ TEST_F(WordLabelFitTest, EveryLabelFitsItsBoxInEveryLanguage) {
     std::ostringstream all;
     for (const std::string& f : found) all << "\n  " << f;
     EXPECT_TRUE(found.empty()) << found.size() << " labels do not fit:" << all.str();
+}
+
+// Every item of the five catalogues fits the popup as the window draws it: its name on the name
+// line, its description in the description box, and its name on a row of the set window.
+TEST_F(WordLabelFitTest, EveryItemNameAndDescriptionFitsThePopupInEveryLanguage) {
+    struct Box {
+        const char* path;
+        const char* field;
+    };
+    const Box boxes[] = {{"CanvasItemInfo/ItemInfoWindow/Txt_ItemName", "Name"},
+                         {"CanvasItemInfo/ItemInfoWindow/Txt_Desc", "Desc"},
+                         {"CanvasItemInfo/SetInfoWindow/SetInfo/Txt_Set_1", "Name"}};
+    std::vector<std::string> found;
+    int measured = 0;
+    for (const char* lang : {"KO", "EN", "JP", "CH1", "CH2"}) {
+        fresh();
+        eng::sdl::TextRenderer fonts;
+        ASSERT_TRUE(fonts.ready()) << "no fonts installed";
+        fonts.setChineseFace(std::string(lang) == "CH2" ? eng::sdl::Face::ChineseTraditional
+                                                        : eng::sdl::Face::ChineseSimplified);
+        ASSERT_TRUE(engine().LoadSceneNow("Main"));
+        engine().step();
+        pugi::xml_document doc;
+        const std::string file = std::string(PRINCESS_SOURCE_DIR) + "/assets/XML/Item_" + lang + ".xml";
+        ASSERT_TRUE(doc.load_file(file.c_str())) << file;
+        for (const Box& box : boxes) {
+            eng::GameObject* o = path(box.path);
+            ASSERT_TRUE(o) << box.path;
+            for (const pugi::xml_node& item : doc.first_child().children("Item")) {
+                const std::string value = item.attribute(box.field).as_string();
+                if (value.empty()) continue;
+                ++measured;
+                if (std::string why; !fits(fonts, o, value, why))
+                    found.push_back(std::string(lang) + " " + item.attribute("Code").as_string() + " in " + box.path +
+                                    ": " + why);
+            }
+        }
+    }
+    EXPECT_GT(measured, 5 * 600);
+    std::ostringstream all;
+    for (size_t i = 0; i < found.size() && i < 40; ++i) all << "\n  " << found[i];
+    EXPECT_TRUE(found.empty()) << found.size() << " texts do not fit:" << all.str();
 }
 
 }  // namespace
