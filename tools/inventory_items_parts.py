@@ -84,7 +84,8 @@ def skill_row_parts():
          + label("Txt", 70, 0, 40, 30, 22, color=GOLD) + '</Object>'),
         label("Txt_SkillName", -40, 46, 420, 44, 32, color="#FFFFFF", align="Left"),
         label("Txt_SkillLevel", 250, 46, 150, 44, 28, color=GOLD),
-        label("Txt_SkillDesc", 10, -26, 520, 96, 22, color="#E0DAF0", align="TopLeft"),
+        # Three lines at the highest level's numbers in every language, to the row's foot.
+        label("Txt_SkillDesc", 10, -30, 520, 104, 22, color="#E0DAF0", align="TopLeft"),
     ]
 
 

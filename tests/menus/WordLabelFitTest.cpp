@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include "MenusFixture.h"
+#include "core/Common.h"
+#include "core/Data_Manager_Cntr.h"
+#include "core/Keys.h"
 #include "core/Lang_Manager_Cntr.h"
 #include "core/Localization.h"
 #include "menus/Word_Label_Cntr.h"
@@ -71,7 +75,11 @@ protected:
         const float inset = text->leftAligned() && !text->wrap ? std::min(r.width * 0.05f, px * 0.5f) : 0.0f;
         // A button's word keeps a little clear of the button's edges.
         const float margin = labelsAButton(o, r) ? r.width * 0.04f : 0.0f;
-        const bool ok = block->w <= r.width - inset - 2 * margin + 1.0f && block->h <= r.height + 1.0f;
+        // One line may stand a little taller than a tight box: its line height has room above and
+        // below the letters.
+        const bool oneLine = block->h < px * 1.8f;
+        const float tallest = oneLine ? std::max(r.height + 1.0f, r.height * 1.15f) : r.height + 1.0f;
+        const bool ok = block->w <= r.width - inset - 2 * margin + 1.0f && block->h <= tallest;
         std::ostringstream line;
         line << "\"" << shown << "\" is " << block->w << "x" << block->h << " in a box of " << std::lround(r.width)
              << "x" << std::lround(r.height);
@@ -172,6 +180,70 @@ TEST_F(WordLabelFitTest, EveryItemNameAndDescriptionFitsThePopupInEveryLanguage)
         }
     }
     EXPECT_GT(measured, 5 * 600);
+    std::ostringstream all;
+    for (size_t i = 0; i < found.size() && i < 40; ++i) all << "\n  " << found[i];
+    EXPECT_TRUE(found.empty()) << found.size() << " texts do not fit:" << all.str();
+}
+
+// The texts code puts into fixed boxes, in every language: each princess's five skill names and
+// descriptions (with the numbers of the highest level) in the skill window, the shop's product
+// descriptions in the information window and the loading screen's tips.
+TEST_F(WordLabelFitTest, SkillShopAndLoadingTextsFitTheirBoxesInEveryLanguage) {
+    pugi::xml_document words;
+    const std::string list = std::string(PRINCESS_SOURCE_DIR) + "/assets/XML/Lang.xml";
+    ASSERT_TRUE(words.load_file(list.c_str())) << list;
+    auto idsStarting = [&](const std::string& prefix) {
+        std::vector<std::string> ids;
+        for (const pugi::xml_node& w : words.first_child().children("Word"))
+            if (std::string id = w.attribute("ID").as_string(); id.rfind(prefix, 0) == 0) ids.push_back(id);
+        return ids;
+    };
+    const std::vector<std::string> products = idsStarting("PRODUCT_DESC_"), tips = idsStarting("LOADING_TIP_");
+    ASSERT_FALSE(products.empty());
+    ASSERT_EQ(tips.size(), 28u);
+    std::vector<std::string> found;
+    int measured = 0;
+    auto measure = [&](eng::sdl::TextRenderer& fonts, const std::string& lang, const std::string& box,
+                       const std::string& what, const std::string& shown) {
+        eng::GameObject* o = path(box);
+        ASSERT_TRUE(o) << box;
+        if (shown.empty()) return;
+        ++measured;
+        if (std::string why; !fits(fonts, o, shown, why))
+            found.push_back(lang + " " + what + " in " + box + ": " + why);
+    };
+    for (const char* lang : {"KO", "EN", "JP", "CH1", "CH2"}) {
+        for (const char* scene : {"Main", "Loading"}) {
+            fresh();
+            eng::sdl::TextRenderer fonts;
+            ASSERT_TRUE(fonts.ready()) << "no fonts installed";
+            fonts.setChineseFace(std::string(lang) == "CH2" ? eng::sdl::Face::ChineseTraditional
+                                                            : eng::sdl::Face::ChineseSimplified);
+            prefs().SetString(Keys::Lang, lang);
+            if (std::string(scene) == "Loading") {
+                firstRun();
+                ASSERT_TRUE(engine().LoadSceneNow("Loading"));
+                auto* lc = script<Lang_Manager_Cntr>("Lang_Manager");
+                for (const std::string& id : tips) measure(fonts, lang, "CanvasMain/Txt_Tip", id, lc->GetText(id));
+                continue;
+            }
+            ASSERT_TRUE(engine().LoadSceneNow("Main"));
+            engine().step();
+            auto* lc = script<Lang_Manager_Cntr>("Lang_Manager");
+            for (const char t : std::string("ABCDEFGHIJKL")) {
+                const std::string T(1, t);
+                for (int n = 0; n < 5; ++n) {
+                    const std::string what = T + " skill " + std::to_string(n);
+                    measure(fonts, lang, "CanvasInv/InvSkill/Skill_1/Txt_SkillName", what, Common::getSkillName(T, n));
+                    measure(fonts, lang, "CanvasInv/InvSkill/Skill_1/Txt_SkillDesc", what,
+                            Common::getSkillDesc(T, n, Data_Manager_Cntr::MaxSkillLevel - 1));
+                }
+            }
+            for (const std::string& id : products)
+                measure(fonts, lang, "CanvasItemInfo/ItemInfoWindow/Txt_Desc", id, lc->GetText(id));
+        }
+    }
+    EXPECT_GT(measured, 5 * (120 + 28));
     std::ostringstream all;
     for (size_t i = 0; i < found.size() && i < 40; ++i) all << "\n  " << found[i];
     EXPECT_TRUE(found.empty()) << found.size() << " texts do not fit:" << all.str();
