@@ -18,6 +18,7 @@
 #include "MenusFixture.h"
 #include "core/Common.h"
 #include "core/Data_Manager_Cntr.h"
+#include "core/Item_Manager_Cntr.h"
 #include "core/Keys.h"
 #include "core/Lang_Manager_Cntr.h"
 #include "core/Localization.h"
@@ -186,9 +187,10 @@ TEST_F(WordLabelFitTest, EveryItemNameAndDescriptionFitsThePopupInEveryLanguage)
 }
 
 // The texts code puts into fixed boxes, in every language: each princess's five skill names and
-// descriptions (with the numbers of the highest level) in the skill window, the shop's product
-// descriptions in the information window and the loading screen's tips.
-TEST_F(WordLabelFitTest, SkillShopAndLoadingTextsFitTheirBoxesInEveryLanguage) {
+// descriptions (with the numbers of the highest level) in the skill window, every set's bonus
+// lines in the set window and the worn-set panel, the shop's product descriptions in the
+// information window and the loading screen's tips.
+TEST_F(WordLabelFitTest, SkillSetShopAndLoadingTextsFitTheirBoxesInEveryLanguage) {
     pugi::xml_document words;
     const std::string list = std::string(PRINCESS_SOURCE_DIR) + "/assets/XML/Lang.xml";
     ASSERT_TRUE(words.load_file(list.c_str())) << list;
@@ -239,11 +241,21 @@ TEST_F(WordLabelFitTest, SkillShopAndLoadingTextsFitTheirBoxesInEveryLanguage) {
                             Common::getSkillDesc(T, n, Data_Manager_Cntr::MaxSkillLevel - 1));
                 }
             }
+            auto* items = script<Item_Manager_Cntr>("Item_Manager");
+            for (int set = 1; set <= Data_Manager_Cntr::SetCount; ++set)
+                for (int pieces = 2; pieces <= 5; ++pieces) {
+                    const std::string NN = Common::ChangeToStringNumber(set, 2);
+                    const std::string what = "set " + NN + " at " + std::to_string(pieces);
+                    const std::string bonus = items->GetSetApplyText(NN, pieces);
+                    measure(fonts, lang, "CanvasItemInfo/SetInfoWindow/SetEffectInfo/Txt_SetEffect_Value_1", what,
+                            bonus);
+                    measure(fonts, lang, "CanvasInv/InvSetInfo/Txt_SetInfo_Value_1", what, bonus);
+                }
             for (const std::string& id : products)
                 measure(fonts, lang, "CanvasItemInfo/ItemInfoWindow/Txt_Desc", id, lc->GetText(id));
         }
     }
-    EXPECT_GT(measured, 5 * (120 + 28));
+    EXPECT_GT(measured, 5 * (120 + 300 + 28));
     std::ostringstream all;
     for (size_t i = 0; i < found.size() && i < 40; ++i) all << "\n  " << found[i];
     EXPECT_TRUE(found.empty()) << found.size() << " texts do not fit:" << all.str();
