@@ -26,6 +26,8 @@
 #include "platform/SystemInfo.h"
 #include "platform/Ui.h"
 #include "platform/sdl/TextRenderer.h"
+#include "services/ServiceTables.h"
+#include "services/ServiceWindow_Cntr.h"
 #include "support/HiddenWindow.h"
 
 namespace menustest {
@@ -188,9 +190,10 @@ TEST_F(WordLabelFitTest, EveryItemNameAndDescriptionFitsThePopupInEveryLanguage)
 
 // The texts code puts into fixed boxes, in every language: each princess's five skill names and
 // descriptions (with the numbers of the highest level) in the skill window, every set's bonus
-// lines in the set window and the worn-set panel, the shop's product descriptions in the
-// information window and the loading screen's tips.
-TEST_F(WordLabelFitTest, SkillSetShopAndLoadingTextsFitTheirBoxesInEveryLanguage) {
+// lines in the set window and the worn-set panel, the achievements and leaderboards of the game
+// service, the shop's product descriptions in the information window and the loading screen's
+// tips.
+TEST_F(WordLabelFitTest, SkillSetServiceShopAndLoadingTextsFitTheirBoxesInEveryLanguage) {
     pugi::xml_document words;
     const std::string list = std::string(PRINCESS_SOURCE_DIR) + "/assets/XML/Lang.xml";
     ASSERT_TRUE(words.load_file(list.c_str())) << list;
@@ -251,11 +254,18 @@ TEST_F(WordLabelFitTest, SkillSetShopAndLoadingTextsFitTheirBoxesInEveryLanguage
                             bonus);
                     measure(fonts, lang, "CanvasInv/InvSetInfo/Txt_SetInfo_Value_1", what, bonus);
                 }
+            auto* service = script<ServiceWindow_Cntr>("Service_Windows");
+            for (const services::Achievement& a : services::achievements())
+                measure(fonts, lang, "CanvasServices/Service_Windows/AchievementWindow/Window/Row_1/Txt_Name", a.name,
+                        service->AchievementTitle(a.name));
+            for (const services::Leaderboard& b : services::leaderboards())
+                measure(fonts, lang, "CanvasServices/Service_Windows/LeaderBoardWindow/Window/Row_1/Txt_Name", b.word,
+                        lc->GetText(b.word));
             for (const std::string& id : products)
                 measure(fonts, lang, "CanvasItemInfo/ItemInfoWindow/Txt_Desc", id, lc->GetText(id));
         }
     }
-    EXPECT_GT(measured, 5 * (120 + 300 + 28));
+    EXPECT_GT(measured, 5 * (120 + 300 + 190 + 28));
     std::ostringstream all;
     for (size_t i = 0; i < found.size() && i < 40; ++i) all << "\n  " << found[i];
     EXPECT_TRUE(found.empty()) << found.size() << " texts do not fit:" << all.str();
