@@ -1050,8 +1050,10 @@ struct SettingsStore::LogCopier {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyWaitMs);
-            const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(kLogKeepBytes);
-            sqlite3_exec(db, limit.c_str(), nullptr, nullptr, nullptr);
+            // Its restart of the log leaves the log file its length: the frames' commits then
+            // write over blocks the file already has instead of growing it, which on a busy disk
+            // can wait behind this thread's syncs. The next copy between frames cuts it back.
+            sqlite3_exec(db, "PRAGMA journal_size_limit=-1", nullptr, nullptr, nullptr);
             sqlite3_wal_hook(db, &LogCopier::afterLogWrite, this);
             // A connection knows the log only once it has read the file.
             sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -1128,7 +1130,7 @@ void SettingsStore::takeNoteOfBackgroundCopy(bool wait) {
     ++checkpoints_;
     // The log holds only the copier's restart now.
     logPages_ = pagesAfterCopy_ = copier_->pagesAfterRestart;
-    logLeftLong_ = false;
+    logLeftLong_ = true;  // the copier does not cut the log file
     copyBackAt_ = kLogPagesLimit;
 }
 

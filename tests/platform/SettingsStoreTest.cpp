@@ -942,7 +942,8 @@ TEST(SettingsStoreFrames, AFrameIsOneWriteToTheLogAndReadableAtOnce) {
 
 // A scene that never ends still has its log copied back once it is very long, by the store's own
 // thread while the frames go on: no frame's commit copies or syncs, the file alone holds the frames
-// up to the copy, and the log starts over, so it stays bounded however long the scene runs.
+// up to the copy, and the log starts over, so it stays bounded however long the scene runs; its file
+// is cut back only at the next copy between scenes.
 TEST(SettingsStoreFrames, AVeryLongSceneHasItsLogCopiedBackBesideTheFrames) {
     TempDir dir;
     const std::string path = dir.file("settings.db");
@@ -951,14 +952,22 @@ TEST(SettingsStoreFrames, AVeryLongSceneHasItsLogCopiedBackBesideTheFrames) {
     const uint64_t before = st->checkpointCount();
     // Frames a little apart, as they are: the copy (with its disk syncs) takes a while meanwhile.
     int f = 0, mostPages = 0;
+    // The thread leaves the log file its length (the frames write over it, not past its end).
+    uintmax_t logBytes = 0;
+    bool logCut = false;
+    std::error_code ec;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (; st->checkpointCount() < before + 2 && std::chrono::steady_clock::now() < until; ++f) {
         st->SetInt("Frame", f);
         ASSERT_TRUE(st->Commit());
         mostPages = std::max(mostPages, st->logPages());
+        const uintmax_t bytes = fs::file_size(path + "-wal", ec);
+        logCut = logCut || bytes < logBytes;
+        logBytes = bytes;
         std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     EXPECT_EQ(st->checkpointCount(), before + 2) << "two copies within the scene";
+    EXPECT_FALSE(logCut) << "the copies within the scene leave the log file its length";
     EXPECT_GE(f, SettingsStore::kLogPagesLimit);
     EXPECT_LE(mostPages, 4 * SettingsStore::kLogPagesLimit) << "the log stays bounded";
     fs::copy_file(path, dir.file("copy.db"));
