@@ -6,6 +6,7 @@
 #include "core/Data_Manager_Cntr.h"
 #include "core/Item_Manager_Cntr.h"
 #include "core/Keys.h"
+#include "core/Lang_Manager_Cntr.h"
 #include "menus/Option_Manager_Cntr.h"
 #include "menus/Sound_Manager_Cntr.h"
 #include "menus/System_Manager_Cntr.h"
@@ -84,10 +85,13 @@ void Option_Manager_Cntr::CloseBugFix() {
     if (eng::GameObject* w = bugFixWindow()) w->SetActive(false);
 }
 
+// A refused code is said in the player's language; the window stays open for another try.
 void Option_Manager_Cntr::wrongCode() {
     eng::GameObject* sm = eng::Find("System_Manager");
+    eng::GameObject* lang = eng::Find("Lang_Manager");
+    auto* lc = lang ? lang->GetComponent<Lang_Manager_Cntr>() : nullptr;
     if (auto* smc = sm ? sm->GetComponent<System_Manager_Cntr>() : nullptr)
-        smc->BattleMessage("Qyukawfp Bkphkhva", 2, "White");
+        smc->BattleMessage(lc ? lc->GetText("REPAIR_CODE_WRONG") : "", 2, "White");
 }
 
 void Option_Manager_Cntr::BugFix_Step_2() {

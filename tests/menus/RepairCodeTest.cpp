@@ -6,6 +6,7 @@
 
 #include "MenusFixture.h"
 #include "core/Keys.h"
+#include "core/Localization.h"
 #include "menus/Option_Manager_Cntr.h"
 #include "platform/SettingsStore.h"
 #include "platform/HeadlessDriver.h"
@@ -59,6 +60,8 @@ protected:
     }
     Option_Manager_Cntr& options() { return *script<Option_Manager_Cntr>("Option_Manager"); }
     std::string lastMessage() { return system().Received.empty() ? "" : system().Received.back(); }
+    // What a refused code says, in plain words of the player's language (English here).
+    const std::string kWrongCode = "That code is not valid. Please check it and try again.";
 };
 
 TEST_F(RepairCodeTest, ClearingOnePrincessesGearDeletesHerTenSlotsAndNothingElse) {
@@ -116,7 +119,7 @@ TEST_F(RepairCodeTest, SkillBookGiftsAddToTheEightClassesOnceEach) {
     // Used once: the same code again is refused like a wrong one.
     const Snapshot after = snapshot();
     enter("replenishmanuals100z648");
-    EXPECT_EQ(lastMessage(), "BattleMessage Qyukawfp Bkphkhva");
+    EXPECT_EQ(lastMessage(), "BattleMessage " + kWrongCode);
     EXPECT_EQ(changed(after, snapshot()), std::vector<std::string>{});
     EXPECT_FALSE(engine().sceneLoadPending());
 }
@@ -128,7 +131,7 @@ TEST_F(RepairCodeTest, TheMiddleGiftStaysInTheWindowWithoutAMessage) {
     EXPECT_TRUE(shown("CanvasSystem/Confirm_BugFix"));
     EXPECT_TRUE(system().Received.empty());
     options().BugFix_Step_2();
-    EXPECT_EQ(lastMessage(), "BattleMessage Qyukawfp Bkphkhva");
+    EXPECT_EQ(lastMessage(), "BattleMessage " + kWrongCode);
     EXPECT_EQ(prefs().GetInt(Keys::SkillBook_Count("Staff")), 205);
 }
 
@@ -140,10 +143,19 @@ TEST_F(RepairCodeTest, NearMissesChangeNothing) {
         const Snapshot before = snapshot();
         enter(typed);
         EXPECT_EQ(changed(before, snapshot()), std::vector<std::string>{});
-        EXPECT_EQ(lastMessage(), "BattleMessage Qyukawfp Bkphkhva");
+        EXPECT_EQ(lastMessage(), "BattleMessage " + kWrongCode);
         EXPECT_FALSE(engine().sceneLoadPending());
         EXPECT_TRUE(shown("CanvasSystem/Confirm_BugFix"));
     }
+}
+
+// The refusal is a sentence of the player's language, like every other message.
+TEST_F(RepairCodeTest, ARefusalIsSaidInThePlayersLanguage) {
+    prefs().SetString(Keys::Lang, "JP");
+    Localization::SetCurrentCode("");
+    loadMain();
+    enter("wipeslat");
+    EXPECT_EQ(lastMessage(), "BattleMessage このコードは使えません。もう一度確かめてください。");
 }
 
 TEST_F(RepairCodeTest, RebuildRegrantsByChapterAndDayIntoTheBenchAndEmptiesTheTeams) {
