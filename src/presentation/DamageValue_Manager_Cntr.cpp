@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Lang_Manager_Cntr.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 #include "platform/Tween.h"
 #include "platform/TweenShortcuts.h"
 #include "platform/Widgets.h"
@@ -114,6 +116,30 @@ eng::Color DamageValue_Manager_Cntr::hitColour(std::string_view type, const eng:
     return critical ? kCritical : kDealt;
 }
 
+std::string DamageValue_Manager_Cntr::shownText(const std::string& sent) {
+    // Fighters send these words as they are; the player reads them in her own language.
+    static const std::vector<std::pair<std::string, std::string>> kWords{
+        {"Avoid", "NUMBER_WORD_AVOID"},   {"Invincible", "NUMBER_WORD_INVINCIBLE"}, {"Resist", "NUMBER_WORD_RESIST"},
+        {"Stun", "NUMBER_WORD_STUN"},     {"Death", "NUMBER_WORD_DEATH"},           {"Angry", "NUMBER_WORD_ANGRY"},
+        {"LV Up", "NUMBER_WORD_LEVEL_UP"}};
+    eng::GameObject* lang = eng::Find("Lang_Manager");
+    auto* lc = lang ? lang->GetComponent<Lang_Manager_Cntr>() : nullptr;
+    if (!lc) return sent;
+    for (const auto& [text, id] : kWords)
+        if (sent == text) {
+            const std::string w = lc->GetText(id);
+            return w.empty() ? sent : w;
+        }
+    // An EXP gain: "<n> Exp" or "+ <n> Exp".
+    static const std::string kExp = " Exp";
+    if (sent.size() > kExp.size() && sent.compare(sent.size() - kExp.size(), kExp.size(), kExp) == 0) {
+        const std::string w = lc->GetText("NUMBER_WORD_EXP");
+        if (w.find("{0}") != std::string::npos)
+            return eng::replaceAll(w, "{0}", sent.substr(0, sent.size() - kExp.size()));
+    }
+    return sent;
+}
+
 void DamageValue_Manager_Cntr::Awake() { canvas(); }
 
 eng::GameObject* DamageValue_Manager_Cntr::canvas() {
@@ -162,7 +188,7 @@ eng::Routine DamageValue_Manager_Cntr::IE_CallDamageValue(eng::Value arrCallDama
     number->SetParent(parent, true);
     number->setLocalScale({req.scale, req.scale, 0});
     if (auto* text = number->GetComponent<eng::Text>()) {
-        text->text = req.text.empty() ? formatValue(req.value) : req.text;
+        text->text = req.text.empty() ? formatValue(req.value) : shownText(req.text);
         if (std::string_view(k->templ) == "Normal") text->color = hitColour(Type, req.position, req.scale);
     }
     number->setPosition(req.position);

@@ -44,6 +44,9 @@ public:
     // The value as shown: rounded up to a whole number, written plainly; out-of-range values are
     // clamped to 64 bits and NaN shows 0.
     static std::string formatValue(double value);
+    // A text sent in place of a value ("Avoid", "Stun", "LV Up", "12 Exp"...) as the player reads
+    // it: in her language when the word list has it, else as sent.
+    static std::string shownText(const std::string& sent);
     // The colour of a hit's number ("Normal" and "Bleeding" kinds, which share a template): damage
     // taken (over a princess's damage point or on her panel), dealt, either as a critical hit
     // (sent at scale 6 or more), or bleeding.

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "battle/BattleTestFixture.h"
+#include "core/Keys.h"
 #include "presentation/DamageValue_Manager_Cntr.h"
 
 namespace battletest {
@@ -150,6 +151,27 @@ TEST_F(DamageNumberTest, TextsAndParents) {
     EXPECT_EQ(support->parent(), pad);
     // A whole number where the value belongs is shown, not dropped.
     EXPECT_EQ(text(call({Value("Heal"), Value(250), Value(here), Value(3)})), "250");
+}
+
+// The words a fighter sends in place of a value are shown in the player's language; numbers and
+// texts the word list has no word for are shown as sent.
+TEST_F(DamageNumberTest, WordsAreShownInThePlayersLanguage) {
+    struct Case {
+        const char* lang;
+        const char* sent;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"EN", "Avoid", "Avoid"}, {"EN", "12 Exp", "12 Exp"},      {"JP", "Avoid", "回避"},
+        {"JP", "Stun", "気絶"},   {"JP", "LV Up", "レベルアップ"}, {"JP", "+ 12 Exp", "+ 12 経験値"},
+        {"KO", "Resist", "저항"}, {"CH2", "Invincible", "無敵"},   {"CH1", "Death", "即死"},
+        {"JP", "Exp", "Exp"},     {"JP", "Avoided", "Avoided"},    {"JP", "250", "250"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + c.sent);
+        prefs().SetString(Keys::Lang, c.lang);
+        EXPECT_EQ(text(call({Value("Avoid"), Value(0.0f), Value(here), Value(3), Value(), Value(c.sent)})), c.shown);
+    }
 }
 
 // Unknown kinds, wrong case and elements of the wrong kind show nothing and touch no pool.
