@@ -416,6 +416,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
     pendingScene_.clear();
     teardownScene();
     sceneName_ = name;
+    ++scenesLoaded_;
     bool ok;
     {
         BuildScope scope(*this);

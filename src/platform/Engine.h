@@ -96,6 +96,8 @@ public:
     // code must not be freed under it.
     bool LoadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
+    // Scenes loaded so far (the same scene loaded again counts again).
+    uint64_t scenesLoaded() const { return scenesLoaded_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
     // Called when a scene is torn down (pools and caches of engine systems reset).
     void onSceneUnload(std::function<void()> fn) { unloadHooks_.push_back(std::move(fn)); }
@@ -309,6 +311,7 @@ private:
     int building_ = 0;
 
     std::string sceneName_;
+    uint64_t scenesLoaded_ = 0;
     std::string pendingScene_;
     std::vector<std::function<void()>> unloadHooks_;
     std::vector<std::function<size_t()>> unusedHooks_;

@@ -71,6 +71,7 @@ void TintCache::drop(Copy& c) {
 
 void TintCache::forget(SDL_Texture* source) {
     if (onGone_) onGone_(source);
+    wanted_.erase(source);
     auto it = copies_.find(source);
     if (it == copies_.end()) return;
     for (Copy& c : it->second) drop(c);
@@ -105,6 +106,17 @@ SDL_Texture* TintCache::get(SDL_Texture* source, const TintKey& tint) {
     if (SDL_QueryTexture(source, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
     const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     if (need > limits_.bytes) return nullptr;
+    if (need >= limits_.steadyFrom) {
+        // A colour seen for the first time is only noted; asked for again it holds, and is made.
+        auto& asked = wanted_[source];
+        auto seen = std::find_if(asked.begin(), asked.end(), [&](const auto& k) { return k.first == tint; });
+        if (seen == asked.end()) {
+            if (asked.size() >= 8) asked.erase(asked.begin());
+            asked.emplace_back(tint, frame_);
+            return nullptr;
+        }
+        asked.erase(seen);
+    }
     while (count_ + 1 > limits_.count || bytes_ + need > limits_.bytes)
         if (!evictOne()) return nullptr;
     size_t bytes = 0;
@@ -173,8 +185,24 @@ SDL_Texture* TintCache::make(SDL_Texture* source, const TintKey& tint, size_t& b
     return t;
 }
 
+void TintCache::dropUndrawn() {
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        std::erase_if(it->second, [&](Copy& c) {
+            if (c.lastUsed >= frame_) return false;
+            drop(c);
+            return true;
+        });
+        it = it->second.empty() ? copies_.erase(it) : std::next(it);
+    }
+}
+
 void TintCache::endFrame() {
     ++frame_;
+    // Colours asked for once are kept for the next frame only.
+    for (auto it = wanted_.begin(); it != wanted_.end();) {
+        std::erase_if(it->second, [&](const auto& w) { return w.second + 1 < frame_; });
+        it = it->second.empty() ? wanted_.erase(it) : std::next(it);
+    }
     for (auto it = copies_.begin(); it != copies_.end();) {
         auto& list = it->second;
         for (auto c = list.begin(); c != list.end();) {
@@ -217,6 +245,7 @@ void TextCache::destroy(Entry& e) {
     if (tints_) tints_->forget(e.texture);
     SDL_DestroyTexture(e.texture);
     e.texture = nullptr;
+    bytes_ -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
 }
 
 const TextCache::Entry& TextCache::get(const TextKey& key, bool withLayout) {
@@ -242,11 +271,25 @@ const TextCache::Entry& TextCache::get(const TextKey& key, bool withLayout) {
         e.width = s->w;
         e.height = s->h;
         SDL_FreeSurface(s);
-        if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        if (e.texture) {
+            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+            bytes_ += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+        }
     }
     e.layout = std::move(layout);
     ++made_;
     return entries_.emplace(std::move(k), e).first->second;
+}
+
+void TextCache::dropUndrawn() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.lastUsed < frame_) {
+            destroy(it->second);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TextCache::endFrame() {
@@ -259,13 +302,13 @@ void TextCache::endFrame() {
             ++it;
         }
     }
-    if (entries_.size() <= limits_.count) return;
-    // Over the limit: the longest unused go first.
+    if (entries_.size() <= limits_.count && bytes_ <= limits_.bytes) return;
+    // Over a limit: the longest unused go first.
     std::vector<std::pair<uint64_t, std::string>> byAge;
     byAge.reserve(entries_.size());
     for (const auto& [key, e] : entries_) byAge.emplace_back(e.lastUsed, key);
     std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; entries_.size() > limits_.count && i < byAge.size(); ++i) {
+    for (size_t i = 0; (entries_.size() > limits_.count || bytes_ > limits_.bytes) && i < byAge.size(); ++i) {
         auto it = entries_.find(byAge[i].second);
         destroy(it->second);
         entries_.erase(it);

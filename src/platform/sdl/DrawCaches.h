@@ -8,8 +8,9 @@
 //   - TextCache: rendered texts, by what decides their pixels (text, face, size, colour, wrap
 //     width, alignment), so texts that read the same share one texture and a changed text or
 //     colour is a different key, drawn right in the frame it changes.
-// Both are bounded (a count, and for tints a byte budget), drop what went unused for a while at
-// the end of a frame, and free everything they hold when destroyed (before the renderer).
+// Both are bounded (a count and a byte budget, the least recently drawn going first), drop what
+// went unused for a while at the end of a frame, and free everything they hold when destroyed
+// (before the renderer).
 #include <SDL.h>
 
 #include <cstddef>
@@ -62,17 +63,22 @@ class TintCache {
 public:
     struct Limits {
         size_t count = 384;
-        size_t bytes = size_t{96} << 20;
+        size_t bytes = size_t{12} << 20;
         uint64_t idleFrames = 30;  // a copy not drawn for this many frames goes
+        // A copy of a picture this large or larger is made only once its colour holds.
+        size_t steadyFrom = size_t{1} << 20;
     };
     explicit TintCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~TintCache();
     TintCache(const TintCache&) = delete;
     TintCache& operator=(const TintCache&) = delete;
 
-    // `source` with `tint` multiplied in, the same size and scale mode, blended; made on first use
-    // and kept while it is drawn. Null when the tint is plain, when the copy cannot be made, or
-    // when the cache is full of copies drawn in this frame (the caller draws with the colour).
+    // `source` with `tint` multiplied in, the same size and scale mode, blended; made on first
+    // use (a large picture: once it is drawn in that colour a second time, in the same or the
+    // next frame, so a fade over a backdrop, a new colour each frame, copies nothing) and kept
+    // while it is drawn. Null when the tint is plain, before a large picture's colour holds,
+    // when the copy cannot be made, or when the cache is full of copies drawn in this frame (the
+    // caller draws with the colour).
     SDL_Texture* get(SDL_Texture* source, const TintKey& tint);
     // Drops the copies of `source`: call before destroying it.
     void forget(SDL_Texture* source);
@@ -80,6 +86,8 @@ public:
     void endFrame();
     // Told of every texture about to go: a copy this cache drops, or a source being forgotten.
     void setOnGone(std::function<void(SDL_Texture*)> onGone) { onGone_ = std::move(onGone); }
+    // Drops every copy not drawn in the frame being drawn (call before endFrame).
+    void dropUndrawn();
 
     void setLimits(const Limits& limits) { limits_ = limits; }
     const Limits& limits() const { return limits_; }
@@ -102,6 +110,8 @@ private:
     Limits limits_;
     std::function<void(SDL_Texture*)> onGone_;
     std::unordered_map<SDL_Texture*, std::vector<Copy>> copies_;
+    // Colours asked for once, by source, with the frame they were asked in.
+    std::unordered_map<SDL_Texture*, std::vector<std::pair<TintKey, uint64_t>>> wanted_;
     size_t count_ = 0, bytes_ = 0;
     uint64_t frame_ = 0, made_ = 0;
 };
@@ -120,6 +130,7 @@ class TextCache {
 public:
     struct Limits {
         size_t count = 512;
+        size_t bytes = size_t{12} << 20;
         uint64_t idleFrames = 120;  // about 2 s at 60 frames a second
     };
     struct Entry {
@@ -140,12 +151,16 @@ public:
     // rendered on first use; `withLayout` keeps where its characters lie as well. Valid until
     // endFrame.
     const Entry& get(const TextKey& key, bool withLayout = false);
-    // Keeps at most the count limit and drops texts not drawn for a while (once a frame, after
-    // drawing; texts drawn in this frame beyond the limit go too and are made again when drawn).
+    // Keeps within the count and byte limits and drops texts not drawn for a while (once a
+    // frame, after drawing; texts drawn in this frame beyond the limits go too and are made
+    // again when drawn).
     void endFrame();
+    // Drops every text not drawn in the frame being drawn (call before endFrame).
+    void dropUndrawn();
 
     void setLimits(const Limits& limits) { limits_ = limits; }
     size_t size() const { return entries_.size(); }
+    size_t bytes() const { return bytes_; }  // pixels of the texts held
     uint64_t made() const { return made_; }  // texts rendered so far
 
 private:
@@ -156,6 +171,7 @@ private:
     TintCache* tints_;
     Limits limits_;
     std::unordered_map<std::string, Entry> entries_;
+    size_t bytes_ = 0;
     uint64_t frame_ = 0, made_ = 0;
 };
 

@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -66,6 +70,22 @@ bool offscreenDriver() {
     return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0);
 }
 
+// Pictures come and go as the caches turn over (a backdrop of one scene is several MB). The C
+// library serves a block that size from the heap once a block of that size was freed before,
+// and memory freed in the middle of the heap stays with the process: over a long session the
+// window's resident size grew by the pixels of every picture it had ever held at once. A fixed
+// threshold has every block from 256 KiB up mapped on its own and given back when freed.
+void pixelsBackToTheSystem() {
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
 Face chineseFaceForLanguage() {
     switch (SystemInfo::language()) {
         case SystemLanguage::Japanese: return Face::Japanese;
@@ -81,6 +101,7 @@ Face chineseFaceForLanguage() {
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowConfig& config, std::string& error) {
     std::unique_ptr<GameWindow> w(new GameWindow);
+    pixelsBackToTheSystem();
     // Without a desktop there is no graphics card to ask: draw in software.
     // (and keep the window's own pixels in memory: no GL library is loaded just to show them).
     if (offscreenDriver()) {

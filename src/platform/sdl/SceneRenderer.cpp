@@ -19,9 +19,7 @@ namespace eng::sdl {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr uint64_t kKeepFrames = 600;       // unused textures live about 10 s
 constexpr size_t kPlaceholderBudget = 256;  // beyond this many, unused ones go sooner
-constexpr int64_t kSteadyOnlyPixels = 512 * 256;
 
 Uint8 to8(float v) {
     if (!(v > 0.0f)) return 0;
@@ -52,11 +50,22 @@ void TextureCache::release(SDL_Texture* t) {
     SDL_DestroyTexture(t);
 }
 
+void TextureCache::dropScaled(Entry& e, size_t i) {
+    Scaled& s = e.scaled[i];
+    release(s.texture);
+    const size_t b = static_cast<size_t>(s.boxW) * static_cast<size_t>(s.boxH) * 4;
+    bytes_ -= b;
+    scaledBytes_ -= b;
+    --scaledCount_;
+    e.scaled.erase(e.scaled.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
 void TextureCache::destroy(Entry& e) {
-    for (auto& s : e.scaled) release(s.texture);
-    e.scaled.clear();
+    while (!e.scaled.empty()) dropScaled(e, e.scaled.size() - 1);
     release(e.texture);
     e.texture = nullptr;
+    bytes_ -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+    e.width = e.height = 0;
 }
 
 TextureCache::~TextureCache() {
@@ -66,27 +75,49 @@ TextureCache::~TextureCache() {
 namespace {
 
 // True when the surface has no pixel below full alpha (a picture without an alpha channel too).
+// A picture of four bytes a pixel is read as it is: a converted copy of a backdrop would hold
+// as many bytes again for a moment.
 bool fullyOpaque(SDL_Surface* s) {
-    if (!s->format->Amask) return true;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    const uint32_t amask = s->format->Amask;
+    if (!amask) return true;
+    SDL_Surface* argb = s->format->BytesPerPixel == 4 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) return false;
+    const uint32_t mask = argb == s ? amask : 0xFF000000u;
     bool opaque = true;
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h && opaque; ++y) {
         const auto* row =
             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
         for (int x = 0; x < argb->w; ++x)
-            if ((row[x] >> 24) != 0xFF) {
+            if ((row[x] & mask) != mask) {
                 opaque = false;
                 break;
             }
     }
     SDL_UnlockSurface(argb);
-    SDL_FreeSurface(argb);
+    if (argb != s) SDL_FreeSurface(argb);
     return opaque;
 }
 
 }  // namespace
+
+bool TextureCache::evictScaled(size_t need) {
+    while (scaledBytes_ + need > limits_.scaledBytes) {
+        // The copy drawn longest ago, never one drawn in this frame.
+        Entry* oldestEntry = nullptr;
+        size_t oldest = 0;
+        for (auto& [key, e] : entries_)
+            for (size_t i = 0; i < e.scaled.size(); ++i)
+                if (e.scaled[i].lastUsed < frame_ &&
+                    (!oldestEntry || e.scaled[i].lastUsed < oldestEntry->scaled[oldest].lastUsed)) {
+                    oldestEntry = &e;
+                    oldest = i;
+                }
+        if (!oldestEntry) return false;
+        dropScaled(*oldestEntry, oldest);
+    }
+    return true;
+}
 
 const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, int height, double angle, int flip) {
     auto& e = const_cast<Entry&>(entry);
@@ -96,13 +127,16 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
             s.lastUsed = frame_;
             return &s;
         }
-    // Up to 8192 a side and 12 million pixels: a backdrop wider than the screen is kept ready too.
-    if (!e.texture || width <= 0 || height <= 0 || width > 8192 || height > 8192 ||
-        static_cast<int64_t>(width) * height > 12'000'000 || scaledCount_ > 2048)
-        return nullptr;
+    if (!e.texture || width <= 0 || height <= 0 || width > 8192 || height > 8192 || scaledCount_ > 2048) return nullptr;
+    const double rad = quarter / 4.0 * kPi / 180.0;
+    const double c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+    const int bw = quarter == 0 ? width : static_cast<int>(std::ceil(width * c + height * sn)) + 2;
+    const int bh = quarter == 0 ? height : static_cast<int>(std::ceil(width * sn + height * c)) + 2;
+    const size_t need = static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4;
+    if (need > limits_.largestScaled || need > limits_.scaledBytes) return nullptr;
     // A small copy is made at once (cheap, and it keeps the picture filtered while its size
     // changes); a large one only once its size holds.
-    if (steadyOnly_ && static_cast<int64_t>(width) * height > kSteadyOnlyPixels) {
+    if (steadyOnly_ && need >= limits_.steadyFrom) {
         auto w = std::find_if(e.wanted.begin(), e.wanted.end(), [&](const Entry::Wanted& x) {
             return x.width == width && x.height == height && x.angle == quarter && x.flip == flip;
         });
@@ -113,10 +147,7 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
         if (w->frame == frame_) return nullptr;  // asked twice in one frame: still not steady
         e.wanted.erase(w);
     }
-    const double rad = quarter / 4.0 * kPi / 180.0;
-    const double c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
-    const int bw = quarter == 0 ? width : static_cast<int>(std::ceil(width * c + height * sn)) + 2;
-    const int bh = quarter == 0 ? height : static_cast<int>(std::ceil(width * sn + height * c)) + 2;
+    if (!evictScaled(need)) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
     if (!t) return nullptr;
     {
@@ -137,6 +168,9 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     e.scaled.push_back({width, height, quarter, flip, t, bw, bh, frame_, e.opaque && quarter == 0});
     ++scaledCount_;
+    ++scaledMade_;
+    bytes_ += need;
+    scaledBytes_ += need;
     return &e.scaled.back();
 }
 
@@ -158,6 +192,9 @@ const TextureCache::Entry& TextureCache::get(const std::string& path, float draw
             if (e.texture) {
                 SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+                bytes_ += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+            } else {
+                e.width = e.height = 0;
             }
             e.lastUsed = frame_;
             return entries_[key] = e;
@@ -195,6 +232,9 @@ const TextureCache::Entry& TextureCache::get(const std::string& path, float draw
         if (e.texture) {
             SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+            bytes_ += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+        } else {
+            e.width = e.height = 0;
         }
     }
     return entries_[key] = e;
@@ -211,31 +251,49 @@ const TextureCache::Entry& TextureCache::white() {
         SDL_UpdateTexture(e.texture, nullptr, px.data(), 16 * 4);
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
         e.width = e.height = 16;
+        bytes_ += 16 * 16 * 4;
     }
     return e;
 }
 
 void TextureCache::endFrame() {
-    ++frame_;
     const bool crowded = entries_.size() > kPlaceholderBudget;
     for (auto it = entries_.begin(); it != entries_.end();) {
-        const uint64_t idle = frame_ - it->second.lastUsed;
-        // Sizes no longer drawn (a scale tween leaves one per frame) go after a few frames.
-        auto& wanted = it->second.wanted;
-        std::erase_if(wanted, [&](const Entry::Wanted& w) { return frame_ - w.frame > 1; });
-        auto& scaled = it->second.scaled;
-        for (auto s = scaled.begin(); s != scaled.end();) {
-            if (frame_ - s->lastUsed > 3) {
-                release(s->texture);
-                s = scaled.erase(s);
-                --scaledCount_;
-            } else {
-                ++s;
-            }
+        Entry& e = it->second;
+        const uint64_t idle = frame_ - e.lastUsed;
+        // Sizes no longer drawn (a scale tween's last size, a closed window's) go soon.
+        for (size_t i = e.scaled.size(); i-- > 0;)
+            if (frame_ - e.scaled[i].lastUsed > limits_.scaledIdleFrames) dropScaled(e, i);
+        std::erase_if(e.wanted, [&](const Entry::Wanted& w) { return w.frame < frame_; });
+        if (idle > limits_.idleFrames || (crowded && e.placeholder && idle > 60)) {
+            destroy(e);
+            it = entries_.erase(it);
+        } else {
+            ++it;
         }
-        if (idle > kKeepFrames || (crowded && it->second.placeholder && idle > 60)) {
-            scaledCount_ -= it->second.scaled.size();
+    }
+    if (bytes_ > limits_.bytes) {
+        // Over the limit: the pictures drawn longest ago go first, their copies with them.
+        std::vector<std::pair<uint64_t, std::string>> byAge;
+        for (const auto& [key, e] : entries_)
+            if (e.lastUsed < frame_) byAge.emplace_back(e.lastUsed, key);
+        std::sort(byAge.begin(), byAge.end());
+        for (size_t i = 0; bytes_ > limits_.bytes && i < byAge.size(); ++i) {
+            auto it = entries_.find(byAge[i].second);
             destroy(it->second);
+            entries_.erase(it);
+        }
+    }
+    ++frame_;
+}
+
+void TextureCache::dropUndrawn() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = it->second;
+        for (size_t i = e.scaled.size(); i-- > 0;)
+            if (e.scaled[i].lastUsed < frame_) dropScaled(e, i);
+        if (e.lastUsed < frame_) {
+            destroy(e);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -289,6 +347,14 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     present();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (engine.scenesLoaded() != scenesDrawn_) {
+        // The first frame of a new scene: what the last scene drew and this one does not goes
+        // now, not when the caches would notice it unused.
+        scenesDrawn_ = engine.scenesLoaded();
+        textures_.dropUndrawn();
+        texts_.dropUndrawn();
+        tints_.dropUndrawn();
+    }
     textures_.endFrame();
     texts_.endFrame();
     tints_.endFrame();
@@ -517,8 +583,8 @@ void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL
     const bool plain = angle == 0.0 && flip == SDL_FLIP_NONE;
     SDL_Rect part;
     SDL_FRect to = dst;
-    if (plain && software_ && drawing_.clipStretched) {
-        if (!visiblePart(tex, src, to, part)) return;
+    if (angle == 0.0 && software_ && drawing_.clipStretched) {
+        if (!visiblePart(tex, src, flip, to, part)) return;
         if (part.w > 0) src = &part;
     }
     Command cmd;
@@ -553,8 +619,11 @@ void SceneRenderer::drawTexture(SDL_Texture* tex, const SDL_Rect* src, const SDL
 // picture of the whole destination's size, made and cleared for that one copy: a backdrop zoomed
 // to several screens' width costs tens of megabytes a frame. The copy is cut down to the whole
 // source pixels that cover the target, so the stretch touches about the screen's pixels. False
-// when nothing of it is on the target; `part` is left empty when the copy needs no cut.
-bool SceneRenderer::visiblePart(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect& dst, SDL_Rect& part) const {
+// when nothing of it is on the target; `part` is left empty when the copy needs no cut. A
+// mirrored copy takes the mirrored source pixels (a flipped copy goes through a scratch picture
+// of its whole size too).
+bool SceneRenderer::visiblePart(SDL_Texture* tex, const SDL_Rect* src, SDL_RendererFlip flip, SDL_FRect& dst,
+                                SDL_Rect& part) const {
     part = {0, 0, 0, 0};  // left empty when the copy stays as it is
     SDL_Rect from{0, 0, 0, 0};
     if (src) from = *src;
@@ -573,7 +642,8 @@ bool SceneRenderer::visiblePart(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect
     const int v0 = std::clamp(static_cast<int>(std::floor((y0 - dst.y) / ky)), 0, from.h);
     const int v1 = std::clamp(static_cast<int>(std::ceil((y1 - dst.y) / ky)), v0, from.h);
     if (u1 <= u0 || v1 <= v0) return false;
-    part = {from.x + u0, from.y + v0, u1 - u0, v1 - v0};
+    const int px = (flip & SDL_FLIP_HORIZONTAL) ? from.w - u1 : u0, py = (flip & SDL_FLIP_VERTICAL) ? from.h - v1 : v0;
+    part = {from.x + px, from.y + py, u1 - u0, v1 - v0};
     dst = {static_cast<float>(dst.x + u0 * kx), static_cast<float>(dst.y + v0 * ky), static_cast<float>((u1 - u0) * kx),
            static_cast<float>((v1 - v0) * ky)};
     return true;

@@ -38,9 +38,23 @@ namespace eng::sdl {
 
 // Textures of sprite paths: the file when there is one (any size), else a generated picture
 // made at about the size it is drawn (in steps, so a scale tween makes only a few). `tints`
-// (may be null) is told when a texture goes.
+// (may be null) is told when a texture goes. What it holds is bounded in bytes: past a limit the
+// pictures least recently drawn go first (never one drawn in the frame being drawn).
 class TextureCache {
 public:
+    struct Limits {
+        // Every picture held, ready-scaled copies included; checked at the end of each frame.
+        size_t bytes = size_t{48} << 20;
+        // The ready-scaled copies alone; a copy that does not fit is not made (the picture is
+        // scaled as it is drawn).
+        size_t scaledBytes = size_t{24} << 20;
+        // One ready-scaled copy at most: a backdrop a few screens wide still fits.
+        size_t largestScaled = size_t{16} << 20;
+        // A copy this large or larger is made only once its size holds (see setSteadySizesOnly).
+        size_t steadyFrom = size_t{512} * 256 * 4;
+        uint64_t idleFrames = 600;      // a picture not drawn for about 10 s goes
+        uint64_t scaledIdleFrames = 3;  // a size no longer drawn (a scale tween's) goes soon
+    };
     TextureCache(SDL_Renderer* renderer, TextRenderer* text, TintCache* tints = nullptr)
         : renderer_(renderer), text_(text), tints_(tints) {}
     ~TextureCache();
@@ -63,8 +77,9 @@ public:
         bool opaque = false;  // a file whose every pixel is opaque (a backdrop): copied without blending
         uint64_t lastUsed = 0;
         std::vector<Scaled> scaled;  // copies at drawn sizes (software drawing only)
-        // Sizes asked for but not made yet (steady sizes only): a copy is made when the same size
-        // is asked for again in the next frame.
+        // Large sizes asked for but not made yet (steady sizes only): a copy is made when the
+        // same size is asked for again in the next frame, so a zoom over a backdrop (a new size
+        // each frame) makes none.
         struct Wanted {
             int width, height, angle, flip;
             uint64_t frame;
@@ -77,28 +92,44 @@ public:
     const Entry& get(const std::string& path, float drawW, float drawH, bool mirrored = false);
     // The entry's picture at exactly width × height pixels, turned by `angle` degrees (about its
     // centre) and flipped, made once and kept while it is drawn so: drawing without scaling or
-    // turning is several times faster in software. Null when it cannot be made.
+    // turning is several times faster in software. Null when there is none (yet, or no room
+    // within the limits): the caller scales as it draws.
     const Scaled* atSize(const Entry& e, int width, int height, double angle, int flip);
-    // With `on`, atSize makes a large copy (over 512 × 256 pixels) only of a size also drawn in
-    // the frame before: a backdrop whose size changes every frame while the camera zooms is
-    // drawn stretched instead of copied anew each frame, which costs many times the stretch.
+    // With `on`, atSize makes a large copy (Limits::steadyFrom bytes or more) only of a size also
+    // drawn in the frame before: a backdrop whose size changes every frame while the camera
+    // zooms is drawn stretched instead of copied anew each frame, which costs many times the
+    // stretch.
     void setSteadySizesOnly(bool on) { steadyOnly_ = on; }
     // A white picture (panels without a picture are drawn with it in their colour).
     const Entry& white();
-    // Drops what was not used for a while (call once a frame).
+    // Drops what was not used for a while and keeps the byte limit (call once a frame).
     void endFrame();
+    // Drops every picture not drawn in the frame just drawn (a new scene's first frame: the
+    // last scene's pictures go at once).
+    void dropUndrawn();
+
+    void setLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& limits() const { return limits_; }
     size_t size() const { return entries_.size(); }
+    size_t bytes() const { return bytes_; }              // pixels of every picture held
+    size_t scaledBytes() const { return scaledBytes_; }  // of which the ready-scaled copies
+    size_t scaledCount() const { return scaledCount_; }
+    uint64_t scaledMade() const { return scaledMade_; }
 
 private:
     void destroy(Entry& e);
+    void dropScaled(Entry& e, size_t i);
+    bool evictScaled(size_t need);  // room for `need` more bytes of copies, if it can be had
     void release(SDL_Texture* t);
 
     SDL_Renderer* renderer_;
     TextRenderer* text_;
     TintCache* tints_;
+    Limits limits_;
     std::unordered_map<std::string, Entry> entries_;
     size_t scaledCount_ = 0;
-    uint64_t frame_ = 0;
+    size_t bytes_ = 0, scaledBytes_ = 0;
+    uint64_t frame_ = 0, scaledMade_ = 0;
     bool steadyOnly_ = false;
     Entry none_;
 };
@@ -171,7 +202,8 @@ private:
     // A cached picture drawn unturned: in software at its exact size when that pays.
     void drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst, double angle, const SDL_FPoint* center,
                    SDL_RendererFlip flip, Color color);
-    bool visiblePart(SDL_Texture* tex, const SDL_Rect* src, SDL_FRect& dst, SDL_Rect& part) const;
+    bool visiblePart(SDL_Texture* tex, const SDL_Rect* src, SDL_RendererFlip flip, SDL_FRect& dst,
+                     SDL_Rect& part) const;
     // A frame is recorded first, one step per item of the draw order (the background's clear
     // first, the world's blur as a step of its own), then drawn: steps that match the kept
     // layer's come from it.
@@ -219,6 +251,7 @@ private:
     SDL_Texture* blur_[3] = {nullptr, nullptr, nullptr};
     int blurW_ = 0, blurH_ = 0;
     int width_ = 0, height_ = 0;
+    uint64_t scenesDrawn_ = 0;  // the engine's scene count at the last frame drawn
     ObjectRef pressed_;
     DrawStats stats_;
     std::vector<SDL_Rect> clips_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/Audio.h"
 #include "platform/Log.h"
@@ -51,7 +53,7 @@ SoundPlayer::~SoundPlayer() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [file, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
+        if (c.chunk) Mix_FreeChunk(c.chunk);
     for (auto& [file, m] : musics_)
         if (m) Mix_FreeMusic(m);
     Mix_CloseAudio();
@@ -61,12 +63,38 @@ SoundPlayer::~SoundPlayer() {
 
 Mix_Chunk* SoundPlayer::chunk(const std::string& file, const std::string& clip) {
     auto it = chunks_.find(file);
-    if (it != chunks_.end()) return it->second;
+    if (it != chunks_.end()) {
+        it->second.lastUsed = syncs_;
+        return it->second.chunk;
+    }
     Mix_Chunk* c = Mix_LoadWAV(file.c_str());
     if (!c)
         Log::once(LogLevel::Warning, "sound-unreadable:" + file,
                   "sound \"" + clip + "\": cannot read " + file + " (" + Mix_GetError() + "); silent");
-    return chunks_[file] = c;
+    else chunkBytes_ += c->alen;
+    chunks_[file] = Loaded{c, syncs_};
+    return c;
+}
+
+void SoundPlayer::trimChunks() {
+    if (chunkBytes_ <= chunkLimit_) return;
+    // A sound is kept in the device's format, several times its file: past the limit the sounds
+    // played longest ago go (never one a channel is playing), and are read again when played.
+    std::vector<std::pair<uint64_t, std::string>> byAge;
+    for (const auto& [file, c] : chunks_)
+        if (c.chunk) byAge.emplace_back(c.lastUsed, file);
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto& [used, file] : byAge) {
+        if (chunkBytes_ <= chunkLimit_) break;
+        auto it = chunks_.find(file);
+        Mix_Chunk* c = it->second.chunk;
+        bool playing = false;
+        for (int ch = 0; ch < kChannels && !playing; ++ch) playing = Mix_Playing(ch) && Mix_GetChunk(ch) == c;
+        if (playing) continue;
+        chunkBytes_ -= c->alen;
+        Mix_FreeChunk(c);
+        chunks_.erase(it);
+    }
 }
 
 Mix_Music* SoundPlayer::music(const std::string& file, const std::string& clip) {
@@ -194,6 +222,8 @@ void SoundPlayer::sync(Engine& engine) {
     }
     std::erase_if(playing_, [&](const Playing& p) { return !owns(p); });
     playOneShots(engine);
+    trimChunks();
+    ++syncs_;
 }
 
 void SoundPlayer::playOneShots(Engine& engine) {

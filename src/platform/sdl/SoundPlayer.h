@@ -51,6 +51,11 @@ public:
 
     static bool isMusicPath(const std::string& clipPath);
 
+    // Bytes of the sounds held ready to play, and their limit (checked after each sync).
+    size_t chunkBytes() const { return chunkBytes_; }
+    size_t chunkCount() const { return chunks_.size(); }
+    void setChunkLimit(size_t bytes) { chunkLimit_ = bytes; }
+
 private:
     struct Playing {
         uint64_t serial = 0;  // who owns a channel: a finished channel may be handed to another
@@ -66,10 +71,18 @@ private:
     Mix_Chunk* chunk(const std::string& file, const std::string& clip);
     Mix_Music* music(const std::string& file, const std::string& clip);
     void stop(Playing& p);
+    void trimChunks();
     void playOneShots(Engine& engine);
 
     bool open_ = false;
-    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    struct Loaded {
+        Mix_Chunk* chunk = nullptr;  // null: the file could not be read (not tried again)
+        uint64_t lastUsed = 0;       // the sync it was last played in
+    };
+    std::unordered_map<std::string, Loaded> chunks_;
+    size_t chunkBytes_ = 0;
+    size_t chunkLimit_ = size_t{8} << 20;
+    uint64_t syncs_ = 0;
     std::unordered_map<std::string, Mix_Music*> musics_;
     bool owns(const Playing& p) const;
     std::vector<Playing> playing_;

@@ -146,31 +146,51 @@ TextRenderer::TextRenderer(FontFiles files) : files_(std::move(files)) {
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-    fonts_.clear();
+    for (Opened& o : fonts_)
+        if (o.font) TTF_CloseFont(o.font);
     if (ttfInit_) TTF_Quit();
 }
 
-TTF_Font* TextRenderer::font(Face f, int pixelSize) {
-    pixelSize = std::clamp(pixelSize, 1, 512);
+TTF_Font* TextRenderer::face(Face f) {
     const bool latin = f == Face::Latin;
     if (latin ? !latinOk_ : !cjkOk_) return nullptr;
-    const auto key = std::make_pair(static_cast<int>(f), pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    // Many sizes in use at once (a zoom, a scale tween): start the cache over.
-    if (fonts_.size() >= 64) {
-        for (auto& [k, font] : fonts_) TTF_CloseFont(font);
-        fonts_.clear();
-    }
+    Opened& o = fonts_[static_cast<size_t>(f)];
+    if (o.font) return o.font;
+    // One font object a face, whatever the size: each one of the CJK collection holds a few MB
+    // of tables, so a font a size made many copies of the same tables.
     const std::string& file = latin ? files_.latin : files_.cjk;
-    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), pixelSize, collectionIndex(f));
-    if (!font) {
+    o.font = TTF_OpenFontIndex(file.c_str(), kProbeSize, collectionIndex(f));
+    if (!o.font) {
         Log::error("text: cannot open the font " + file + ": " + TTF_GetError());
         (latin ? latinOk_ : cjkOk_) = false;
         return nullptr;
     }
-    fonts_[key] = font;
+    o.size = kProbeSize;
+    return o.font;
+}
+
+TTF_Font* TextRenderer::font(Face f, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    TTF_Font* font = face(f);
+    if (!font) return nullptr;
+    Opened& o = fonts_[static_cast<size_t>(f)];
+    if (o.size != pixelSize) {
+        if (TTF_SetFontSize(font, pixelSize) != 0) {
+            Log::once(LogLevel::Warning, "font-size:" + std::to_string(pixelSize),
+                      std::string("text: the font cannot be set at ") + std::to_string(pixelSize) +
+                          " pixels: " + TTF_GetError());
+            return nullptr;
+        }
+        o.size = pixelSize;
+        ++sizeChanges_;
+    }
     return font;
+}
+
+size_t TextRenderer::openFonts() const {
+    size_t n = 0;
+    for (const Opened& o : fonts_) n += o.font ? 1 : 0;
+    return n;
 }
 
 Face TextRenderer::faceFor(uint32_t cp, Face cjk) {
@@ -178,7 +198,7 @@ Face TextRenderer::faceFor(uint32_t cp, Face cjk) {
     const Face second = first == Face::Latin ? cjk : Face::Latin;
     if (invisible(cp)) return first;
     for (Face f : {first, second}) {
-        TTF_Font* probe = font(f, 16);
+        TTF_Font* probe = face(f);  // whether a glyph is there does not depend on the size
         if (probe && TTF_GlyphIsProvided32(probe, cp)) return f;
     }
     if (std::find(missing_.begin(), missing_.end(), cp) == missing_.end()) {
@@ -189,7 +209,7 @@ Face TextRenderer::faceFor(uint32_t cp, Face cjk) {
                   std::string("text: no installed font has a glyph for ") + hex + "; it is drawn as a box");
     }
     // The box of the first font that opens, never nothing.
-    return font(first, 16) ? first : second;
+    return face(first) ? first : second;
 }
 
 Face TextRenderer::cjkFaceOf(const std::vector<ColorRun>& runs) const {

@@ -6,8 +6,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -91,6 +91,9 @@ public:
 
     // Characters logged as missing from every font so far.
     const std::vector<uint32_t>& missingGlyphs() const { return missing_; }
+    // Font objects open now (at most one a face) and how often one was set to another size.
+    size_t openFonts() const;
+    uint64_t sizeChanges() const { return sizeChanges_; }
 
 private:
     struct Piece {
@@ -106,6 +109,9 @@ private:
         bool space = false;
         bool lineBreak = false;
     };
+    // The face's one font object, opened on first use (at whatever size it was last set to).
+    TTF_Font* face(Face f);
+    // The face's font set to `pixelSize`.
     TTF_Font* font(Face f, int pixelSize);
     std::vector<Word> words(const std::vector<ColorRun>& runs, int pixelSize);
     Face cjkFaceOf(const std::vector<ColorRun>& runs) const;
@@ -114,7 +120,13 @@ private:
     bool latinOk_ = false;
     bool cjkOk_ = false;
     Face hanFace_ = Face::ChineseSimplified;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    struct Opened {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    static constexpr int kProbeSize = 16;
+    std::array<Opened, 5> fonts_{};  // by Face
+    uint64_t sizeChanges_ = 0;
     std::vector<uint32_t> missing_;
     bool ttfInit_ = false;
 };
