@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh.
 PRINCESS_PACKAGES=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                    libpugixml-dev libsqlite3-dev
-                   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+                   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
                    fonts-dejavu-core fonts-noto-cjk xvfb xauth clang-format
                    python3 librsvg2-bin)
 

@@ -5,11 +5,7 @@
 // background, enemies and talk) played to their end by the tests' automatic player, the result
 // window, and back to the lobby. Used by the window's memory test and its benchmark; a caller
 // looks at the process's memory after each frame (`onFrame`).
-#include <malloc.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,46 +13,17 @@
 
 #include "../battle/AutoPlayer.h"
 #include "core/Keys.h"
-#include "inventory/Inventory_Manager_Cntr.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/HeadlessDriver.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "platform/sdl/GameWindow.h"
 #include "story/Chat_Manager_Cntr.h"
+#include "Resident.h"
 
 namespace testsupport {
-
-// The process's resident memory as the kernel counts it (/proc/self/status), in bytes.
-struct Resident {
-    size_t rss = 0;   // VmRSS: resident now
-    size_t peak = 0;  // VmHWM: the most ever resident
-    size_t anon = 0;  // RssAnon: heap, stacks, anonymous maps (pixels of software textures too)
-    size_t file = 0;  // RssFile: code and libraries (and any mapped file)
-};
-
-inline Resident residentNow() {
-    Resident r;
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return r;
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        unsigned long kb = 0;
-        if (std::sscanf(line, "VmRSS: %lu kB", &kb) == 1) r.rss = kb * 1024;
-        else if (std::sscanf(line, "VmHWM: %lu kB", &kb) == 1) r.peak = kb * 1024;
-        else if (std::sscanf(line, "RssAnon: %lu kB", &kb) == 1) r.anon = kb * 1024;
-        else if (std::sscanf(line, "RssFile: %lu kB", &kb) == 1) r.file = kb * 1024;
-    }
-    std::fclose(f);
-    return r;
-}
-
-// Bytes the allocator has handed out and not had back.
-inline size_t heapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
 
 class WindowSession {
 public:
@@ -67,6 +34,9 @@ public:
     std::function<void()> onFrame;
     // Longest a battle may run (game seconds) before the session gives it up.
     double battleLimit = 420;
+    // Game frames a drawn frame: 1 draws every frame, 2 every other (a quicker session that holds
+    // the same pictures).
+    int drawEvery = 1;
 
     // The menus of "Main": title, lobby talk, bag, doll, shop, options, map, formation.
     void menus() {
@@ -141,12 +111,13 @@ public:
         engine_.step(eng::Engine::kFixedFrame);
         if (window_.sound()) window_.sound()->sync(engine_);
         window_.pollEvents(engine_);
+        if (++steps_ % drawEvery != 0) return;
         window_.drawFrame(engine_);
         ++frames_;
         if (onFrame) onFrame();
     }
 
-    long frames() const { return frames_; }
+    long frames() const { return frames_; }  // drawn
     int battles() const { return battles_; }
 
 private:
@@ -177,7 +148,7 @@ private:
     eng::Engine& engine_;
     eng::sdl::GameWindow& window_;
     eng::SettingsStore& store_;
-    long frames_ = 0;
+    long frames_ = 0, steps_ = 0;
     int battles_ = 0;
 };
 

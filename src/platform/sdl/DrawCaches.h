@@ -63,10 +63,10 @@ class TintCache {
 public:
     struct Limits {
         size_t count = 384;
-        size_t bytes = size_t{12} << 20;
+        size_t bytes = size_t{6} << 20;
         uint64_t idleFrames = 30;  // a copy not drawn for this many frames goes
         // A copy of a picture this large or larger is made only once its colour holds.
-        size_t steadyFrom = size_t{1} << 20;
+        size_t steadyFrom = size_t{512} * 256 * 4;
     };
     explicit TintCache(SDL_Renderer* renderer) : renderer_(renderer) {}
     ~TintCache();
@@ -130,7 +130,7 @@ class TextCache {
 public:
     struct Limits {
         size_t count = 512;
-        size_t bytes = size_t{12} << 20;
+        size_t bytes = size_t{4} << 20;
         uint64_t idleFrames = 120;  // about 2 s at 60 frames a second
     };
     struct Entry {
@@ -159,6 +159,7 @@ public:
     void dropUndrawn();
 
     void setLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& limits() const { return limits_; }
     size_t size() const { return entries_.size(); }
     size_t bytes() const { return bytes_; }  // pixels of the texts held
     uint64_t made() const { return made_; }  // texts rendered so far

@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +16,7 @@
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
+#include "platform/sdl/PictureFile.h"
 #include "platform/sdl/Placeholder.h"
 
 namespace eng::sdl {
@@ -43,6 +48,12 @@ bool nearlyIdentity(const Quat& q) {
 }  // namespace
 
 // ---- TextureCache ---------------------------------------------------------------------------
+
+size_t TextureCache::largestPicture() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return 0;
+    return static_cast<size_t>(static_cast<double>(w) * h * limits_.pictureScreens);
+}
 
 void TextureCache::release(SDL_Texture* t) {
     if (!t) return;
@@ -182,8 +193,20 @@ const TextureCache::Entry& TextureCache::get(const std::string& path, float draw
         if (it != entries_.end()) {
             it->second.lastUsed = frame_;
             if (!it->second.placeholder || it->second.texture) return it->second;
+        } else if (PictureFile pf = readPng(renderer_, sprite->file, largestPicture()); pf.texture) {
+            Entry e;
+            e.texture = pf.texture;
+            e.opaque = pf.opaque;
+            e.width = pf.width;
+            e.height = pf.height;
+            SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+            bytes_ += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+            e.lastUsed = frame_;
+            ++filesRead_;
+            return entries_[key] = e;
         } else if (SDL_Surface* s = IMG_Load(sprite->file.c_str())) {
             Entry e;
+            ++filesRead_;
             e.opaque = fullyOpaque(s);
             e.texture = SDL_CreateTextureFromSurface(renderer_, s);
             e.width = s->w;
@@ -354,6 +377,11 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         textures_.dropUndrawn();
         texts_.dropUndrawn();
         tints_.dropUndrawn();
+#if defined(__GLIBC__)
+        // What the old scene freed goes back to the system too: the C library keeps freed pages
+        // that lie between blocks still in use.
+        malloc_trim(0);
+#endif
     }
     textures_.endFrame();
     texts_.endFrame();

@@ -44,7 +44,7 @@ class TextureCache {
 public:
     struct Limits {
         // Every picture held, ready-scaled copies included; checked at the end of each frame.
-        size_t bytes = size_t{48} << 20;
+        size_t bytes = size_t{32} << 20;
         // The ready-scaled copies alone; a copy that does not fit is not made (the picture is
         // scaled as it is drawn).
         size_t scaledBytes = size_t{24} << 20;
@@ -52,6 +52,10 @@ public:
         size_t largestScaled = size_t{16} << 20;
         // A copy this large or larger is made only once its size holds (see setSteadySizesOnly).
         size_t steadyFrom = size_t{512} * 256 * 4;
+        // A picture file with more pixels than this many windows' worth is kept reduced to it
+        // (the lobby's backdrop, five times the screen's pixels, is drawn at less than three
+        // screens' worth); 0: never.
+        double pictureScreens = 3;
         uint64_t idleFrames = 600;      // a picture not drawn for about 10 s goes
         uint64_t scaledIdleFrames = 3;  // a size no longer drawn (a scale tween's) goes soon
     };
@@ -115,12 +119,14 @@ public:
     size_t scaledBytes() const { return scaledBytes_; }  // of which the ready-scaled copies
     size_t scaledCount() const { return scaledCount_; }
     uint64_t scaledMade() const { return scaledMade_; }
+    uint64_t filesRead() const { return filesRead_; }  // picture files read so far (each a miss)
 
 private:
     void destroy(Entry& e);
     void dropScaled(Entry& e, size_t i);
     bool evictScaled(size_t need);  // room for `need` more bytes of copies, if it can be had
     void release(SDL_Texture* t);
+    size_t largestPicture() const;  // pixels
 
     SDL_Renderer* renderer_;
     TextRenderer* text_;
@@ -129,7 +135,7 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     size_t scaledCount_ = 0;
     size_t bytes_ = 0, scaledBytes_ = 0;
-    uint64_t frame_ = 0, scaledMade_ = 0;
+    uint64_t frame_ = 0, scaledMade_ = 0, filesRead_ = 0;
     bool steadyOnly_ = false;
     Entry none_;
 };

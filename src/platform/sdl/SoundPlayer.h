@@ -55,6 +55,7 @@ public:
     size_t chunkBytes() const { return chunkBytes_; }
     size_t chunkCount() const { return chunks_.size(); }
     void setChunkLimit(size_t bytes) { chunkLimit_ = bytes; }
+    size_t chunkLimit() const { return chunkLimit_; }
 
 private:
     struct Playing {
@@ -81,7 +82,7 @@ private:
     };
     std::unordered_map<std::string, Loaded> chunks_;
     size_t chunkBytes_ = 0;
-    size_t chunkLimit_ = size_t{8} << 20;
+    size_t chunkLimit_ = size_t{4} << 20;
     uint64_t syncs_ = 0;
     std::unordered_map<std::string, Mix_Music*> musics_;
     bool owns(const Playing& p) const;

@@ -11,19 +11,24 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "platform/Widgets.h"
+#include "platform/sdl/PictureFile.h"
 #include "support/EngineStateGuard.h"
 #include "support/HiddenWindow.h"
+#include "support/Resident.h"
 
 namespace fs = std::filesystem;
 
@@ -288,6 +293,197 @@ TEST_F(DrawCacheTest, ARealFileIsTintedLikeThePlaceholderItReplaces) {
     img->color = {1.5f, 0.5f, 2, 1};
     Surface s = frame();
     EXPECT_TRUE(near(pixelAt(s.get(), centre(img)), {0xC0, 0x30, 0x80}, 2)) << str(pixelAt(s.get(), centre(img)));
+}
+
+// A picture file of one colour, `w` × `h` pixels, with its left half in `left` and its right half
+// in `right` (ARGB).
+void writePicture(const fs::path& file, int w, int h, uint32_t left, uint32_t right) {
+    Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Rect l{0, 0, w / 2, h}, r{w / 2, 0, w - w / 2, h};
+    SDL_FillRect(s.get(), &l, left);
+    SDL_FillRect(s.get(), &r, right);
+    ASSERT_EQ(IMG_SavePNG(s.get(), file.c_str()), 0);
+}
+
+TEST_F(DrawCacheTest, PicturesStayWithinTheirByteLimitTheLeastRecentlyDrawnGoingFirst) {
+    fs::create_directories(dir_ / "Sprite/Pics");
+    std::vector<eng::Image*> images;
+    for (int i = 0; i < 8; ++i) {
+        writePicture(dir_ / ("Sprite/Pics/P" + std::to_string(i) + ".png"), 100, 100,
+                     0xFF800000u + (static_cast<uint32_t>(i) * 16 << 16), 0xFF000080u);
+        // Drawn at the file's own size (the canvas is 1080 high in a window 720 high): no copies.
+        auto* img = widget("Pic", -700 + i * 200, 200, 150, 150)->AddComponent<eng::Image>();
+        img->sprite = "Sprite/Pics/P" + std::to_string(i);
+        images.push_back(img);
+    }
+    eng::sdl::TextureCache& textures = window_->scene().textures();
+    eng::sdl::TextureCache::Limits limits;
+    limits.bytes = 3 * 100 * 100 * 4 + 4096;  // three pictures and the white panel
+    textures.setLimits(limits);
+    // All eight in one frame: every one is drawn, though they are more than the limit.
+    Surface all = frame();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(near(pixelAt(all.get(), centre(images[i]) - eng::Vec3{20, 0, 0}), {0x80 + i * 16, 0, 0}, 2)) << i;
+    const uint64_t readAll = textures.filesRead();
+    EXPECT_EQ(readAll, 8u);
+    // One at a time: the cache keeps to its limit, the latest drawn kept.
+    for (eng::Image* img : images) img->gameObject()->SetActive(false);
+    for (int i = 0; i < 8; ++i) {
+        images[i]->gameObject()->SetActive(true);
+        frame();
+        images[i]->gameObject()->SetActive(false);
+        EXPECT_LE(textures.bytes(), limits.bytes) << i;
+    }
+    // The last three drawn are still there; the first has to be read again.
+    const uint64_t read = textures.filesRead();
+    for (int i : {7, 6, 5}) {
+        images[i]->gameObject()->SetActive(true);
+        frame();
+        images[i]->gameObject()->SetActive(false);
+    }
+    EXPECT_EQ(textures.filesRead(), read);
+    images[0]->gameObject()->SetActive(true);
+    frame();
+    EXPECT_EQ(textures.filesRead(), read + 1);
+    EXPECT_LE(textures.bytes(), limits.bytes);
+}
+
+TEST_F(DrawCacheTest, LargeCopiesAreMadeOnlyOnceTheirSizeOrColourHolds) {
+    fs::create_directories(dir_ / "Sprite/World");
+    writePicture(dir_ / "Sprite/World/Wide.png", 800, 400, 0xFFC02020u, 0xFF2020C0u);  // 1.25 MB
+    eng::GameObject* o = engine_->CreateObject("Backdrop");
+    auto* sprite = o->AddComponent<eng::SpriteRenderer>();
+    sprite->setSprite("Sprite/World/Wide");
+    eng::sdl::TextureCache& textures = window_->scene().textures();
+    // A zoom: a new size every frame makes no ready-scaled copy (each would be used once).
+    for (int f = 0; f < 20; ++f) {
+        o->setLocalScale({1.0f + 0.01f * f, 1.0f + 0.01f * f, 1});
+        frame();
+    }
+    EXPECT_EQ(textures.scaledMade(), 0u);
+    // The size holds: one copy, made in the second frame and used from then on.
+    for (int f = 0; f < 5; ++f) frame();
+    EXPECT_EQ(textures.scaledMade(), 1u);
+    EXPECT_EQ(textures.scaledCount(), 1u);
+    // A fade over it: a new colour every frame makes no tinted copy; a colour that holds does.
+    for (int f = 0; f < 20; ++f) {
+        sprite->color = {1, 1, 1, 1.0f - 0.04f * f};
+        frame();
+    }
+    EXPECT_EQ(tints().made(), 0u);
+    for (int f = 0; f < 3; ++f) frame();
+    EXPECT_EQ(tints().made(), 1u);
+    // Drawn either way, it shows the same picture.
+    Surface held = frame();
+    const eng::Vec3 c = eng::Camera::main()->worldToScreen(o->position());
+    EXPECT_TRUE(near(pixelAt(held.get(), c - eng::Vec3{40, 0, 0}),
+                     tinted({0xC0, 0x20, 0x20}, {0x33, 0x4D, 0x66}, sprite->color), 3))
+        << str(pixelAt(held.get(), c - eng::Vec3{40, 0, 0}));
+}
+
+TEST_F(DrawCacheTest, APictureZoomedFarPastTheScreenIsDrawnFromItsVisiblePart) {
+    fs::create_directories(dir_ / "Sprite/World");
+    writePicture(dir_ / "Sprite/World/Split.png", 200, 100, 0xFFC02020u, 0xFF2020C0u);
+    eng::GameObject* o = engine_->CreateObject("Backdrop");
+    auto* sprite = o->AddComponent<eng::SpriteRenderer>();
+    sprite->setSprite("Sprite/World/Split");
+    const size_t before = testsupport::residentNow().peak;
+    // Drawn about 14,000 × 7,000 pixels, the split between its halves in the middle of the screen;
+    // whole, the scaled picture alone would be some 400 MB.
+    const int mid = eng::Application::screenWidth() / 2, row = eng::Application::screenHeight() / 2;
+    for (const bool mirrored : {false, true}) {
+        for (float zoom : {100.0f, 103.0f}) {
+            o->setLocalScale({zoom, zoom, 1});
+            sprite->flipX = mirrored;
+            Surface s = frame();
+            const Rgb left = pixelAt(s.get(), {static_cast<float>(mid - 40), static_cast<float>(row), 0});
+            const Rgb right = pixelAt(s.get(), {static_cast<float>(mid + 40), static_cast<float>(row), 0});
+            const Rgb red{0xC0, 0x20, 0x20}, blue{0x20, 0x20, 0xC0};
+            EXPECT_TRUE(near(left, mirrored ? blue : red, 3)) << mirrored << " " << zoom << ": " << str(left);
+            EXPECT_TRUE(near(right, mirrored ? red : blue, 3)) << mirrored << " " << zoom << ": " << str(right);
+        }
+    }
+    EXPECT_LT(testsupport::residentNow().peak, before + (size_t{64} << 20));
+}
+
+TEST_F(DrawCacheTest, AtASceneChangeThePicturesOfTheLastSceneGo) {
+    fs::create_directories(dir_ / "Sprite/Pics");
+    fs::create_directories(dir_ / "Scene");
+    for (const char* name : {"One", "Two"}) {
+        writePicture(dir_ / "Sprite/Pics" / (std::string(name) + ".png"), 300, 200, 0xFFC02020u, 0xFF2020C0u);
+        std::ofstream(dir_ / "Scene" / (std::string(name) + ".xml"))
+            << "<Scene name=\"" << name << "\">\n"
+            << "  <Object name=\"MainCamera\" position=\"0 0 -10\"><Component type=\"Camera\"/></Object>\n"
+            << "  <Object name=\"Picture\"><Component type=\"SpriteRenderer\" sprite=\"Sprite/Pics/" << name
+            << "\"/></Object>\n"
+            << "</Scene>\n";
+    }
+    eng::sdl::TextureCache& textures = window_->scene().textures();
+    ASSERT_TRUE(engine_->LoadSceneNow("One"));
+    frame();
+    frame();
+    const size_t one = textures.bytes();
+    EXPECT_GE(one, size_t{300} * 200 * 4);
+    ASSERT_TRUE(engine_->LoadSceneNow("Two"));
+    frame();
+    // Only the new scene's picture is held (and what it drew besides), not the old one's.
+    EXPECT_EQ(textures.size(), 1u);
+    EXPECT_LE(textures.bytes(), one);
+    // The same scene again is a scene change too.
+    ASSERT_TRUE(engine_->LoadSceneNow("Two"));
+    frame();
+    EXPECT_EQ(textures.size(), 1u);
+}
+
+TEST_F(DrawCacheTest, APictureFileIsReadIntoItsTextureAndAHugeOneReduced) {
+    SDL_Renderer* renderer = window_->renderer();
+    auto readBack = [&](SDL_Texture* t, int w, int h) {
+        // Drawn unblended onto a target of its size and read back.
+        Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_SetRenderTarget(renderer, target);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer, t, nullptr, nullptr);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_DestroyTexture(target);
+        return s;
+    };
+    auto argb = [](SDL_Surface* s, int x, int y) {
+        return static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+    };
+    // As it is: the same pixels, see-through ones too, and whether any pixel is see-through.
+    writePicture(dir_ / "Half.png", 64, 32, 0xFFC02040u, 0x80103050u);
+    eng::sdl::PictureFile half = eng::sdl::readPng(renderer, (dir_ / "Half.png").string(), 0);
+    ASSERT_TRUE(half.texture);
+    EXPECT_EQ(half.width, 64);
+    EXPECT_EQ(half.height, 32);
+    EXPECT_FALSE(half.opaque);
+    Surface got = readBack(half.texture, 64, 32);
+    EXPECT_EQ(argb(got.get(), 5, 5), 0xFFC02040u);
+    EXPECT_EQ(argb(got.get(), 60, 30), 0x80103050u);
+    SDL_DestroyTexture(half.texture);
+    // More pixels than allowed: reduced to fit, each side still its colour, the split where it was.
+    writePicture(dir_ / "Wide.png", 1000, 400, 0xFFC02040u, 0xFF2040C0u);
+    eng::sdl::PictureFile wide = eng::sdl::readPng(renderer, (dir_ / "Wide.png").string(), 100'000);
+    ASSERT_TRUE(wide.texture);
+    EXPECT_EQ(wide.fileWidth, 1000);
+    EXPECT_LE(static_cast<size_t>(wide.width) * wide.height, 100'000u);
+    EXPECT_NEAR(static_cast<double>(wide.width) / wide.height, 2.5, 0.02);
+    EXPECT_TRUE(wide.opaque);
+    got = readBack(wide.texture, wide.width, wide.height);
+    EXPECT_EQ(argb(got.get(), wide.width / 2 - 2, wide.height / 2), 0xFFC02040u);
+    EXPECT_EQ(argb(got.get(), wide.width / 2 + 2, wide.height / 2), 0xFF2040C0u);
+    SDL_DestroyTexture(wide.texture);
+    // A file that is no PNG, or is cut short, gives no texture (and the caller reads it another way).
+    std::ofstream(dir_ / "Text.png") << "not a picture";
+    const std::string whole = [&] {
+        std::ifstream in(dir_ / "Wide.png", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    std::ofstream(dir_ / "Cut.png", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    for (const char* bad : {"Text.png", "Cut.png", "Missing.png"})
+        EXPECT_EQ(eng::sdl::readPng(renderer, (dir_ / bad).string(), 0).texture, nullptr) << bad;
 }
 
 }  // namespace

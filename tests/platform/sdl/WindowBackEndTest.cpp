@@ -490,11 +490,36 @@ TEST(TextRendererTest, PicksTheFontByScriptAndNeverDrawsAMissingGlyphBlank) {
     EXPECT_LE(cjkWrapped->w, 120);
 }
 
+TEST(TextRendererTest, OneFontObjectAFaceWhateverTheSize) {
+    useDummyDevices();
+    testsupport::EngineStateGuard state;
+    eng::sdl::TextRenderer text;
+    ASSERT_TRUE(text.ready());
+    const std::vector<eng::ColorRun> mixed{{"Lv. 12 공주 Attack", {1, 1, 1, 1}, false}};
+    Surface first(text.renderBlock(mixed, 20, 0));
+    ASSERT_TRUE(first);
+    // A zoom or a scale tween sets texts in many sizes: still one font object for each face used.
+    for (int px = 8; px <= 96; px += 4) Surface(text.renderBlock(mixed, px, 0));
+    EXPECT_EQ(text.openFonts(), 2u);  // DejaVu Sans and the Korean cut of Noto Sans CJK
+    // Back at the first size, the text is set exactly as it was.
+    Surface again(text.renderBlock(mixed, 20, 0));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->w, first->w);
+    ASSERT_EQ(again->h, first->h);
+    int differ = 0;
+    for (int y = 0; y < first->h; ++y)
+        for (int x = 0; x < first->w; ++x) {
+            const Px a = pixel(first.get(), x, y), b = pixel(again.get(), x, y);
+            differ += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+        }
+    EXPECT_EQ(differ, 0);
+}
+
 // ---- Sound -------------------------------------------------------------------------------------
 
-// Half a second of silence as a 16-bit mono WAV file.
-void writeWav(const fs::path& file) {
-    const uint32_t rate = 22050, samples = rate / 2, bytes = samples * 2;
+// `seconds` of silence as a 16-bit mono WAV file.
+void writeWav(const fs::path& file, double seconds = 0.5) {
+    const uint32_t rate = 22050, samples = static_cast<uint32_t>(rate * seconds), bytes = samples * 2;
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -576,6 +601,50 @@ TEST(SoundPlayerTest, FollowsTheSourcesPlayPauseVolumeStopAndMusic) {
         heard = player.heard();
         ASSERT_EQ(heard.size(), 1u);  // the one-shot plays out
         EXPECT_FALSE(heard[0].loop);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(SoundPlayerTest, KeptSoundsStayWithinTheirLimitAndOneStillPlayingStays) {
+    useDummyDevices();
+    const fs::path dir = fs::temp_directory_path() / ("princess_sndlimit_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Sound/Effect");
+    for (int i = 0; i < 12; ++i) writeWav(dir / "Sound/Effect" / ("Hit_" + std::to_string(i) + ".wav"), 0.02);
+    {
+        testsupport::EngineStateGuard state(dir);
+        eng::Engine engine;
+        eng::sdl::SoundPlayer player;
+        ASSERT_TRUE(player.open());
+        eng::GameObject* o = engine.CreateObject("Speaker");
+        // A looping sound that plays throughout, then twelve different hits one after another.
+        auto* loop = o->AddComponent<eng::AudioSource>();
+        loop->setClip("Sound/Effect/Hit_0");
+        loop->loop = true;
+        loop->Play();
+        engine.step();
+        player.sync(engine);
+        const size_t one = player.chunkBytes();  // a hit in the device's format
+        ASSERT_GT(one, 0u);
+        player.setChunkLimit(3 * one);
+        auto* shots = o->AddComponent<eng::AudioSource>();
+        for (int i = 1; i < 12; ++i) {
+            shots->PlayOneShot("Sound/Effect/Hit_" + std::to_string(i), 1.0f);
+            engine.step();
+            player.sync(engine);
+            EXPECT_LE(player.chunkBytes(), 3 * one) << i;
+            SDL_Delay(80);  // the hit plays out on the device
+        }
+        // The loop is still heard (its sound was never let go).
+        bool looping = false;
+        for (const auto& h : player.heard()) looping |= h.clip == "Sound/Effect/Hit_0" && h.loop;
+        EXPECT_TRUE(looping);
+        // A sound let go is read again when it is played again.
+        shots->PlayOneShot("Sound/Effect/Hit_1", 1.0f);
+        engine.step();
+        player.sync(engine);
+        bool heard = false;
+        for (const auto& h : player.heard()) heard |= h.clip == "Sound/Effect/Hit_1";
+        EXPECT_TRUE(heard);
     }
     fs::remove_all(dir);
 }
