@@ -5,12 +5,14 @@
 // each round. The counters give the peak and final resident memory and what holds it: the
 // pictures (files and ready-scaled copies), the tinted copies, the texts, the fonts, the sounds,
 // the rest of the heap, the code and libraries; a line a battle goes to the standard error.
-//   BM_WindowMemoryLongSession/N: N rounds of the ten dungeons.
+//   BM_WindowMemoryLongSession/N: N rounds of the ten dungeons (PRINCESS_MEMORY_QUICK=K draws
+//   every Kth frame and gives a battle up after 150 s, for a quicker look).
 // And what a cache miss costs: a picture read from its file and made a texture, and a battle
 // backdrop's ready-scaled copy made.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,7 +92,10 @@ void BM_WindowMemoryLongSession(benchmark::State& state) {
         window->applyScreenSize(engine);
         eng::sdl::SceneRenderer& sc = window->scene();
         testsupport::WindowSession session(engine, *window, s);
-        if (const char* q = std::getenv("QUICK")) session.drawEvery = std::atoi(q), session.battleLimit = 150;
+        if (const char* q = std::getenv("PRINCESS_MEMORY_QUICK")) {
+            session.drawEvery = std::max(1, std::atoi(q));
+            session.battleLimit = 150;
+        }
         session.onFrame = [&] {
             worstPictures = std::max(worstPictures, sc.textures().bytes());
             worstTints = std::max(worstTints, sc.tints().bytes());
