@@ -350,6 +350,8 @@ private:
     void sendTextNumber(const char* kind, const std::string& text, const eng::Vec3& at, float scale,
                         eng::GameObject* parent);
     eng::GameObject* panelPortrait() const;
+    // Where a number on the pad shows over that portrait, `raise` canvas units up.
+    eng::Vec3 panelPoint(const eng::GameObject* portrait, float raise) const;
     void reportLevel(int32_t level);
     void panelNumber(const char* kind, float value, float raise, float scale, const char* text);
     void showHeldEffect(const char* name, const eng::Vec3& scale);

@@ -13,6 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SettingsStore.h"
+#include "platform/Ui.h"
 #include "princess/Princess_Cntr.h"
 #include "services/GPGS.h"
 
@@ -50,6 +51,15 @@ eng::GameObject* Princess_Cntr::panelPortrait() const {
     return panel ? panel->FindChild("Img_Princess_Portrait") : nullptr;
 }
 
+eng::Vec3 Princess_Cntr::panelPoint(const eng::GameObject* portrait, float raise) const {
+    // The panels hang from the pad's corners by their anchors, which the transform chain does
+    // not see; a number is placed from the pad's middle, so take where the portrait is drawn.
+    const eng::GameObject* pad = CanvasPad.get();
+    if (!pad) return portrait->position() + eng::Vec3{0, raise, 0};
+    const eng::Vec3 offset = eng::Layout::canvasRect(portrait).center() - eng::Layout::canvasRect(pad).center();
+    return pad->transformPoint(eng::Vec3{offset.x, offset.y + raise, 0});
+}
+
 void Princess_Cntr::GetExp(float ExpAmount) {
     if (!PrincessClass) {
         eng::Log::error("Princess_Cntr.GetExp: " + gameObject()->path() + " has no Princess record");
@@ -78,8 +88,8 @@ void Princess_Cntr::GetExp(float ExpAmount) {
     } else {
         sendTextNumber("Exp", plainNumber(gain) + " Exp", damageValuePoint(), 2, nullptr);
         if (eng::GameObject* portrait = panelPortrait())
-            sendTextNumber("Exp_Support", "+ " + plainNumber(gain) + " Exp", portrait->position() + eng::Vec3{0, 50, 0},
-                           2, CanvasPad.get());
+            sendTextNumber("Exp_Support", "+ " + plainNumber(gain) + " Exp", panelPoint(portrait, 50), 2,
+                           CanvasPad.get());
     }
     record.EXP = CombatRules::StoredExp(EXP);
     record.SavePrincessLevelAndExp();
@@ -124,7 +134,7 @@ eng::Routine Princess_Cntr::IE_LevelUp() {
     sendClip(Sound_Manager, "LevelEffect");
     sendTextNumber("Exp", "LV Up", damageValuePoint(), 3, nullptr);
     if (eng::GameObject* portrait = panelPortrait())
-        sendTextNumber("Exp_Support", "LV Up", portrait->position() + eng::Vec3{0, 50, 0}, 2, CanvasPad.get());
+        sendTextNumber("Exp_Support", "LV Up", panelPoint(portrait, 50), 2, CanvasPad.get());
     co_await eng::NextFrame();
 }
 

@@ -32,7 +32,7 @@ bool fightingPlace(const std::string& position) {
 void Princess_Cntr::panelNumber(const char* kind, float value, float raise, float scale, const char* text) {
     eng::GameObject* portrait = panelPortrait();
     if (!portrait) return;
-    const eng::Vec3 at = portrait->position() + eng::Vec3{0, raise, 0};
+    const eng::Vec3 at = panelPoint(portrait, raise);
     if (text) sendTextNumber(kind, text, at, scale, CanvasPad.get());
     else sendNumber(kind, value, at, scale, CanvasPad.get());
 }

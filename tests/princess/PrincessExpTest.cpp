@@ -6,6 +6,8 @@
 #include "battle/BattleTestFixture.h"
 #include "core/Common.h"
 #include "core/Princess.h"
+#include "platform/Ui.h"
+#include "platform/Widgets.h"
 
 namespace battletest {
 namespace {
@@ -133,6 +135,30 @@ TEST_F(PrincessExpTest, PracticeLevelOncePerDay) {
     prefs().SetInt(Keys::Day, 5);
     a.StoryLevelUp();
     EXPECT_EQ(stored("A").first, lv + 2);
+}
+
+// The support princess's panel numbers rise over her panel's portrait, in its corner of the pad,
+// where the player sees her (not where the panel's place would be without its corner anchoring).
+TEST_F(PrincessExpTest, TheSupportsPanelNumbersRiseOverHerPortrait) {
+    Princess_Cntr& c = princess(4);
+    ASSERT_EQ(c.Princess_Position, "Support");
+    eng::GameObject* pad = eng::Find("CanvasPad");
+    eng::GameObject* portrait = engine().FindPath("CanvasSafeArea/CanvasPad/Support/Img_Princess_Portrait");
+    ASSERT_TRUE(pad && portrait);
+    const eng::Rect face = eng::Layout::screenRect(portrait);
+    auto padNumber = [&]() -> eng::GameObject* {
+        for (eng::GameObject* o : pad->children())
+            if (auto* t = o->GetComponent<eng::Text>(); t && o->activeInHierarchy() && t->text == "+ 10 Exp") return o;
+        return nullptr;
+    };
+    c.GetExp(10);
+    at(0.25);
+    eng::GameObject* n = padNumber();
+    ASSERT_TRUE(n) << "an EXP number on the pad";
+    const eng::Vec3 shown = eng::Layout::screenRect(n).center();
+    EXPECT_NEAR(shown.x, face.center().x, face.width * 0.25f);
+    EXPECT_GT(shown.y, face.y) << "over the portrait, not below the pad's corner";
+    EXPECT_LT(shown.y, face.yMax() + face.height);
 }
 
 }  // namespace
