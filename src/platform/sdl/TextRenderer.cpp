@@ -117,6 +117,21 @@ bool isKana(uint32_t cp) {
     return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0xFF66 && cp <= 0xFF9F);
 }
 
+// Punctuation that may not begin a line, and brackets that may not end one.
+bool closesLine(uint32_t cp) {
+    static constexpr uint32_t kClosing[] = {'.',    ',',    '!',    '?',    ':',    ';',    ')',    ']',
+                                            '}',    '%',    0x3001, 0x3002, 0xFF0C, 0xFF0E, 0x30FB, 0xFF1A,
+                                            0xFF1B, 0xFF1F, 0xFF01, 0xFF09, 0x300D, 0x300F, 0x3011, 0x3015,
+                                            0x3009, 0x300B, 0x201D, 0x2019, 0x30FC, 0x2026};
+    return std::find(std::begin(kClosing), std::end(kClosing), cp) != std::end(kClosing);
+}
+
+bool opensLine(uint32_t cp) {
+    static constexpr uint32_t kOpening[] = {'(',    '[',    '{',    0xFF08, 0x300C, 0x300E,
+                                            0x3010, 0x3014, 0x3008, 0x300A, 0x201C, 0x2018};
+    return std::find(std::begin(kOpening), std::end(kOpening), cp) != std::end(kOpening);
+}
+
 bool isCjk(uint32_t cp) {
     return isHangul(cp) || isKana(cp) || (cp >= 0x2E80 && cp <= 0x2FDF) || (cp >= 0x3000 && cp <= 0x303F) ||
            (cp >= 0x3100 && cp <= 0x312F) || (cp >= 0x3190 && cp <= 0x31EF) || (cp >= 0x3200 && cp <= 0x4DBF) ||
@@ -234,7 +249,8 @@ std::vector<TextRenderer::Word> TextRenderer::words(const std::vector<ColorRun>&
         if (!cur.pieces.empty() || cur.lineBreak) out.push_back(std::move(cur));
         cur = Word{};
     };
-    size_t index = 0;  // of the character read, in the plain text
+    size_t index = 0;       // of the character read, in the plain text
+    uint32_t previous = 0;  // the character before, 0 after a space or a line break
     for (const ColorRun& run : runs) {
         const SDL_Color color{channel(run.color.r), channel(run.color.g), channel(run.color.b),
                               run.tagged ? channel(run.color.a) : Uint8(255)};
@@ -245,16 +261,24 @@ std::vector<TextRenderer::Word> TextRenderer::words(const std::vector<ColorRun>&
                 finish();
                 cur.lineBreak = true;
                 finish();
+                previous = 0;
                 continue;
             }
             if (cp == '\t') cp = ' ';
             if (invisible(cp)) continue;
             const bool space = cp == ' ' || cp == 0x3000;
-            const bool breakable = isCjk(cp) && !space;
+            // Latin punctuation stays inside its word, unless it closes a CJK one.
+            const bool breakable = (isCjk(cp) || (closesLine(cp) && isCjk(previous))) && !space;
             if (space != cur.space || breakable) {
                 finish();
                 cur.space = space;
             }
+            // Korean breaks between words, so its syllables hold together; a closing mark keeps
+            // to the word before it and an opening bracket to the word after it.
+            if (cur.pieces.empty())
+                cur.glued = !space && previous != 0 &&
+                            ((isHangul(cp) && isHangul(previous)) || closesLine(cp) || opensLine(previous));
+            previous = space ? 0 : cp;
             const Face face = faceFor(cp, cjk);
             if (cur.pieces.empty() || cur.pieces.back().face != face ||
                 std::memcmp(&cur.pieces.back().color, &color, sizeof color) != 0)
@@ -288,13 +312,19 @@ SDL_Surface* TextRenderer::renderBlock(const std::vector<ColorRun>& runs, int pi
         int ascent = 0, descent = 0;
     };
     std::vector<Line> lines(1);
-    for (const Word& w : all) {
+    for (size_t k = 0; k < all.size(); ++k) {
+        const Word& w = all[k];
         if (w.lineBreak) {
             lines.emplace_back();
             continue;
         }
         Line* line = &lines.back();
-        if (wrapWidth > 0 && line->width > 0 && !w.space && line->width + w.width > wrapWidth) {
+        // A word moves to a new line together with the words glued to it, unless together they
+        // are wider than a line: then they part wherever they must.
+        int together = w.width;
+        for (size_t j = k + 1; j < all.size() && all[j].glued; ++j) together += all[j].width;
+        const bool groupMoves = !w.glued && together <= wrapWidth && line->width + together > wrapWidth;
+        if (wrapWidth > 0 && line->width > 0 && !w.space && (groupMoves || line->width + w.width > wrapWidth)) {
             // Trailing spaces do not count on a wrapped line.
             while (!line->pieces.empty() && line->pieces.back()->text.find_first_not_of(' ') == std::string::npos) {
                 line->width -= line->pieces.back()->width;

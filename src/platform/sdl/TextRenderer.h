@@ -77,7 +77,9 @@ public:
     Face faceFor(uint32_t cp, Face cjk);
 
     // Sets a text of coloured runs at `pixelSize`: lines broken at '\n' and, when `wrapWidth`
-    // is above 0, wherever a line gets wider (between words, or between CJK characters).
+    // is above 0, wherever a line gets wider (between words, or between Chinese and Japanese
+    // characters; Korean between words; closing marks kept to the word before, opening
+    // brackets to the word after; a word wider than the line parts where it must).
     // Untagged runs are drawn opaque in their colour (the caller fades the whole block), tagged
     // runs keep their tag's alpha. A new ARGB surface (the caller frees it), or null when there
     // is nothing to draw.
@@ -108,6 +110,9 @@ private:
         int width = 0;
         bool space = false;
         bool lineBreak = false;
+        // Not to be parted from the word before: the next syllable of a Korean word, punctuation
+        // that may not start a line, what follows an opening bracket.
+        bool glued = false;
     };
     // The face's one font object, opened on first use (at whatever size it was last set to).
     TTF_Font* face(Face f);
