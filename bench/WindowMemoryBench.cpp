@@ -111,13 +111,14 @@ void BM_WindowMemoryLongSession(benchmark::State& state) {
                 std::fprintf(stderr,
                              "%-2s %d: %5.0f s resident %5.1f MB (peak %5.1f, code and libraries %4.1f) heap %5.1f | "
                              "pictures %5.1f (ready-scaled %4.1f) tinted %4.1f texts %4.1f sounds %4.1f fonts %zu | "
-                             "read %lu scaled %lu tinted %lu texts %lu\n",
+                             "read %lu scaled %lu tinted %lu texts %lu fitted %lu refills %lu\n",
                              kDungeons[d], round, engine.time() - t0, mb(r.rss), mb(r.peak), mb(r.file),
                              mb(testsupport::heapInUse()), mb(sc.textures().bytes()), mb(sc.textures().scaledBytes()),
                              mb(sc.tints().bytes()), mb(sc.texts().bytes()),
                              window->sound() ? mb(window->sound()->chunkBytes()) : 0.0, window->text().openFonts(),
                              (unsigned long)sc.textures().filesRead(), (unsigned long)sc.textures().scaledMade(),
-                             (unsigned long)sc.tints().made(), (unsigned long)sc.texts().made());
+                             (unsigned long)sc.tints().made(), (unsigned long)sc.texts().made(),
+                             (unsigned long)sc.textures().fittedMade(), (unsigned long)sc.textures().refills());
             }
             session.menus();
         }

@@ -16,11 +16,35 @@ namespace {
 // Until the program names its data folder, "assets" below the working directory.
 constexpr const char* kDefaultRoot = "assets";
 
+struct CachedXml {
+    std::shared_ptr<const pugi::xml_document> doc;
+    size_t bytes = 0;  // the file's length
+    uint64_t used = 0;
+};
+
 struct ResourceState {
     std::mutex mutex;
     fs::path root = kDefaultRoot;
-    std::unordered_map<std::string, std::shared_ptr<const pugi::xml_document>> xml;
+    std::unordered_map<std::string, CachedXml> xml;
+    size_t xmlBytes = 0, xmlLimit = Resources::kXmlCacheBytes;
+    uint64_t uses = 0;
 };
+
+// Within the limit again: the documents asked for longest ago go (never `keep`). Only those the
+// cache alone holds: one a caller keeps (a template's prepared objects, a parsed table) would
+// live on anyway, and dropping it would only have it parsed a second time.
+void trimXml(ResourceState& s, const std::string& keep) {
+    while (s.xmlBytes > s.xmlLimit) {
+        auto oldest = s.xml.end();
+        for (auto it = s.xml.begin(); it != s.xml.end(); ++it)
+            if (it->first != keep && it->second.doc.use_count() == 1 &&
+                (oldest == s.xml.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest == s.xml.end()) return;
+        s.xmlBytes -= oldest->second.bytes;
+        s.xml.erase(oldest);
+    }
+}
 
 ResourceState& state() {
     static ResourceState s;
@@ -78,6 +102,7 @@ void Resources::setRoot(fs::path root) {
     std::lock_guard lock(s.mutex);
     s.root = std::move(root);
     s.xml.clear();
+    s.xmlBytes = 0;
 }
 
 size_t Resources::cachedCount() {
@@ -158,11 +183,16 @@ std::shared_ptr<const pugi::xml_document> Resources::loadXml(std::string_view pa
     const std::string key(path);
     {
         std::lock_guard lock(s.mutex);
-        if (auto it = s.xml.find(key); it != s.xml.end()) return it->second;
+        if (auto it = s.xml.find(key); it != s.xml.end()) {
+            it->second.used = ++s.uses;
+            return it->second.doc;
+        }
     }
+    size_t length = 0;
     std::shared_ptr<const pugi::xml_document> result;
     if (auto file = resolve(path, kXmlExtensions)) {
         if (auto bytes = readFile(*file)) {
+            length = bytes->size();
             auto doc = std::make_shared<pugi::xml_document>();
             pugi::xml_parse_result parsed =
                 doc->load_buffer(bytes->data(), bytes->size(), pugi::parse_default | pugi::parse_comments);
@@ -195,8 +225,29 @@ std::shared_ptr<const pugi::xml_document> Resources::loadXml(std::string_view pa
     }
     std::lock_guard lock(s.mutex);
     // Another thread may have loaded it meanwhile; keep the first so pointers stay shared.
-    auto [it, inserted] = s.xml.emplace(key, std::move(result));
-    return it->second;
+    if (!result) length = 0;  // a malformed file is remembered, and holds nothing
+    auto [it, inserted] = s.xml.emplace(key, CachedXml{std::move(result), length, 0});
+    it->second.used = ++s.uses;
+    if (inserted) {
+        s.xmlBytes += length;
+        std::shared_ptr<const pugi::xml_document> doc = it->second.doc;
+        trimXml(s, key);
+        return doc;
+    }
+    return it->second.doc;
+}
+
+void Resources::setXmlCacheLimit(size_t bytes) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.xmlLimit = bytes;
+    trimXml(s, {});
+}
+
+size_t Resources::cachedXmlBytes() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.xmlBytes;
 }
 
 std::optional<std::string> Resources::loadText(std::string_view path, std::initializer_list<const char*> exts) {
@@ -211,6 +262,7 @@ void Resources::clearCache() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.xml.clear();
+    s.xmlBytes = 0;
 }
 
 std::optional<std::string> attr(const pugi::xml_node& node, const char* name) {

@@ -43,8 +43,13 @@ public:
 
     // An XML document (ending ".xml"), parsed once and cached by path. Comments stay in the
     // tree in document order. Null when missing or malformed (logged with file, offset and
-    // the parser's reason).
+    // the parser's reason). The cache holds documents of at most `setXmlCacheLimit` bytes of
+    // files together (a parsed document takes several times its file), the one asked for
+    // longest ago going first; a document a caller still holds stays valid.
     static std::shared_ptr<const pugi::xml_document> loadXml(std::string_view path);
+    static constexpr size_t kXmlCacheBytes = size_t{1} << 20;
+    static void setXmlCacheLimit(size_t bytes);
+    static size_t cachedXmlBytes();  // the cached documents' files, in bytes
 
     // A whole file as bytes, not cached.
     static std::optional<std::string> loadText(std::string_view path, std::initializer_list<const char*> exts);

@@ -208,3 +208,41 @@ TEST(ResourcesBesideExecutable, FindsTheNearestFolderAboveTheProgram) {
               std::filesystem::canonical(std::filesystem::path(PRINCESS_SOURCE_DIR) / "assets"));
     EXPECT_FALSE(none.has_value());
 }
+
+// The cache holds documents up to a limit in bytes of their files; past it the one asked for
+// longest ago goes, unless a caller still holds it (it would live on anyway).
+TEST(ResourcesXmlCache, KeepsWithinItsLimitAndNeverDropsADocumentStillHeld) {
+    const fs::path dir = fs::temp_directory_path() / ("princess_xmlcache_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Data");
+    for (const char* name : {"A", "B", "C"}) {
+        std::ofstream out(dir / "Data" / (std::string(name) + ".xml"));
+        out << "<Doc name=\"" << name << "\">";
+        for (int i = 0; i < 40; ++i) out << "<Row id=\"" << i << "\"/>";
+        out << "</Doc>\n";
+    }
+    const size_t one = fs::file_size(dir / "Data/A.xml");
+    {
+        testsupport::EngineStateGuard state(dir);
+        Resources::setXmlCacheLimit(2 * one);
+        auto held = Resources::loadXml("Data/A");
+        ASSERT_NE(held, nullptr);
+        Resources::loadXml("Data/B");  // asked for and let go
+        EXPECT_EQ(Resources::cachedCount(), 2u);
+        EXPECT_EQ(Resources::cachedXmlBytes(), 2 * one);
+        // A third is over the limit: B goes, not A (still held) nor C (just asked for).
+        auto c = Resources::loadXml("Data/C");
+        EXPECT_EQ(Resources::cachedCount(), 2u);
+        EXPECT_EQ(Resources::cachedXmlBytes(), 2 * one);
+        EXPECT_EQ(Resources::loadXml("Data/A"), held);
+        // B is read again when asked for, whole.
+        auto b = Resources::loadXml("Data/B");
+        ASSERT_NE(b, nullptr);
+        EXPECT_STREQ(b->child("Doc").attribute("name").value(), "B");
+        EXPECT_EQ(std::distance(b->child("Doc").children("Row").begin(), b->child("Doc").children("Row").end()), 40);
+        // Every document held: the cache may stay over its limit, and drops none of them.
+        EXPECT_EQ(Resources::cachedCount(), 3u);
+        EXPECT_EQ(Resources::loadXml("Data/C"), c);
+        Resources::setXmlCacheLimit(Resources::kXmlCacheBytes);
+    }
+    fs::remove_all(dir);
+}

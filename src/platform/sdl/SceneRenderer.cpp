@@ -24,7 +24,9 @@ namespace eng::sdl {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr size_t kPlaceholderBudget = 256;  // beyond this many, unused ones go sooner
+constexpr size_t kPlaceholderBudget = 256;     // beyond this many, unused ones go sooner
+constexpr int kTrimEvery = 120;                // frames between looks at the heap's free pages
+constexpr size_t kTrimFrom = size_t{4} << 20;  // free bytes worth handing back
 
 Uint8 to8(float v) {
     if (!(v > 0.0f)) return 0;
@@ -32,11 +34,17 @@ Uint8 to8(float v) {
     return static_cast<Uint8>(v * 255.0f + 0.5f);
 }
 
-int pow2AtLeast(float v) {
+int pow2AtLeast(float v, int most) {
     int p = 32;
-    while (p < v && p < 1024) p *= 2;
+    while (p < v && p < most) p *= 2;
     return p;
 }
+
+// A generated effect shape is a soft figure drawn in white for the colour to tint: a quarter
+// of a megabyte shows it sharp enough at any size an effect takes, and a battle draws dozens
+// of them at once.
+constexpr int kShapeSide = 256;
+constexpr int kPlaceholderSide = 1024;
 
 // The game's rectangle (y up) as SDL's (y down) in a target `height` pixels high.
 SDL_FRect toSdl(const Rect& r, int height) { return {r.x, static_cast<float>(height) - r.yMax(), r.width, r.height}; }
@@ -158,6 +166,10 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
         if (w->frame == frame_) return nullptr;  // asked twice in one frame: still not steady
         e.wanted.erase(w);
     }
+    // Kept at a smaller drawn size than the file: a clearly larger copy is made from the file.
+    if (e.fitted && (width > e.width * 1.1 || height > e.height * 1.1) &&
+        (e.fileWidth > e.width || e.fileHeight > e.height))
+        refill(e);
     if (!evictScaled(need)) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
     if (!t) return nullptr;
@@ -177,12 +189,75 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    e.scaled.push_back({width, height, quarter, flip, t, bw, bh, frame_, e.opaque && quarter == 0});
+    e.scaled.push_back({width, height, quarter, flip, t, bw, bh, frame_, e.opaque && quarter == 0, frame_});
     ++scaledCount_;
     ++scaledMade_;
     bytes_ += need;
     scaledBytes_ += need;
     return &e.scaled.back();
+}
+
+bool TextureCache::readFile(const std::string& file, Entry& e) {
+    int fileW = 0, fileH = 0;
+    if (PictureFile pf = readPng(renderer_, file, largestPicture()); pf.texture) {
+        e.texture = pf.texture;
+        e.opaque = pf.opaque;
+        e.width = pf.width;
+        e.height = pf.height;
+        fileW = pf.fileWidth;
+        fileH = pf.fileHeight;
+    } else if (SDL_Surface* s = IMG_Load(file.c_str())) {
+        e.opaque = fullyOpaque(s);
+        e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        e.width = s->w;
+        e.height = s->h;
+        SDL_FreeSurface(s);
+        if (!e.texture) {
+            e.width = e.height = 0;
+            return true;  // read, but no texture: drawn as nothing rather than read every frame
+        }
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    } else {
+        return false;
+    }
+    ++filesRead_;
+    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    bytes_ += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+    e.file = file;
+    e.fileWidth = fileW > 0 ? fileW : e.width;
+    e.fileHeight = fileH > 0 ? fileH : e.height;
+    e.fitted = false;
+    return true;
+}
+
+void TextureCache::fit(Entry& e) {
+    Scaled& s = e.scaled.front();
+    const size_t copy = static_cast<size_t>(s.boxW) * static_cast<size_t>(s.boxH) * 4;
+    release(e.texture);
+    bytes_ -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+    scaledBytes_ -= copy;  // still held, now as the picture itself
+    --scaledCount_;
+    e.texture = s.texture;
+    e.width = s.boxW;
+    e.height = s.boxH;
+    e.fitted = true;
+    e.scaled.clear();
+    SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    ++fitted_;
+}
+
+void TextureCache::refill(Entry& e) {
+    Entry again;
+    if (!readFile(e.file, again) || !again.texture) return;  // drawn from the copy kept
+    ++refills_;
+    release(e.texture);
+    bytes_ -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+    e.texture = again.texture;
+    e.width = again.width;
+    e.height = again.height;
+    e.fileWidth = again.fileWidth;
+    e.fileHeight = again.fileHeight;
+    e.fitted = false;
 }
 
 const TextureCache::Entry& TextureCache::get(const std::string& path, float drawW, float drawH, bool mirrored) {
@@ -193,35 +268,10 @@ const TextureCache::Entry& TextureCache::get(const std::string& path, float draw
         if (it != entries_.end()) {
             it->second.lastUsed = frame_;
             if (!it->second.placeholder || it->second.texture) return it->second;
-        } else if (PictureFile pf = readPng(renderer_, sprite->file, largestPicture()); pf.texture) {
-            Entry e;
-            e.texture = pf.texture;
-            e.opaque = pf.opaque;
-            e.width = pf.width;
-            e.height = pf.height;
-            SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-            bytes_ += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
-            e.lastUsed = frame_;
-            ++filesRead_;
-            return entries_[key] = e;
-        } else if (SDL_Surface* s = IMG_Load(sprite->file.c_str())) {
-            Entry e;
-            ++filesRead_;
-            e.opaque = fullyOpaque(s);
-            e.texture = SDL_CreateTextureFromSurface(renderer_, s);
-            e.width = s->w;
-            e.height = s->h;
-            SDL_FreeSurface(s);
-            if (e.texture) {
-                SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-                bytes_ += static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
-            } else {
-                e.width = e.height = 0;
-            }
-            e.lastUsed = frame_;
-            return entries_[key] = e;
         } else {
+            Entry e;
+            e.lastUsed = frame_;
+            if (readFile(sprite->file, e)) return entries_[key] = e;
             Log::once(LogLevel::Warning, "sprite-unreadable:" + sprite->file,
                       "sprite \"" + path + "\": cannot read " + sprite->file + " (" + IMG_GetError() +
                           "); drawn as a placeholder");
@@ -234,7 +284,7 @@ const TextureCache::Entry& TextureCache::get(const std::string& path, float draw
     // A generated picture, made in size steps: the longer side a power of two (32..1024).
     const float w = std::max(1.0f, std::fabs(drawW)), h = std::max(1.0f, std::fabs(drawH));
     const float longer = std::max(w, h);
-    const int L = pow2AtLeast(longer);
+    const int L = pow2AtLeast(longer, placeholderKind(path) == PlaceholderKind::Shape ? kShapeSide : kPlaceholderSide);
     const int S = std::max(8, static_cast<int>(std::lround(L * (std::min(w, h) / longer) / 8.0f)) * 8);
     const int tw = w >= h ? L : S, th = w >= h ? S : L;
     const std::string key = "ph:" + std::to_string(tw) + "x" + std::to_string(th) + (mirrored ? "m:" : ":") + path;
@@ -287,6 +337,13 @@ void TextureCache::endFrame() {
         // Sizes no longer drawn (a scale tween's last size, a closed window's) go soon.
         for (size_t i = e.scaled.size(); i-- > 0;)
             if (frame_ - e.scaled[i].lastUsed > limits_.scaledIdleFrames) dropScaled(e, i);
+        if (limits_.fitFrom > 0 && e.texture && !e.fitted && !e.file.empty() && e.scaled.size() == 1) {
+            const Scaled& s = e.scaled.front();
+            const size_t own = static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+            if (own >= limits_.fitFrom && s.angle == 0 && s.flip == SDL_FLIP_NONE && s.lastUsed == frame_ &&
+                frame_ - s.made >= limits_.fitAfter && e.drawnAsIs <= s.made)
+                fit(e);
+        }
         std::erase_if(e.wanted, [&](const Entry::Wanted& w) { return w.frame < frame_; });
         if (idle > limits_.idleFrames || (crowded && e.placeholder && idle > 60)) {
             destroy(e);
@@ -308,6 +365,22 @@ void TextureCache::endFrame() {
         }
     }
     ++frame_;
+}
+
+void TextureCache::dropLarge() {
+    if (limits_.fitFrom == 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = it->second;
+        for (size_t i = e.scaled.size(); i-- > 0;)
+            if (static_cast<size_t>(e.scaled[i].boxW) * static_cast<size_t>(e.scaled[i].boxH) * 4 >= limits_.fitFrom)
+                dropScaled(e, i);
+        if (static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4 >= limits_.fitFrom) {
+            destroy(e);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void TextureCache::dropUndrawn() {
@@ -363,6 +436,13 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     commands_.clear();
     steps_.clear();
     const std::vector<DrawItem> list = DrawOrder::list(engine);
+    if (engine.scenesLoaded() != scenesDrawn_) {
+        // A new scene: the last one's backdrops go before this one's are read, so the two are
+        // never held together (smaller pictures the scenes share stay, and go after this frame
+        // if it does not draw them).
+        dropLayer();
+        textures_.dropLarge();
+    }
     drawWorld(engine, list);
     drawCanvases(list);
     endStep();
@@ -386,6 +466,15 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     textures_.endFrame();
     texts_.endFrame();
     tints_.endFrame();
+#if defined(__GLIBC__)
+    // Pictures, texts and copies made and dropped while a scene plays leave freed pages between
+    // blocks in use, which the C library keeps: every two seconds or so, once they come to a few
+    // megabytes, they go back to the system (about half a millisecond).
+    if (++framesSinceTrim_ >= kTrimEvery) {
+        framesSinceTrim_ = 0;
+        if (mallinfo2().fordblks > kTrimFrom) malloc_trim(0);
+    }
+#endif
 }
 
 // ---- The frame's commands and the kept layer ----------------------------------------------------
@@ -684,6 +773,15 @@ void SceneRenderer::drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst
         !center || (std::fabs(center->x - dst.w * 0.5f) < 0.5f && std::fabs(center->y - dst.h * 0.5f) < 0.5f);
     if (software_ && centred) {
         const int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+        if (e.fitted && w == e.width && h == e.height && angle == 0.0 && flip == SDL_FLIP_NONE) {
+            // The copy that took the file's place, on the whole pixels it was drawn on as a copy.
+            const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
+            const SDL_FRect at{std::round(cx - w * 0.5f), std::round(cy - h * 0.5f), static_cast<float>(w),
+                               static_cast<float>(h)};
+            drawTexture(e.texture, nullptr, at, 0, nullptr, SDL_FLIP_NONE, color, e.opaque);
+            textures_.drawnAsIs(e);
+            return;
+        }
         if (w != e.width || h != e.height || angle != 0.0 || flip != SDL_FLIP_NONE) {
             if (const TextureCache::Scaled* s = textures_.atSize(e, w, h, angle, flip)) {
                 const float cx = dst.x + dst.w * 0.5f, cy = dst.y + dst.h * 0.5f;
@@ -699,12 +797,14 @@ void SceneRenderer::drawEntry(const TextureCache::Entry& e, const SDL_FRect& dst
                 const SDL_FRect at{std::round(cx - w * 0.5f), std::round(cy - h * 0.5f), static_cast<float>(w),
                                    static_cast<float>(h)};
                 drawTexture(e.texture, nullptr, at, 0, nullptr, SDL_FLIP_NONE, color, e.opaque);
+                textures_.drawnAsIs(e);
                 ++stats_.stretched;
                 return;
             }
         }
     }
     drawTexture(e.texture, nullptr, dst, angle, center, flip, color, e.opaque);
+    textures_.drawnAsIs(e);
 }
 
 // ---- World -------------------------------------------------------------------------------------
@@ -937,7 +1037,10 @@ void SceneRenderer::drawImage(GameObject* o, const Image& img, const Tint& tint)
     if (!img.hasSprite()) {
         dst.w *= fill;
         const Uint8 a = to8(color.a);
-        if (angle == 0.0 && (a == 255 || !software_)) {
+        // A see-through cover of a large part of the screen is filled as it is: its ready-made
+        // panel and that panel's colour would hold two screens' worth of pixels.
+        const bool large = static_cast<double>(dst.w) * dst.h * 4 >= static_cast<double>(tints_.limits().steadyFrom);
+        if (angle == 0.0 && (a == 255 || !software_ || large)) {
             // An opaque panel needs no blending (in software a plain fill is many times faster).
             Command fill;
             fill.op = Command::Op::Fill;
@@ -950,7 +1053,7 @@ void SceneRenderer::drawImage(GameObject* o, const Image& img, const Tint& tint)
             emit(fill);
         } else {
             // In software a see-through fill blends pixel by pixel without the blitter's fast
-            // path: a ready-made panel of its size and colour is cheaper.
+            // path: a ready-made panel of its size and colour is cheaper for a small one.
             drawEntry(textures_.white(), dst, angle, &center, SDL_FLIP_NONE, color);
         }
         ++stats_.images;
@@ -968,8 +1071,10 @@ void SceneRenderer::drawImage(GameObject* o, const Image& img, const Tint& tint)
     // Filled from the left: the bar shows `fill` of the picture.
     const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tex.width * fill))), tex.height};
     dst.w *= fill;
-    if (fill < 1.0f) drawTexture(tex.texture, &src, dst, angle, &center, SDL_FLIP_NONE, color);
-    else drawEntry(tex, dst, angle, &center, SDL_FLIP_NONE, color);
+    if (fill < 1.0f) {
+        drawTexture(tex.texture, &src, dst, angle, &center, SDL_FLIP_NONE, color);
+        textures_.drawnAsIs(tex);
+    } else drawEntry(tex, dst, angle, &center, SDL_FLIP_NONE, color);
     ++stats_.images;
 }
 

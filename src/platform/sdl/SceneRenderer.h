@@ -53,11 +53,17 @@ public:
         // A copy this large or larger is made only once its size holds (see setSteadySizesOnly).
         size_t steadyFrom = size_t{512} * 256 * 4;
         // A picture file with more pixels than this many windows' worth is kept reduced to it
-        // (the lobby's backdrop, five times the screen's pixels, is drawn at less than three
-        // screens' worth); 0: never.
-        double pictureScreens = 3;
+        // (the lobby's backdrop, five times the screen's pixels, is drawn at about two and a
+        // half screens' worth, a shade less than this); 0: never.
+        double pictureScreens = 2.5;
         uint64_t idleFrames = 600;      // a picture not drawn for about 10 s goes
         uint64_t scaledIdleFrames = 3;  // a size no longer drawn (a scale tween's) goes soon
+        // A picture file this large or larger is held once, at the size the screen shows it:
+        // its one ready-scaled copy, once the only way it was drawn for `fitAfter` frames,
+        // takes the file's place. Drawn clearly larger than kept later on, the file is read
+        // again once that size holds. 0: never (every picture kept as its file was read).
+        size_t fitFrom = size_t{1} << 20;
+        uint64_t fitAfter = 60;
     };
     TextureCache(SDL_Renderer* renderer, TextRenderer* text, TintCache* tints = nullptr)
         : renderer_(renderer), text_(text), tints_(tints) {}
@@ -73,6 +79,7 @@ public:
         int boxW = 0, boxH = 0;  // the texture: the turned picture's bounding box
         uint64_t lastUsed = 0;
         bool opaque = false;  // unturned copy of an opaque picture
+        uint64_t made = 0;    // the frame it was made in
     };
     struct Entry {
         SDL_Texture* texture = nullptr;
@@ -80,7 +87,11 @@ public:
         bool placeholder = false;
         bool opaque = false;  // a file whose every pixel is opaque (a backdrop): copied without blending
         uint64_t lastUsed = 0;
-        std::vector<Scaled> scaled;  // copies at drawn sizes (software drawing only)
+        std::string file;                   // the picture's file (empty for a generated one)
+        int fileWidth = 0, fileHeight = 0;  // as the file was read
+        bool fitted = false;                // the texture is a copy at a drawn size, not the file's pixels
+        mutable uint64_t drawnAsIs = 0;     // 1 + the last frame the texture itself was drawn (0: never)
+        std::vector<Scaled> scaled;         // copies at drawn sizes (software drawing only)
         // Large sizes asked for but not made yet (steady sizes only): a copy is made when the
         // same size is asked for again in the next frame, so a zoom over a backdrop (a new size
         // each frame) makes none.
@@ -104,6 +115,8 @@ public:
     // zooms is drawn stretched instead of copied anew each frame, which costs many times the
     // stretch.
     void setSteadySizesOnly(bool on) { steadyOnly_ = on; }
+    // Told that the entry's own texture was drawn (not one of its copies) in this frame.
+    void drawnAsIs(const Entry& e) const { e.drawnAsIs = frame_ + 1; }
     // A white picture (panels without a picture are drawn with it in their colour).
     const Entry& white();
     // Drops what was not used for a while and keeps the byte limit (call once a frame).
@@ -111,6 +124,9 @@ public:
     // Drops every picture not drawn in the frame just drawn (a new scene's first frame: the
     // last scene's pictures go at once).
     void dropUndrawn();
+    // Drops every picture and copy of `Limits::fitFrom` bytes or more (a new scene's first
+    // frame, before it draws: the old scene's backdrops are not held beside the new ones).
+    void dropLarge();
 
     void setLimits(const Limits& limits) { limits_ = limits; }
     const Limits& limits() const { return limits_; }
@@ -120,6 +136,8 @@ public:
     size_t scaledCount() const { return scaledCount_; }
     uint64_t scaledMade() const { return scaledMade_; }
     uint64_t filesRead() const { return filesRead_; }  // picture files read so far (each a miss)
+    uint64_t fittedMade() const { return fitted_; }    // pictures kept at a drawn size so far
+    uint64_t refills() const { return refills_; }      // of them read again for a larger size
 
 private:
     void destroy(Entry& e);
@@ -127,6 +145,10 @@ private:
     bool evictScaled(size_t need);  // room for `need` more bytes of copies, if it can be had
     void release(SDL_Texture* t);
     size_t largestPicture() const;  // pixels
+    // Reads `file` into `e` (its texture, size, opacity); false when it cannot be read.
+    bool readFile(const std::string& file, Entry& e);
+    void fit(Entry& e);     // its one copy takes the file's place
+    void refill(Entry& e);  // the file's pixels again, for a size larger than the copy kept
 
     SDL_Renderer* renderer_;
     TextRenderer* text_;
@@ -135,7 +157,7 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     size_t scaledCount_ = 0;
     size_t bytes_ = 0, scaledBytes_ = 0;
-    uint64_t frame_ = 0, scaledMade_ = 0, filesRead_ = 0;
+    uint64_t frame_ = 0, scaledMade_ = 0, filesRead_ = 0, fitted_ = 0, refills_ = 0;
     bool steadyOnly_ = false;
     Entry none_;
 };
@@ -258,6 +280,7 @@ private:
     int blurW_ = 0, blurH_ = 0;
     int width_ = 0, height_ = 0;
     uint64_t scenesDrawn_ = 0;  // the engine's scene count at the last frame drawn
+    int framesSinceTrim_ = 0;
     ObjectRef pressed_;
     DrawStats stats_;
     std::vector<SDL_Rect> clips_;

@@ -71,7 +71,13 @@ Mix_Chunk* SoundPlayer::chunk(const std::string& file, const std::string& clip) 
     if (!c)
         Log::once(LogLevel::Warning, "sound-unreadable:" + file,
                   "sound \"" + clip + "\": cannot read " + file + " (" + Mix_GetError() + "); silent");
-    else chunkBytes_ += c->alen;
+    else {
+        // Converting to the device's format leaves the samples in a buffer sized for the
+        // conversion's worst case, several times what they fill: keep only what they fill.
+        if (c->allocated && c->alen > 0)
+            if (void* tight = SDL_realloc(c->abuf, c->alen)) c->abuf = static_cast<Uint8*>(tight);
+        chunkBytes_ += c->alen;
+    }
     chunks_[file] = Loaded{c, syncs_};
     return c;
 }

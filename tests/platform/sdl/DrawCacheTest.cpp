@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -487,3 +488,69 @@ TEST_F(DrawCacheTest, APictureFileIsReadIntoItsTextureAndAHugeOneReduced) {
 }
 
 }  // namespace
+
+namespace {
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<const uint8_t*>(a->pixels) + y * a->pitch,
+                        static_cast<const uint8_t*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// A large picture drawn at one size keeps only its copy at that size, drawn to the same pixels;
+// drawn clearly larger later, its file is read again for the new size.
+TEST_F(DrawCacheTest, ALargePictureIsHeldOnceAtTheSizeItIsDrawn) {
+    fs::create_directories(dir_ / "Sprite/World");
+    writePicture(dir_ / "Sprite/World/Wide.png", 800, 400, 0xFFC02020u, 0xFF2020C0u);  // 1.25 MB
+    eng::GameObject* o = engine_->CreateObject("Backdrop");
+    auto* sprite = o->AddComponent<eng::SpriteRenderer>();
+    sprite->setSprite("Sprite/World/Wide");
+    o->setLocalScale({0.8f, 0.8f, 1});
+    eng::sdl::TextureCache& textures = window_->scene().textures();
+    const uint64_t after = textures.limits().fitAfter;
+    for (int f = 0; f < 4; ++f) frame();
+    ASSERT_EQ(textures.scaledCount(), 1u);
+    const size_t copy = textures.scaledBytes();
+    EXPECT_GT(textures.bytes(), copy + size_t{800} * 400 * 4 - 1);  // the file's pixels and the copy
+    Surface before = frame();
+    for (uint64_t f = 0; f < after; ++f) frame();
+    EXPECT_EQ(textures.fittedMade(), 1u);
+    EXPECT_EQ(textures.scaledCount(), 0u);
+    EXPECT_EQ(textures.bytes(), copy);  // the copy alone
+    EXPECT_TRUE(samePixels(before.get(), frame().get())) << "the picture moved or changed when its copy took over";
+    // Twice the size, held: the file again (one more read), then a copy at the new size.
+    const uint64_t reads = textures.filesRead();
+    o->setLocalScale({1.6f, 1.6f, 1});
+    for (int f = 0; f < 4; ++f) frame();
+    EXPECT_EQ(textures.refills(), 1u);
+    EXPECT_EQ(textures.filesRead(), reads + 1);
+    Surface big = frame();
+    const eng::Vec3 c = eng::Camera::main()->worldToScreen(o->position());
+    EXPECT_TRUE(near(pixelAt(big.get(), c - eng::Vec3{60, 0, 0}), {0xC0, 0x20, 0x20}, 3));
+    EXPECT_TRUE(near(pixelAt(big.get(), c + eng::Vec3{60, 0, 0}), {0x20, 0x20, 0xC0}, 3));
+    // A little smaller: copied from what is held, no read.
+    o->setLocalScale({1.5f, 1.5f, 1});
+    for (int f = 0; f < 4; ++f) frame();
+    EXPECT_EQ(textures.filesRead(), reads + 1);
+}
+
+// A see-through cover over most of the screen is filled as it is: no ready-made panel of its
+// size, and no copy of that in its colour.
+TEST_F(DrawCacheTest, ASeeThroughCoverOfTheScreenHoldsNoPictureOfItsSize) {
+    const float w = static_cast<float>(eng::Application::screenWidth());
+    const float h = static_cast<float>(eng::Application::screenHeight());
+    auto* cover = widget("Cover", 0, 0, w, h)->AddComponent<eng::Image>();
+    cover->color = {0, 0, 0, 0.5f};
+    Surface s;
+    for (int f = 0; f < 4; ++f) s = frame();
+    EXPECT_LT(window_->scene().textures().bytes(), size_t{64} << 10);
+    EXPECT_LT(tints().bytes(), size_t{64} << 10);
+    // The background's colour halved.
+    EXPECT_TRUE(near(pixelAt(s.get(), {w / 2, h / 2, 0}), {0x1A, 0x26, 0x33}, 2))
+        << str(pixelAt(s.get(), {w / 2, h / 2, 0}));
+}

@@ -34,6 +34,7 @@
 #include "platform/sdl/SoundPlayer.h"
 #include "platform/sdl/TextRenderer.h"
 #include "support/EngineStateGuard.h"
+#include "support/Resident.h"
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
@@ -601,6 +602,32 @@ TEST(SoundPlayerTest, FollowsTheSourcesPlayPauseVolumeStopAndMusic) {
         heard = player.heard();
         ASSERT_EQ(heard.size(), 1u);  // the one-shot plays out
         EXPECT_FALSE(heard[0].loop);
+    }
+    fs::remove_all(dir);
+}
+
+// A sound is kept in the device's format (twice the file's rate, two channels): what it holds is
+// what its samples fill, not the converter's worst case of several times that.
+TEST(SoundPlayerTest, AKeptSoundHoldsWhatItsSamplesFill) {
+    useDummyDevices();
+    const fs::path dir = fs::temp_directory_path() / ("princess_sndheap_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "Sound/Effect");
+    writeWav(dir / "Sound/Effect/Long.wav", 2.0);
+    {
+        testsupport::EngineStateGuard state(dir);
+        eng::Engine engine;
+        eng::sdl::SoundPlayer player;
+        ASSERT_TRUE(player.open());
+        auto* source = engine.CreateObject("Speaker")->AddComponent<eng::AudioSource>();
+        engine.step();
+        player.sync(engine);
+        const size_t before = testsupport::heapInUse();
+        source->PlayOneShot("Sound/Effect/Long", 1.0f);
+        engine.step();
+        player.sync(engine);
+        const size_t samples = player.chunkBytes();
+        EXPECT_GE(samples, size_t{44100} * 2 * 2 * 2 * 9 / 10);  // two seconds of 44.1 kHz stereo
+        EXPECT_LT(testsupport::heapInUse() - before, samples + samples / 4);
     }
     fs::remove_all(dir);
 }
