@@ -25,14 +25,6 @@ public:
     explicit ReferenceFrame(eng::sdl::GameWindow& window, const Drawing& drawing = Drawing::plain())
         : window_(window), scene_(window.renderer(), window.text()) {
         scene_.setDrawing(drawing);
-        // Drawn plainly, every picture is held as its file was read and copied anew for each
-        // size, as it always was (a window's picture kept at its drawn size is that same copy,
-        // made once).
-        if (!drawing.steadyCopies && !drawing.clipStretched && !drawing.keptLayer) {
-            eng::sdl::TextureCache::Limits held = scene_.textures().limits();
-            held.fitFrom = 0;
-            scene_.textures().setLimits(held);
-        }
     }
     ~ReferenceFrame() {
         if (target_) SDL_DestroyTexture(target_);

@@ -130,8 +130,8 @@ class TextCache {
 public:
     struct Limits {
         size_t count = 512;
-        size_t bytes = size_t{4} << 20;
-        uint64_t idleFrames = 120;  // about 2 s at 60 frames a second
+        size_t bytes = size_t{2} << 20;  // a busy battle's numbers and words fill it
+        uint64_t idleFrames = 120;       // about 2 s at 60 frames a second
     };
     struct Entry {
         SDL_Texture* texture = nullptr;

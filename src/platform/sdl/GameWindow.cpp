@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "platform/Application.h"
+#include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/SystemInfo.h"
 #include "platform/Ui.h"
@@ -370,7 +371,7 @@ bool GameWindow::pollEvents(Engine& engine) {
     if (!open) engine.flushStore();
     if (sizeChanged_) {
         layout();
-        createFrameTexture();
+        if (frame_) createFrameTexture();
         applyScreenSize(engine);
         sizeChanged_ = false;
     }
@@ -390,13 +391,37 @@ void GameWindow::updatePressed() {
 }
 
 void GameWindow::drawFrame(Engine& engine) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const bool fills = box_.x == 0 && box_.y == 0 && box_.w == ow && box_.h == oh;
+    const Camera* cam = Camera::main();
+    // In software a picture that fills the window is drawn straight into the window's own
+    // pixels, which stay as they are after they are shown: no frame picture of the screen's size
+    // is held or copied. With bars around the picture, a blur (which reads the frame back) or a
+    // graphics card (whose shown frame is gone), it is drawn into the frame picture first.
+    drewDirect_ = scene_->software() && fills && !(cam && cam->blur);
+    if (drewDirect_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        scene_->draw(engine, box_.w, box_.h);
+        // The frame picture goes once it has not been needed for a while.
+        if (frame_ && ++framesDirect_ > kFramePictureIdle) {
+            SDL_DestroyTexture(frame_);
+            frame_ = nullptr;
+        }
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    framesDirect_ = 0;
+    if (!frame_ && !createFrameTexture()) {
+        Log::once(LogLevel::Error, "window-frame-picture",
+                  std::string("window: no frame picture (") + SDL_GetError() + "); nothing is drawn");
+        return;
+    }
     SDL_SetRenderTarget(renderer_, frame_);
     scene_->draw(engine, box_.w, box_.h);
     SDL_SetRenderTarget(renderer_, nullptr);
     // The bars are black; a picture that fills the window covers everything anyway.
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    if (box_.x > 0 || box_.y > 0 || box_.w < ow || box_.h < oh) {
+    if (!fills) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
@@ -407,8 +432,9 @@ void GameWindow::drawFrame(Engine& engine) {
 SDL_Surface* GameWindow::readFrame() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, box_.w, box_.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
-    SDL_SetRenderTarget(renderer_, frame_);
-    const int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+    SDL_SetRenderTarget(renderer_, drewDirect_ ? nullptr : frame_);
+    const int rc =
+        SDL_RenderReadPixels(renderer_, drewDirect_ ? &box_ : nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
     SDL_SetRenderTarget(renderer_, nullptr);
     if (rc != 0) {
         Log::error(std::string("window: the frame cannot be read back: ") + SDL_GetError());

@@ -88,7 +88,10 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_ = nullptr;
+    SDL_Texture* frame_ = nullptr;  // the game picture drawn before it is shown (made when needed)
+    bool drewDirect_ = false;       // the last frame was drawn straight into the window
+    int framesDirect_ = 0;          // frames drawn so since the frame picture was last needed
+    static constexpr int kFramePictureIdle = 120;
     SDL_Rect box_{0, 0, 1, 1};  // the game picture in renderer pixels
     float pixelScale_ = 1.0f;   // renderer pixels per window point (high-DPI screens)
     std::unique_ptr<TextRenderer> text_;

@@ -20,6 +20,7 @@ void onPngWarning(png_structp, png_const_charp) {}
 struct Reading {
     SDL_Renderer* renderer = nullptr;
     size_t maxPixels = 0;
+    int wantW = 0, wantH = 0;  // an exact size asked for (0: the file's, or reduced to maxPixels)
     SDL_Texture* texture = nullptr;
     bool locked = false;
     uint8_t* pixels = nullptr;
@@ -39,10 +40,16 @@ struct Reading {
         width = w;
         height = h;
         const double all = static_cast<double>(w) * static_cast<double>(h);
-        if (maxPixels > 0 && all > static_cast<double>(maxPixels)) {
+        if (wantW > 0 && wantH > 0 && wantW <= w && wantH <= h &&
+            (maxPixels == 0 || static_cast<double>(wantW) * wantH <= static_cast<double>(maxPixels))) {
+            width = wantW;
+            height = wantH;
+        } else if (maxPixels > 0 && all > static_cast<double>(maxPixels)) {
             const double k = std::sqrt(static_cast<double>(maxPixels) / all);
             width = std::max(1, static_cast<int>(w * k));
             height = std::max(1, static_cast<int>(h * k));
+        }
+        if (width != w || height != h) {
             row.resize(static_cast<size_t>(w) * 4);
             column.resize(static_cast<size_t>(w));
             for (int x = 0; x < w; ++x) column[static_cast<size_t>(x)] = static_cast<int>(int64_t{x} * width / w);
@@ -133,7 +140,7 @@ bool decode(FILE* f, Reading& st) {
 
 }  // namespace
 
-PictureFile readPng(SDL_Renderer* renderer, const std::string& file, size_t maxPixels) {
+PictureFile readPng(SDL_Renderer* renderer, const std::string& file, size_t maxPixels, int width, int height) {
     PictureFile out;
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return out;  // the rows' byte order is ARGB8888's on little-endian only
     FILE* f = std::fopen(file.c_str(), "rb");
@@ -142,6 +149,8 @@ PictureFile readPng(SDL_Renderer* renderer, const std::string& file, size_t maxP
     Reading st;
     st.renderer = renderer;
     st.maxPixels = maxPixels;
+    st.wantW = width;
+    st.wantH = height;
     const bool ok = std::fread(sig, 1, 8, f) == 8 && png_sig_cmp(sig, 0, 8) == 0 && decode(f, st);
     std::fclose(f);
     if (st.locked) SDL_UnlockTexture(st.texture);

@@ -17,9 +17,10 @@ struct PictureFile {
     bool opaque = false;  // every pixel fully opaque
 };
 
-// Reads a PNG file into a texture of at most `maxPixels` pixels. No texture when the file is not
-// a PNG this reader takes (interlaced, another format) or cannot be read: the caller reads it
-// another way.
-PictureFile readPng(SDL_Renderer* renderer, const std::string& file, size_t maxPixels);
+// Reads a PNG file into a texture of at most `maxPixels` pixels, or of exactly `width` ×
+// `height` when both are given, within that and no larger than the file. No texture when the
+// file is not a PNG this reader takes (interlaced, another format) or cannot be read: the caller
+// reads it another way.
+PictureFile readPng(SDL_Renderer* renderer, const std::string& file, size_t maxPixels, int width = 0, int height = 0);
 
 }  // namespace eng::sdl

@@ -40,10 +40,10 @@ int pow2AtLeast(float v, int most) {
     return p;
 }
 
-// A generated effect shape is a soft figure drawn in white for the colour to tint: a quarter
-// of a megabyte shows it sharp enough at any size an effect takes, and a battle draws dozens
-// of them at once.
-constexpr int kShapeSide = 256;
+// A generated effect shape is a soft figure drawn in white for the colour to tint, smoothly
+// enlarged as it is drawn: 128 pixels a side keep its edges soft rather than blurred at the sizes
+// an effect takes, and a busy battle holds a few dozen of them with their tinted copies.
+constexpr int kShapeSide = 128;
 constexpr int kPlaceholderSide = 1024;
 
 // The game's rectangle (y up) as SDL's (y down) in a target `height` pixels high.
@@ -166,10 +166,32 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
         if (w->frame == frame_) return nullptr;  // asked twice in one frame: still not steady
         e.wanted.erase(w);
     }
-    // Kept at a smaller drawn size than the file: a clearly larger copy is made from the file.
-    if (e.fitted && (width > e.width * 1.1 || height > e.height * 1.1) &&
-        (e.fileWidth > e.width || e.fileHeight > e.height))
-        refill(e);
+    // A large picture held larger than it settles at (read whole for a zoom): read again at the
+    // size it is drawn, the larger one let go first, rather than copied and held twice for a
+    // moment. Not when it is drawn at another size as well.
+    // Kept at a smaller size than it now settles at, no larger than its file: the same.
+    const bool smaller = width <= e.width && height <= e.height;
+    const bool clearlyLarger = e.fitted && (width > e.width * 1.1 || height > e.height * 1.1);
+    if (steadyOnly_ && quarter == 0 && flip == SDL_FLIP_NONE && !e.file.empty() && e.scaled.empty() &&
+        e.drawnAsIs != frame_ + 1 && (smaller || clearlyLarger) &&
+        fitsOnRead(e.fileWidth, e.fileHeight, width, height)) {
+        if (largeCopyFrame_ == frame_ + 1) return nullptr;
+        largeCopyFrame_ = frame_ + 1;
+        dropUndrawnLarge();
+        refit(e, width, height);
+        return nullptr;  // drawn as it now is
+    }
+    // Kept at a smaller drawn size than the file and now drawn clearly larger than it (and than
+    // its file): the copy is made from the file.
+    if (clearlyLarger && (e.fileWidth > e.width || e.fileHeight > e.height)) refill(e);
+    if (limits_.fitFrom > 0 && need >= limits_.fitFrom) {
+        // One large copy a frame (two backdrops settling together are not held twice over at
+        // once: the other is drawn stretched a frame longer), made once the large pictures the
+        // frame does not draw have gone.
+        if (largeCopyFrame_ == frame_ + 1) return nullptr;
+        largeCopyFrame_ = frame_ + 1;
+        dropUndrawnLarge();
+    }
     if (!evictScaled(need)) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
     if (!t) return nullptr;
@@ -197,9 +219,9 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
     return &e.scaled.back();
 }
 
-bool TextureCache::readFile(const std::string& file, Entry& e) {
+bool TextureCache::readFile(const std::string& file, Entry& e, int width, int height) {
     int fileW = 0, fileH = 0;
-    if (PictureFile pf = readPng(renderer_, file, largestPicture()); pf.texture) {
+    if (PictureFile pf = readPng(renderer_, file, largestPicture(), width, height); pf.texture) {
         e.texture = pf.texture;
         e.opaque = pf.opaque;
         e.width = pf.width;
@@ -226,8 +248,36 @@ bool TextureCache::readFile(const std::string& file, Entry& e) {
     e.file = file;
     e.fileWidth = fileW > 0 ? fileW : e.width;
     e.fileHeight = fileH > 0 ? fileH : e.height;
-    e.fitted = false;
+    e.fitted = width > 0 && e.width == width && e.height == height && (e.width < fileW || e.height < fileH);
+    if (e.fitted) ++fitted_;
     return true;
+}
+
+bool TextureCache::fitsOnRead(int fileW, int fileH, int width, int height) const {
+    // Only a large picture, drawn smaller than its file in its own shape (a picture fitted into
+    // a box of another shape keeps the file's proportions, which its size must tell).
+    return limits_.fitFrom > 0 && fileW > 0 && fileH > 0 &&
+           static_cast<size_t>(fileW) * static_cast<size_t>(fileH) * 4 >= limits_.fitFrom && width > 0 && height > 0 &&
+           width <= fileW && height <= fileH && (width < fileW || height < fileH) &&
+           std::fabs(static_cast<double>(width) * fileH - static_cast<double>(height) * fileW) <
+               0.02 * static_cast<double>(height) * fileW;
+}
+
+void TextureCache::refit(Entry& e, int width, int height) {
+    // Let go first, so that the picture is never held at both sizes.
+    release(e.texture);
+    bytes_ -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+    e.texture = nullptr;
+    e.width = e.height = 0;
+    Entry again;
+    if (!readFile(e.file, again, width, height) || !again.texture) return;  // the file went: drawn as nothing
+    e.texture = again.texture;
+    e.width = again.width;
+    e.height = again.height;
+    e.opaque = again.opaque;
+    e.fileWidth = again.fileWidth;
+    e.fileHeight = again.fileHeight;
+    e.fitted = again.fitted;
 }
 
 void TextureCache::fit(Entry& e) {
@@ -269,9 +319,17 @@ const TextureCache::Entry& TextureCache::get(const std::string& path, float draw
             it->second.lastUsed = frame_;
             if (!it->second.placeholder || it->second.texture) return it->second;
         } else {
+            // A large file is read once the large pictures this frame does not draw have gone.
+            if (limits_.fitFrom > 0 &&
+                static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4 >= limits_.fitFrom)
+                dropUndrawnLarge();
             Entry e;
             e.lastUsed = frame_;
-            if (readFile(sprite->file, e)) return entries_[key] = e;
+            // A large picture first drawn smaller than its file is read at that size.
+            const int w = static_cast<int>(std::lround(std::fabs(drawW)));
+            const int h = static_cast<int>(std::lround(std::fabs(drawH)));
+            const bool fit = fitsOnRead(sprite->width, sprite->height, w, h);
+            if (readFile(sprite->file, e, fit ? w : 0, fit ? h : 0)) return entries_[key] = e;
             Log::once(LogLevel::Warning, "sprite-unreadable:" + sprite->file,
                       "sprite \"" + path + "\": cannot read " + sprite->file + " (" + IMG_GetError() +
                           "); drawn as a placeholder");
@@ -337,11 +395,15 @@ void TextureCache::endFrame() {
         // Sizes no longer drawn (a scale tween's last size, a closed window's) go soon.
         for (size_t i = e.scaled.size(); i-- > 0;)
             if (frame_ - e.scaled[i].lastUsed > limits_.scaledIdleFrames) dropScaled(e, i);
-        if (limits_.fitFrom > 0 && e.texture && !e.fitted && !e.file.empty() && e.scaled.size() == 1) {
+        if (limits_.fitFrom > 0 && e.texture && !e.file.empty() && e.scaled.size() == 1) {
             const Scaled& s = e.scaled.front();
             const size_t own = static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
+            // A copy smaller than what it was made from takes its place at once (a backdrop read
+            // whole for a zoom is not held twice when the zoom settles); a larger one once its
+            // size has held a while, since a larger size can come from the file alone.
+            const bool smaller = s.boxW <= e.width && s.boxH <= e.height;
             if (own >= limits_.fitFrom && s.angle == 0 && s.flip == SDL_FLIP_NONE && s.lastUsed == frame_ &&
-                frame_ - s.made >= limits_.fitAfter && e.drawnAsIs <= s.made)
+                frame_ - s.made >= (smaller ? 0 : limits_.fitAfter) && e.drawnAsIs <= s.made)
                 fit(e);
         }
         std::erase_if(e.wanted, [&](const Entry::Wanted& w) { return w.frame < frame_; });
@@ -367,10 +429,18 @@ void TextureCache::endFrame() {
     ++frame_;
 }
 
-void TextureCache::dropLarge() {
+void TextureCache::dropLarge() { dropLarge(false); }
+
+void TextureCache::dropUndrawnLarge() { dropLarge(true); }
+
+void TextureCache::dropLarge(bool undrawnOnly) {
     if (limits_.fitFrom == 0) return;
     for (auto it = entries_.begin(); it != entries_.end();) {
         Entry& e = it->second;
+        if (undrawnOnly && e.lastUsed >= frame_) {
+            ++it;
+            continue;
+        }
         for (size_t i = e.scaled.size(); i-- > 0;)
             if (static_cast<size_t>(e.scaled[i].boxW) * static_cast<size_t>(e.scaled[i].boxH) * 4 >= limits_.fitFrom)
                 dropScaled(e, i);

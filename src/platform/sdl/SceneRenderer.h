@@ -145,9 +145,15 @@ private:
     bool evictScaled(size_t need);  // room for `need` more bytes of copies, if it can be had
     void release(SDL_Texture* t);
     size_t largestPicture() const;  // pixels
-    // Reads `file` into `e` (its texture, size, opacity); false when it cannot be read.
-    bool readFile(const std::string& file, Entry& e);
-    void fit(Entry& e);     // its one copy takes the file's place
+    // Reads `file` into `e` (its texture, size, opacity), at `width` × `height` when given and
+    // smaller than the file (then `e` is fitted); false when it cannot be read.
+    bool readFile(const std::string& file, Entry& e, int width = 0, int height = 0);
+    // A file of fileW × fileH pixels drawn width × height is read at that size.
+    bool fitsOnRead(int fileW, int fileH, int width, int height) const;
+    void refit(Entry& e, int width, int height);  // the file read again at a smaller drawn size
+    void fit(Entry& e);                           // its one copy takes the file's place
+    void dropUndrawnLarge();                      // dropLarge() of the pictures not drawn in this frame
+    void dropLarge(bool undrawnOnly);
     void refill(Entry& e);  // the file's pixels again, for a size larger than the copy kept
 
     SDL_Renderer* renderer_;
@@ -158,6 +164,7 @@ private:
     size_t scaledCount_ = 0;
     size_t bytes_ = 0, scaledBytes_ = 0;
     uint64_t frame_ = 0, scaledMade_ = 0, filesRead_ = 0, fitted_ = 0, refills_ = 0;
+    uint64_t largeCopyFrame_ = 0;  // 1 + the frame the last large copy was made in
     bool steadyOnly_ = false;
     Entry none_;
 };

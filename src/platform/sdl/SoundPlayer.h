@@ -82,7 +82,7 @@ private:
     };
     std::unordered_map<std::string, Loaded> chunks_;
     size_t chunkBytes_ = 0;
-    size_t chunkLimit_ = size_t{4} << 20;
+    size_t chunkLimit_ = size_t{3} << 20;
     uint64_t syncs_ = 0;
     std::unordered_map<std::string, Mix_Music*> musics_;
     bool owns(const Playing& p) const;

@@ -356,9 +356,10 @@ TEST_F(DrawCacheTest, LargeCopiesAreMadeOnlyOnceTheirSizeOrColourHolds) {
     auto* sprite = o->AddComponent<eng::SpriteRenderer>();
     sprite->setSprite("Sprite/World/Wide");
     eng::sdl::TextureCache& textures = window_->scene().textures();
-    // A zoom: a new size every frame makes no ready-scaled copy (each would be used once).
+    // A zoom (drawn larger than its file): a new size every frame makes no ready-scaled copy
+    // (each would be used once).
     for (int f = 0; f < 20; ++f) {
-        o->setLocalScale({1.0f + 0.01f * f, 1.0f + 0.01f * f, 1});
+        o->setLocalScale({2.0f + 0.01f * f, 2.0f + 0.01f * f, 1});
         frame();
     }
     EXPECT_EQ(textures.scaledMade(), 0u);
@@ -502,41 +503,54 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b) {
 
 }  // namespace
 
-// A large picture drawn at one size keeps only its copy at that size, drawn to the same pixels;
-// drawn clearly larger later, its file is read again for the new size.
+// A large picture is held once, at the size it is drawn: read at that size when it is drawn
+// smaller than its file; drawn larger than its file, its one copy takes the file's place, drawn
+// on the same pixels; settling at another size, the file is read again at that size.
 TEST_F(DrawCacheTest, ALargePictureIsHeldOnceAtTheSizeItIsDrawn) {
     fs::create_directories(dir_ / "Sprite/World");
     writePicture(dir_ / "Sprite/World/Wide.png", 800, 400, 0xFFC02020u, 0xFF2020C0u);  // 1.25 MB
     eng::GameObject* o = engine_->CreateObject("Backdrop");
     auto* sprite = o->AddComponent<eng::SpriteRenderer>();
     sprite->setSprite("Sprite/World/Wide");
-    o->setLocalScale({0.8f, 0.8f, 1});
     eng::sdl::TextureCache& textures = window_->scene().textures();
-    const uint64_t after = textures.limits().fitAfter;
-    for (int f = 0; f < 4; ++f) frame();
-    ASSERT_EQ(textures.scaledCount(), 1u);
-    const size_t copy = textures.scaledBytes();
-    EXPECT_GT(textures.bytes(), copy + size_t{800} * 400 * 4 - 1);  // the file's pixels and the copy
-    Surface before = frame();
-    for (uint64_t f = 0; f < after; ++f) frame();
+    const eng::Vec3 c = eng::Camera::main()->worldToScreen(o->position());
+    const auto halves = [&](SDL_Surface* s, float apart, const std::string& when) {
+        EXPECT_TRUE(near(pixelAt(s, c - eng::Vec3{apart, 0, 0}), {0xC0, 0x20, 0x20}, 3)) << when;
+        EXPECT_TRUE(near(pixelAt(s, c + eng::Vec3{apart, 0, 0}), {0x20, 0x20, 0xC0}, 3)) << when;
+    };
+    // Smaller than its file: read at the size drawn, no copy.
+    o->setLocalScale({0.5f, 0.5f, 1});
+    Surface small = frame();
+    const float w = 8 * 0.5f * eng::Application::screenHeight() / (2 * eng::Camera::main()->orthographicSize);
+    EXPECT_EQ(textures.scaledMade(), 0u);
     EXPECT_EQ(textures.fittedMade(), 1u);
-    EXPECT_EQ(textures.scaledCount(), 0u);
-    EXPECT_EQ(textures.bytes(), copy);  // the copy alone
-    EXPECT_TRUE(samePixels(before.get(), frame().get())) << "the picture moved or changed when its copy took over";
-    // Twice the size, held: the file again (one more read), then a copy at the new size.
-    const uint64_t reads = textures.filesRead();
-    o->setLocalScale({1.6f, 1.6f, 1});
+    EXPECT_NEAR(static_cast<double>(textures.bytes()), w * w / 2 * 4, w * 8 + 64);
+    halves(small.get(), w / 4, "read small");
+    // Drawn twice its file's size and held: the file whole again, copied once the size holds, and
+    // the copy takes the file's place a second later without a pixel changing.
+    uint64_t reads = textures.filesRead();
+    o->setLocalScale({4.0f, 4.0f, 1});
     for (int f = 0; f < 4; ++f) frame();
     EXPECT_EQ(textures.refills(), 1u);
     EXPECT_EQ(textures.filesRead(), reads + 1);
-    Surface big = frame();
-    const eng::Vec3 c = eng::Camera::main()->worldToScreen(o->position());
-    EXPECT_TRUE(near(pixelAt(big.get(), c - eng::Vec3{60, 0, 0}), {0xC0, 0x20, 0x20}, 3));
-    EXPECT_TRUE(near(pixelAt(big.get(), c + eng::Vec3{60, 0, 0}), {0x20, 0x20, 0xC0}, 3));
-    // A little smaller: copied from what is held, no read.
-    o->setLocalScale({1.5f, 1.5f, 1});
-    for (int f = 0; f < 4; ++f) frame();
+    ASSERT_EQ(textures.scaledCount(), 1u);
+    const size_t copy = textures.scaledBytes();
+    EXPECT_GE(textures.bytes(), copy + size_t{800} * 400 * 4);
+    Surface before = frame();
+    for (uint64_t f = 0; f < textures.limits().fitAfter; ++f) frame();
+    EXPECT_EQ(textures.fittedMade(), 2u);
+    EXPECT_EQ(textures.scaledCount(), 0u);
+    EXPECT_EQ(textures.bytes(), copy);
+    EXPECT_TRUE(samePixels(before.get(), frame().get())) << "the picture moved or changed when its copy took over";
+    // Settling smaller than its file again: read at that size, the larger one let go first.
+    reads = textures.filesRead();
+    o->setLocalScale({0.75f, 0.75f, 1});
+    Surface settled;
+    for (int f = 0; f < 4; ++f) settled = frame();
     EXPECT_EQ(textures.filesRead(), reads + 1);
+    EXPECT_EQ(textures.scaledCount(), 0u);
+    EXPECT_NEAR(static_cast<double>(textures.bytes()), 2.25 * w * w / 2 * 4, w * 12 + 64);
+    halves(settled.get(), w / 3, "read again smaller");
 }
 
 // A see-through cover over most of the screen is filled as it is: no ready-made panel of its

@@ -4,7 +4,7 @@
 // resident, and the caches keep to their limits (beyond one frame's own pictures). The budget
 // is what the session holds today with a tenth to spare for the libraries of another machine;
 // it used to reach 1.4 GB for a moment as the title zoomed into the lobby, and 107 MB before the
-// large pictures were held once at their drawn size. The sanitizer
+// large pictures were held once at their drawn size and the frame drawn straight into the window. The sanitizer
 // build, whose own bookkeeping alone is more than that, leaves the test out.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 double mb(size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
 
-constexpr size_t kBudget = size_t{104} << 20;
+constexpr size_t kBudget = size_t{88} << 20;
 
 TEST(WindowMemoryTest, ALongSessionStaysWithinItsMemoryBudget) {
 #if defined(__SANITIZE_ADDRESS__)
