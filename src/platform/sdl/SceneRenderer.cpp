@@ -166,10 +166,10 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
         if (w->frame == frame_) return nullptr;  // asked twice in one frame: still not steady
         e.wanted.erase(w);
     }
-    // A large picture held larger than it settles at (read whole for a zoom): read again at the
-    // size it is drawn, the larger one let go first, rather than copied and held twice for a
-    // moment. Not when it is drawn at another size as well.
-    // Kept at a smaller size than it now settles at, no larger than its file: the same.
+    // A large picture held larger than the size it settles at (read whole for a zoom), or held
+    // clearly smaller than that size and no larger than its file: read again at the size it is
+    // drawn, the one held let go first, rather than copied and held twice for a moment. Not when
+    // it is drawn at another size as well.
     const bool smaller = width <= e.width && height <= e.height;
     const bool clearlyLarger = e.fitted && (width > e.width * 1.1 || height > e.height * 1.1);
     if (steadyOnly_ && quarter == 0 && flip == SDL_FLIP_NONE && !e.file.empty() && e.scaled.empty() &&
@@ -270,7 +270,11 @@ void TextureCache::refit(Entry& e, int width, int height) {
     e.texture = nullptr;
     e.width = e.height = 0;
     Entry again;
-    if (!readFile(e.file, again, width, height) || !again.texture) return;  // the file went: drawn as nothing
+    if (!readFile(e.file, again, width, height) || !again.texture) {
+        Log::once(LogLevel::Warning, "sprite-unreadable:" + e.file,
+                  "sprite file " + e.file + " can no longer be read; drawn as nothing");
+        return;
+    }
     e.texture = again.texture;
     e.width = again.width;
     e.height = again.height;
