@@ -69,13 +69,13 @@ protected:
             scale = r.height / local.height;
         const int px = static_cast<int>(std::lround(text->fontSize * scale));
         if (px < 2 || r.width < 1.0f) return false;
-        const int wrap = text->wrap ? static_cast<int>(std::ceil(r.width)) : 0;
+        // A left-aligned line starts a little inside its box, and one that wraps is set that
+        // much narrower.
+        const float inset = text->leftAligned() ? std::min(r.width * 0.05f, px * 0.5f) : 0.0f;
+        const int wrap = text->wrap ? static_cast<int>(std::ceil(r.width - inset)) : 0;
         SDL_Surface* block = fonts.renderBlock(eng::parseColorMarkup(shown, text->color), px, wrap,
                                                text->leftAligned() ? eng::sdl::Align::Left : eng::sdl::Align::Center);
         if (!block) return false;
-        // A left-aligned line starts a little inside its box; a text that wraps is set to the box's
-        // whole width and may run into that inset.
-        const float inset = text->leftAligned() && !text->wrap ? std::min(r.width * 0.05f, px * 0.5f) : 0.0f;
         // A button's word keeps a little clear of the button's edges.
         const float margin = labelsAButton(o, r) ? r.width * 0.04f : 0.0f;
         // One line may stand a little taller than a tight box: its line height has room above and

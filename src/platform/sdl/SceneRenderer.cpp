@@ -1165,7 +1165,10 @@ void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color
     else if (const Canvas* canvas = Layout::canvasOf(o)) scale = canvas->scaleFactor();
     const int px = static_cast<int>(std::lround(fontSize * scale));
     if (px < 2) return;
-    const int wrap = wrapLines && r.width >= 1.0f ? static_cast<int>(std::ceil(r.width)) : 0;
+    // A left-aligned text starts a little inside its box, and wraps that much sooner so that its
+    // lines end inside it too.
+    const float pad = align == Align::Left ? std::min(r.width * 0.05f, px * 0.5f) : 0.0f;
+    const int wrap = wrapLines && r.width - pad >= 1.0f ? static_cast<int>(std::ceil(r.width - pad)) : 0;
     const uint32_t rgb = (uint32_t(to8(color.r)) << 16) | (uint32_t(to8(color.g)) << 8) | to8(color.b);
 
     const bool uncover = shown != SIZE_MAX;
@@ -1175,7 +1178,6 @@ void SceneRenderer::drawText(GameObject* o, const std::string& text, const Color
     if (tint.grey) mod = {0.62f, 0.62f, 0.62f, color.a * 0.7f};
     else if (tint.pressed) mod = {0.8f, 0.8f, 0.8f, color.a};
     const SDL_FRect box = toSdl(r, height_);
-    const float pad = align == Align::Left ? std::min(box.w * 0.05f, px * 0.5f) : 0.0f;
     const float x = align == Align::Center ? box.x + (box.w - e.width) * 0.5f : box.x + pad;
     const float y = top ? box.y : box.y + (box.h - e.height) * 0.5f;
     const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(e.width), static_cast<float>(e.height)};

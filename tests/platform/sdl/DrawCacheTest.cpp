@@ -568,3 +568,27 @@ TEST_F(DrawCacheTest, ASeeThroughCoverOfTheScreenHoldsNoPictureOfItsSize) {
     EXPECT_TRUE(near(pixelAt(s.get(), {w / 2, h / 2, 0}), {0x1A, 0x26, 0x33}, 2))
         << str(pixelAt(s.get(), {w / 2, h / 2, 0}));
 }
+
+// A left-aligned text that wraps starts a little inside its box and ends inside it too: no letter
+// of any line reaches past the box's right edge.
+TEST_F(DrawCacheTest, AWrappedLeftAlignedTextStaysInsideItsBox) {
+    eng::Text* t = label("Story", 0, 0,
+                         "The princesses walked on through the long grey halls, and every door they opened led to "
+                         "another wave of enemies waiting in the dark.");
+    t->gameObject()->GetComponent<eng::RectTransform>()->sizeDelta = {520, 300, 0};
+    t->alignment = "Left";
+    t->fontSize = 30;
+    t->color = {1, 1, 1, 1};
+    Surface s = frame();
+    const eng::Rect r = eng::Layout::screenRect(t->gameObject());
+    const int right = static_cast<int>(std::ceil(r.xMax()));
+    int inside = 0, outside = 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(s->h, static_cast<int>(std::ceil(r.yMax()))); ++y)
+        for (int x = static_cast<int>(r.x); x < std::min(s->w, right + 40); ++x) {
+            const Rgb p = pixelAt(s.get(), {static_cast<float>(x), static_cast<float>(y), 0});
+            if (p.r + p.g + p.b < 3 * 0xC0) continue;  // only the letters are this light
+            (x < right ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 500) << "the text is drawn";
+    EXPECT_EQ(outside, 0) << "letters past the box's right edge";
+}
