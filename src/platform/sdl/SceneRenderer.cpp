@@ -81,10 +81,7 @@ void TextureCache::dropScaled(Entry& e, size_t i) {
 
 void TextureCache::destroy(Entry& e) {
     while (!e.scaled.empty()) dropScaled(e, e.scaled.size() - 1);
-    release(e.texture);
-    e.texture = nullptr;
-    bytes_ -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
-    e.width = e.height = 0;
+    dropPicture(e);
 }
 
 TextureCache::~TextureCache() {
@@ -177,7 +174,7 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
         fitsOnRead(e.fileWidth, e.fileHeight, width, height)) {
         if (largeCopyFrame_ == frame_ + 1) return nullptr;
         largeCopyFrame_ = frame_ + 1;
-        dropUndrawnLarge();
+        dropLarge(true);
         refit(e, width, height);
         return nullptr;  // drawn as it now is
     }
@@ -190,7 +187,7 @@ const TextureCache::Scaled* TextureCache::atSize(const Entry& entry, int width, 
         // frame does not draw have gone.
         if (largeCopyFrame_ == frame_ + 1) return nullptr;
         largeCopyFrame_ = frame_ + 1;
-        dropUndrawnLarge();
+        dropLarge(true);
     }
     if (!evictScaled(need)) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, bw, bh);
@@ -263,33 +260,39 @@ bool TextureCache::fitsOnRead(int fileW, int fileH, int width, int height) const
                0.02 * static_cast<double>(height) * fileW;
 }
 
-void TextureCache::refit(Entry& e, int width, int height) {
-    // Let go first, so that the picture is never held at both sizes.
+void TextureCache::dropPicture(Entry& e) {
     release(e.texture);
     bytes_ -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
     e.texture = nullptr;
     e.width = e.height = 0;
+}
+
+void TextureCache::take(Entry& e, const Entry& read) {
+    e.texture = read.texture;
+    e.width = read.width;
+    e.height = read.height;
+    e.opaque = read.opaque;
+    e.fileWidth = read.fileWidth;
+    e.fileHeight = read.fileHeight;
+    e.fitted = read.fitted;
+}
+
+void TextureCache::refit(Entry& e, int width, int height) {
+    // Let go first, so that the picture is never held at both sizes.
+    dropPicture(e);
     Entry again;
     if (!readFile(e.file, again, width, height) || !again.texture) {
         Log::once(LogLevel::Warning, "sprite-unreadable:" + e.file,
                   "sprite file " + e.file + " can no longer be read; drawn as nothing");
         return;
     }
-    e.texture = again.texture;
-    e.width = again.width;
-    e.height = again.height;
-    e.opaque = again.opaque;
-    e.fileWidth = again.fileWidth;
-    e.fileHeight = again.fileHeight;
-    e.fitted = again.fitted;
+    take(e, again);
 }
 
 void TextureCache::fit(Entry& e) {
     Scaled& s = e.scaled.front();
-    const size_t copy = static_cast<size_t>(s.boxW) * static_cast<size_t>(s.boxH) * 4;
-    release(e.texture);
-    bytes_ -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
-    scaledBytes_ -= copy;  // still held, now as the picture itself
+    dropPicture(e);
+    scaledBytes_ -= static_cast<size_t>(s.boxW) * static_cast<size_t>(s.boxH) * 4;  // still held, as the picture
     --scaledCount_;
     e.texture = s.texture;
     e.width = s.boxW;
@@ -304,14 +307,8 @@ void TextureCache::refill(Entry& e) {
     Entry again;
     if (!readFile(e.file, again) || !again.texture) return;  // drawn from the copy kept
     ++refills_;
-    release(e.texture);
-    bytes_ -= static_cast<size_t>(e.width) * static_cast<size_t>(e.height) * 4;
-    e.texture = again.texture;
-    e.width = again.width;
-    e.height = again.height;
-    e.fileWidth = again.fileWidth;
-    e.fileHeight = again.fileHeight;
-    e.fitted = false;
+    dropPicture(e);
+    take(e, again);
 }
 
 const TextureCache::Entry& TextureCache::get(const std::string& path, float drawW, float drawH, bool mirrored) {
@@ -326,7 +323,7 @@ const TextureCache::Entry& TextureCache::get(const std::string& path, float draw
             // A large file is read once the large pictures this frame does not draw have gone.
             if (limits_.fitFrom > 0 &&
                 static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4 >= limits_.fitFrom)
-                dropUndrawnLarge();
+                dropLarge(true);
             Entry e;
             e.lastUsed = frame_;
             // A large picture first drawn smaller than its file is read at that size.
@@ -432,10 +429,6 @@ void TextureCache::endFrame() {
     }
     ++frame_;
 }
-
-void TextureCache::dropLarge() { dropLarge(false); }
-
-void TextureCache::dropUndrawnLarge() { dropLarge(true); }
 
 void TextureCache::dropLarge(bool undrawnOnly) {
     if (limits_.fitFrom == 0) return;

@@ -125,8 +125,9 @@ public:
     // last scene's pictures go at once).
     void dropUndrawn();
     // Drops every picture and copy of `Limits::fitFrom` bytes or more (a new scene's first
-    // frame, before it draws: the old scene's backdrops are not held beside the new ones).
-    void dropLarge();
+    // frame, before it draws: the old scene's backdrops are not held beside the new ones), or
+    // with `undrawnOnly` those not drawn in this frame (before a large one is read or copied).
+    void dropLarge(bool undrawnOnly = false);
 
     void setLimits(const Limits& limits) { limits_ = limits; }
     const Limits& limits() const { return limits_; }
@@ -152,9 +153,9 @@ private:
     bool fitsOnRead(int fileW, int fileH, int width, int height) const;
     void refit(Entry& e, int width, int height);  // the file read again at a smaller drawn size
     void fit(Entry& e);                           // its one copy takes the file's place
-    void dropUndrawnLarge();                      // dropLarge() of the pictures not drawn in this frame
-    void dropLarge(bool undrawnOnly);
-    void refill(Entry& e);  // the file's pixels again, for a size larger than the copy kept
+    void refill(Entry& e);                        // the file's pixels again, for a size larger than the copy kept
+    void dropPicture(Entry& e);                   // its texture goes (not its copies)
+    void take(Entry& e, const Entry& read);       // a new read of its file in its place
 
     SDL_Renderer* renderer_;
     TextRenderer* text_;

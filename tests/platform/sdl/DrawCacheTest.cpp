@@ -306,6 +306,16 @@ void writePicture(const fs::path& file, int w, int h, uint32_t left, uint32_t ri
     ASSERT_EQ(IMG_SavePNG(s.get(), file.c_str()), 0);
 }
 
+// A world sprite of a new picture file `w` × `h` pixels under Sprite/World, its left half red
+// and its right half blue.
+eng::SpriteRenderer* splitSprite(eng::Engine& engine, const fs::path& dir, const std::string& name, int w, int h) {
+    fs::create_directories(dir / "Sprite/World");
+    writePicture(dir / "Sprite/World" / (name + ".png"), w, h, 0xFFC02020u, 0xFF2020C0u);
+    auto* sprite = engine.CreateObject("Backdrop")->AddComponent<eng::SpriteRenderer>();
+    sprite->setSprite("Sprite/World/" + name);
+    return sprite;
+}
+
 TEST_F(DrawCacheTest, PicturesStayWithinTheirByteLimitTheLeastRecentlyDrawnGoingFirst) {
     fs::create_directories(dir_ / "Sprite/Pics");
     std::vector<eng::Image*> images;
@@ -350,11 +360,8 @@ TEST_F(DrawCacheTest, PicturesStayWithinTheirByteLimitTheLeastRecentlyDrawnGoing
 }
 
 TEST_F(DrawCacheTest, LargeCopiesAreMadeOnlyOnceTheirSizeOrColourHolds) {
-    fs::create_directories(dir_ / "Sprite/World");
-    writePicture(dir_ / "Sprite/World/Wide.png", 800, 400, 0xFFC02020u, 0xFF2020C0u);  // 1.25 MB
-    eng::GameObject* o = engine_->CreateObject("Backdrop");
-    auto* sprite = o->AddComponent<eng::SpriteRenderer>();
-    sprite->setSprite("Sprite/World/Wide");
+    auto* sprite = splitSprite(*engine_, dir_, "Wide", 800, 400);  // 1.25 MB
+    eng::GameObject* o = sprite->gameObject();
     eng::sdl::TextureCache& textures = window_->scene().textures();
     // A zoom (drawn larger than its file): a new size every frame makes no ready-scaled copy
     // (each would be used once).
@@ -384,11 +391,8 @@ TEST_F(DrawCacheTest, LargeCopiesAreMadeOnlyOnceTheirSizeOrColourHolds) {
 }
 
 TEST_F(DrawCacheTest, APictureZoomedFarPastTheScreenIsDrawnFromItsVisiblePart) {
-    fs::create_directories(dir_ / "Sprite/World");
-    writePicture(dir_ / "Sprite/World/Split.png", 200, 100, 0xFFC02020u, 0xFF2020C0u);
-    eng::GameObject* o = engine_->CreateObject("Backdrop");
-    auto* sprite = o->AddComponent<eng::SpriteRenderer>();
-    sprite->setSprite("Sprite/World/Split");
+    auto* sprite = splitSprite(*engine_, dir_, "Split", 200, 100);
+    eng::GameObject* o = sprite->gameObject();
     const size_t before = testsupport::residentNow().peak;
     // Drawn about 14,000 × 7,000 pixels, the split between its halves in the middle of the screen;
     // whole, the scaled picture alone would be some 400 MB.
@@ -507,11 +511,8 @@ bool samePixels(SDL_Surface* a, SDL_Surface* b) {
 // smaller than its file; drawn larger than its file, its one copy takes the file's place, drawn
 // on the same pixels; settling at another size, the file is read again at that size.
 TEST_F(DrawCacheTest, ALargePictureIsHeldOnceAtTheSizeItIsDrawn) {
-    fs::create_directories(dir_ / "Sprite/World");
-    writePicture(dir_ / "Sprite/World/Wide.png", 800, 400, 0xFFC02020u, 0xFF2020C0u);  // 1.25 MB
-    eng::GameObject* o = engine_->CreateObject("Backdrop");
-    auto* sprite = o->AddComponent<eng::SpriteRenderer>();
-    sprite->setSprite("Sprite/World/Wide");
+    auto* sprite = splitSprite(*engine_, dir_, "Wide", 800, 400);  // 1.25 MB
+    eng::GameObject* o = sprite->gameObject();
     eng::sdl::TextureCache& textures = window_->scene().textures();
     const eng::Vec3 c = eng::Camera::main()->worldToScreen(o->position());
     const auto halves = [&](SDL_Surface* s, float apart, const std::string& when) {
